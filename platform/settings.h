@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+#include <QSettings>
+#include <QString>
+#include <QVariant>
+
+#include <memory>
+
+// The user defaults ("look", "welcomed", "vlq.zoom", "requireUnlock", and
+// the maker's website) in one place, so that whoever binds a key hears of
+// every change of it, whichever code wrote it.
+class Settings : public QObject {
+    Q_OBJECT
+public:
+    // The user's own defaults under $XDG_CONFIG_HOME.
+    explicit Settings(QObject* parent = nullptr);
+    // Defaults kept in the given INI file (tests, the self-test).
+    explicit Settings(const QString& iniPath, QObject* parent = nullptr);
+    ~Settings() override;
+
+    bool contains(const QString& key) const;
+    QVariant value(const QString& key, const QVariant& fallback = {}) const;
+    bool boolValue(const QString& key, bool fallback = false) const;
+    QString stringValue(const QString& key, const QString& fallback = {}) const;
+    // Writes the value and emits changed(key) when it differs from before.
+    void setValue(const QString& key, const QVariant& value);
+    void remove(const QString& key);
+    void sync();
+
+Q_SIGNALS:
+    // Fires after every write or removal that changed the stored value of
+    // key.
+    void changed(const QString& key);
+
+private:
+    std::unique_ptr<QSettings> m_settings;
+};

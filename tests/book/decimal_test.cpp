@@ -1,0 +1,96 @@
+#include "book/decimal.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Decimal D(const char* text) {
+    auto d = Decimal::parse(std::string_view(text));
+    EXPECT_TRUE(d.has_value()) << text;
+    return d.value_or(Decimal::invalid());
+}
+
+struct TextCase {
+    const char* in;
+    const char* out;
+};
+
+class DecimalText : public ::testing::TestWithParam<TextCase> {};
+
+TEST_P(DecimalText, ReadsAndWritesCanonically) {
+    EXPECT_EQ(D(GetParam().in).toString(), GetParam().out);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, DecimalText,
+    ::testing::Values(TextCase{"0", "0"}, TextCase{"-0", "0"}, TextCase{"0.00", "0"},
+                      TextCase{"42.50", "42.5"}, TextCase{"1500", "1500"},
+                      TextCase{"-19.99", "-19.99"}, TextCase{"1e3", "1000"},
+                      TextCase{"2.5E-2", "0.025"}, TextCase{"+7", "7"}, TextCase{".5", "0.5"},
+                      TextCase{"5.", "5"}, TextCase{"0.000001", "0.000001"},
+                      TextCase{"12345678901234567890123456789012345678",
+                               "12345678901234567890123456789012345678"},
+                      // 39 significant digits: the last one rounds half to even
+                      TextCase{"1.234567890123456789012345678901234565",
+                               "1.234567890123456789012345678901234565"},
+                      TextCase{"0.123456789012345678901234567890123456775",
+                               "0.12345678901234567890123456789012345678"},
+                      TextCase{"1e-300", "0"}),
+    [](const auto& info) { return "case" + std::to_string(info.index); });
+
+TEST(Decimal, RejectsWhatIsNotANumber) {
+    for (const char* bad : {"", "-", ".", "1e", "1e+", "abc", "1,000", "1 000", "$5", "1.2.3", "0x10"})
+        EXPECT_FALSE(Decimal::parse(std::string_view(bad)).has_value()) << bad;
+}
+
+TEST(Decimal, EqualityAndOrderAreByValue) {
+    EXPECT_EQ(D("1.5"), D("1.50"));
+    EXPECT_EQ(D("1.5").hash(), D("1.50").hash());
+    EXPECT_LT(D("-2"), D("-1.99"));
+    EXPECT_LT(D("0.1"), D("0.10001"));
+    EXPECT_GT(D("100"), D("99.999999999"));
+    EXPECT_LT(Decimal::invalid(), D("-99999"));
+    EXPECT_EQ(Decimal::invalid(), Decimal::invalid());
+}
+
+TEST(Decimal, Arithmetic) {
+    EXPECT_EQ(D("0.1") + D("0.2"), D("0.3"));
+    EXPECT_EQ(D("10") - D("0.01"), D("9.99"));
+    EXPECT_EQ(-D("3.5"), D("-3.5"));
+    EXPECT_EQ(D("-3.5").magnitude(), D("3.5"));
+    EXPECT_EQ(D("19.99") * 3, D("59.97"));
+    EXPECT_EQ(D("19.99") * -2, D("-39.98"));
+    EXPECT_EQ(Decimal(1500).toString(), "1500");
+}
+
+TEST(Decimal, OverflowIsDefined) {
+    const Decimal big = D("99999999999999999999999999999999999999"); // 38 nines
+    EXPECT_FALSE((big + D("1")).isValid());
+    EXPECT_FALSE((big * 10).isValid());
+    EXPECT_FALSE((big + D("1")).rounded2().isValid());
+    EXPECT_FALSE(Decimal::parse(std::string_view("1e50")).value().isValid());
+    // Fraction digits give way before the integer part overflows.
+    const Decimal wide = D("1234567890123456789012345678901234.5678");
+    EXPECT_TRUE((wide + D("100000")).isValid());
+    // The multiplicand gives up fraction digits (rounded) until the product
+    // fits in 38 digits.
+    EXPECT_EQ((wide * 1000).toString(), "1234567890123456789012345678901234600");
+    EXPECT_FALSE((Decimal::invalid() + D("1")).isValid());
+    EXPECT_EQ(Decimal::invalid().toString(), "NaN");
+}
+
+TEST(Decimal, Rounded2IsHalfToEven) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"2.345", "2.34"},  {"2.355", "2.36"},   {"2.3450001", "2.35"}, {"-2.345", "-2.34"},
+        {"-2.355", "-2.36"}, {"0.005", "0"},     {"0.015", "0.02"},     {"1.2", "1.2"},
+        {"7", "7"},         {"1.999", "2"},      {"-0.004", "0"},
+    };
+    for (const auto& [in, out] : cases) EXPECT_EQ(D(in).rounded2().toString(), out) << in;
+}
+
+TEST(Decimal, Double) {
+    EXPECT_DOUBLE_EQ(D("-19.99").toDouble(), -19.99);
+    EXPECT_DOUBLE_EQ(D("1500").toDouble(), 1500.0);
+}
+
+} // namespace
