@@ -1,0 +1,43 @@
+#pragma once
+
+#include "book/decimal.h"
+
+#include <QLocale>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// A currency formatter of its own, for work off the main thread (the
+// reminder rebuild): Money's shared one belongs to the main thread.
+class CurrencyFormatter {
+public:
+    // The user's current locale unless one is named (an ICU locale id such
+    // as "en_US" or "de_DE").
+    explicit CurrencyFormatter(const QString& currencyCode = QStringLiteral("USD"),
+                               const QString& localeId = {});
+    ~CurrencyFormatter();
+    CurrencyFormatter(const CurrencyFormatter&) = delete;
+    CurrencyFormatter& operator=(const CurrencyFormatter&) = delete;
+
+    void setCurrencyCode(const QString& code);
+    // The currency text, or the plain decimal text when formatting fails.
+    QString format(const Decimal& amount) const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// The process-wide currency code and the one shared formatter; main thread
+// only.
+namespace Money {
+QString code();
+void setCode(const QString& code);
+// Currency text in the current currency and the user's locale.
+QString s(const Decimal& amount);
+// The same with a leading "+" above zero.
+QString signedText(const Decimal& amount);
+// Text the user typed, or none when it is empty or unreadable.
+std::optional<Decimal> parse(const QString& text);
+} // namespace Money
