@@ -1,0 +1,34 @@
+#pragma once
+
+#include "book/records.h"
+#include "platform/notifications.h"
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+
+// Rebuilds the pending bill reminders off the main thread, one quiet second
+// after the last request. It works on its own copy of the bills and never
+// touches the store.
+class ReminderRebuilder {
+public:
+    explicit ReminderRebuilder(NotificationScheduler& scheduler);
+    ~ReminderRebuilder();
+    ReminderRebuilder(const ReminderRebuilder&) = delete;
+    ReminderRebuilder& operator=(const ReminderRebuilder&) = delete;
+
+    // Main thread only. Cancels the pending rebuild (one that already runs
+    // goes on to its end) and queues a rebuild over `activeBills` (due order)
+    // to start after the quiet time; amounts are written in `currencyCode`.
+    void request(QList<Bill> activeBills, const QString& currencyCode);
+
+    // The rebuild itself: remove all pending requests, then add the reminders
+    // of the first 30 bills that still lie ahead. Runs on any thread.
+    static void rebuild(NotificationScheduler& scheduler, const QList<Bill>& activeBills,
+                        const QString& currencyCode);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
