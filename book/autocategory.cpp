@@ -238,7 +238,11 @@ QString guess(const QString& payee, const Decimal& amount, const QList<Transacti
 // and keeping only the first key seen keeps the walk's first-match order.
 Index::Index(const QList<Transaction>& history) : m_history(history), m_slots(1024) {
     std::u16string key;
-    for (qsizetype t = 0; t < m_history.size(); ++t) {
+    const qsizetype n = m_history.size();
+    for (qsizetype t = 0; t < n; ++t) {
+        // Payee texts lie scattered over the heap; asking for one a few
+        // transactions ahead hides most of the wait for it.
+        if (t + 8 < n) __builtin_prefetch(m_history.at(t + 8).payee.constData());
         const Transaction& tx = m_history.at(t);
         if (tx.category == kTransfer) continue;
         keyInto(tx.payee, key);
