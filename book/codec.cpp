@@ -150,7 +150,9 @@ public:
     }
 
     void string(const QString& text) {
-        const char16_t* s = reinterpret_cast<const char16_t*>(text.utf16());
+        // constData(), not utf16(): the latter copies any string that does not own
+        // its buffer (literals, the null string) to add a terminator.
+        const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
         const qsizetype n = text.size();
         // Worst case: every unit a six-byte \u escape.
         reserve(n * 6 + 2);
