@@ -327,6 +327,9 @@ TEST(MoneyFileFormat, EncodeRefusesValuesThatCannotBeWritten) {
     Book badDate = workedExample();
     badDate.transactions[0].date = QDateTime();
     EXPECT_FALSE(MoneyFile::encode(badDate).has_value());
+    Book badKind = workedExample();
+    badKind.accounts[0].kind = static_cast<AccountKind>(99);
+    EXPECT_FALSE(MoneyFile::encode(badKind).has_value());
     Book farDate = workedExample();
     farDate.transactions[0].date = utc(10000, 1, 1);
     EXPECT_FALSE(MoneyFile::encode(farDate).has_value());
@@ -563,7 +566,14 @@ INSTANTIATE_TEST_SUITE_P(
         skipped("UnquotedKey", "{a: 1}"), skipped("SingleQuotes", "'x'"),
         skipped("DeepGarbage", "[[[[{\"a\": {\"b\": [1, 2, {\"c\": nope}]}}]]]]",
                 "zzz[0][0][0][0].a.b[2].c"),
-        skipped("BadKeyEscape", "{\"\\x\": 1}"), skipped("Nan", "NaN"), skipped("PlusSign", "+1")),
+        skipped("BadKeyEscape", "{\"\\x\": 1}"), skipped("Nan", "NaN"), skipped("PlusSign", "+1"),
+        Broken{"NestedTooDeeply",
+               [](const QByteArray& d) {
+                   return replaceOnce(d, "\"version\"",
+                                      "\"zzz\": " + QByteArray(100000, '[') +
+                                          QByteArray(100000, ']') + ", \"version\"");
+               },
+               "nested too deeply"}),
     [](const ::testing::TestParamInfo<Broken>& info) { return std::string(info.param.name); });
 
 // Whatever a stock JSON parser refuses, the reader refuses too, wherever in
