@@ -859,7 +859,8 @@ private:
     }
     bool read(od::value& v, bool& out) {
         if (!expect(v, od::json_type::boolean, "true or false")) return false;
-        if (auto code = v.get_bool().get(out)) return notJson(code);
+        // The type comes from the first letter alone, so "tru" gets here.
+        if (v.get_bool().get(out)) return fail("not valid JSON (not true or false)");
         return true;
     }
     bool read(od::value& v, qint64& out) {
@@ -962,8 +963,7 @@ private:
         }
         case od::json_type::boolean: {
             bool b;
-            if (auto code = v.get_bool().get(b)) return notJson(code);
-            return true;
+            return read(v, b);
         }
         case od::json_type::null:
             return null(v);
