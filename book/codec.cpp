@@ -684,6 +684,11 @@ bool parseDate(std::string_view s, QDateTime& out) {
     }
     const qint64 secs = daysFromCivil(year, unsigned(month), unsigned(day)) * 86400 + hour * 3600 +
                         minute * 60 + second - offset;
+    // An offset can carry the instant out of the years the writer can put
+    // down; such a book could be read but never saved again.
+    constexpr qint64 kFirst = daysFromCivil(0, 1, 1) * 86400;
+    constexpr qint64 kEnd = daysFromCivil(10000, 1, 1) * 86400;
+    if (secs < kFirst || secs >= kEnd) return false;
     out = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
     return true;
 }
