@@ -20,7 +20,9 @@ namespace MoneyFile {
 std::optional<QByteArray> encode(const Book& book);
 
 // A whole book, or none: the first failure anywhere fails the read, and
-// `error` (when given) says what failed and where.
+// `error` (when given) says what failed and where. One parser serves every
+// call and keeps its buffers (about the size of the largest document read)
+// for the process; calls from several threads take turns.
 std::optional<Book> decode(QByteArrayView bytes, QString* error = nullptr);
 
 } // namespace MoneyFile
