@@ -14,7 +14,9 @@
 namespace MoneyFile {
 
 // The document's bytes, or none when the book cannot be written (an amount
-// that is not a valid decimal).
+// that is not a valid decimal, a date that is invalid or outside the years
+// 0000 to 9999, an enum value outside its cases): a file that could not be
+// read back is never produced.
 std::optional<QByteArray> encode(const Book& book);
 
 // A whole book, or none: the first failure anywhere fails the read, and
