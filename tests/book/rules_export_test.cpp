@@ -184,6 +184,22 @@ INSTANTIATE_TEST_SUITE_P(
                       CellCase{"LineFeedFirst", "\nx", "\nx"}, CellCase{"Empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// A lone surrogate (a hand-edited money file can hold one) is replaced where
+// it stands and never runs into the next cell.
+TEST_F(Export, BrokenTextStaysInItsCell) {
+    Book book;
+    book.transactions = {Transaction{.date = at(2026, 3, 5, 12),
+                                     .amount = D("-5"),
+                                     .payee = QStringLiteral("ab") + QChar(0xD800),
+                                     .category = QStringLiteral("\U0001F3B8 Gear"),
+                                     .note = QString(QChar(0xDC00))}};
+    start(book);
+    ASSERT_TRUE(store->exportCSV(out()));
+    EXPECT_EQ(readAll(out()), kHeader +
+                                  "2026-03-05,\"\",\"ab\xEF\xBF\xBD\",\"\xF0\x9F\x8E\xB8 Gear\","
+                                  "-5,expense,yes,\"\xEF\xBF\xBD\"\n");
+}
+
 // ---- Writing the file ---------------------------------------------------------
 
 TEST_F(Export, AMissingFolderFailsWithTheSystemsReasonAndCreatesNothing) {
