@@ -1,5 +1,6 @@
 #include "tests/book/rules_fixture.h"
 
+#include "book/codec.h"
 #include "book/money.h"
 
 namespace rules {
@@ -14,7 +15,9 @@ QStringList names(const QList<Bill>& bills) {
 
 // ---- Which bills are listed -------------------------------------------------
 
-TEST_F(StoreTest, ActiveBillsByDueDateTiesInBookOrder) {
+using BillList = RulesTest;
+
+TEST_F(BillList, ActiveByDueDateTiesInBookOrder) {
     Book book;
     book.bills = {
         Bill{.name = "Late tie", .due = at(2026, 3, 20, 9)},
@@ -40,7 +43,7 @@ void PrintTo(const UpcomingCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class UpcomingBills : public StoreTest, public ::testing::WithParamInterface<UpcomingCase> {};
+class UpcomingBills : public RulesTest, public ::testing::WithParamInterface<UpcomingCase> {};
 
 TEST_P(UpcomingBills, UpToTheMidnightThatBeginsTheLastDay) {
     const auto& c = GetParam();
@@ -93,7 +96,7 @@ void PrintTo(const OverdueCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class Overdue : public StoreTest, public ::testing::WithParamInterface<OverdueCase> {};
+class Overdue : public RulesTest, public ::testing::WithParamInterface<OverdueCase> {};
 
 // Asked at 10:00 on 14 March.
 TEST_P(Overdue, OnlyWhenDueBeforeTheStartOfToday) {
@@ -112,7 +115,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Paying -----------------------------------------------------------------
 
-class PayBill : public StoreTest {
+class PayBill : public RulesTest {
 protected:
     Account checking{.name = "Checking"};
     Bill rent{.name = "Rent",
@@ -124,7 +127,7 @@ protected:
     Transaction older{.date = at(2026, 3, 1, 12), .accountID = checking.id, .amount = D("-5")};
 
     void SetUp() override {
-        StoreTest::SetUp();
+        RulesTest::SetUp();
         Book book;
         book.accounts = {checking};
         book.bills = {Bill{.name = "Water", .due = at(2026, 4, 1)}, rent};
@@ -140,6 +143,11 @@ TEST_F(PayBill, WithAnAccountAssignsFourTimesInOrder) {
     store->pay(rent, D("1200"), paidOn, std::nullopt);
 
     ASSERT_EQ(assignments(), 4);
+    EXPECT_EQ(fileWrites(), 4);
+    const std::optional<Book> onDisk = MoneyFile::decode(moneyFile());
+    ASSERT_TRUE(onDisk.has_value());
+    EXPECT_EQ(onDisk->bills, store->book().bills);
+    EXPECT_EQ(onDisk->transactions, store->book().transactions);
     const Bill::Payment payment{paidOn, D("1200"), at(2026, 3, 15, 9)};
     // 1: the payment appended behind the older transaction.
     ASSERT_EQ(books[0].transactions.size(), 2);
@@ -240,6 +248,7 @@ TEST_F(PayBill, WithoutAnyAccountRecordsThePaymentOnly) {
 
     store->pay(noAccount, D("1200"), at(2026, 3, 14, 10), std::nullopt);
     EXPECT_EQ(assignments(), 2);
+    EXPECT_EQ(fileWrites(), 2);
     EXPECT_EQ(store->book().transactions, QList<Transaction>{older});
     EXPECT_EQ(storedRent().history.size(), 1);
     EXPECT_EQ(storedRent().due, at(2026, 4, 15, 9));
@@ -304,7 +313,7 @@ void PrintTo(const SkipCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SkipBill : public StoreTest, public ::testing::WithParamInterface<SkipCase> {};
+class SkipBill : public RulesTest, public ::testing::WithParamInterface<SkipCase> {};
 
 TEST_P(SkipBill, MovesOnWithoutAPayment) {
     const auto& c = GetParam();
@@ -316,6 +325,7 @@ TEST_P(SkipBill, MovesOnWithoutAPayment) {
 
     store->skip(bill);
     EXPECT_EQ(assignments(), 1);
+    EXPECT_EQ(fileWrites(), 1);
     const Bill stored = store->book().bills.first();
     EXPECT_EQ(stored.due, c.nextDue);
     EXPECT_EQ(stored.active, c.stillActive);
