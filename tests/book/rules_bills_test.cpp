@@ -3,6 +3,8 @@
 #include "book/codec.h"
 #include "book/money.h"
 
+#include <limits>
+
 namespace rules {
 namespace {
 
@@ -68,21 +70,28 @@ TEST_P(UpcomingBills, UpToTheMidnightThatBeginsTheLastDay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bills, UpcomingBills,
-    ::testing::Values(UpcomingCase{"FourteenDays",
-                                   at(2026, 3, 14, 10),
-                                   14,
-                                   {"Year ago", "14 Mar 00:00", "14 Mar 00:01", "28 Mar 00:00"}},
-                      UpcomingCase{
-                          "ZeroDays", at(2026, 3, 14, 10), 0, {"Year ago", "14 Mar 00:00"}},
-                      UpcomingCase{"AcrossTheClockChange",
-                                   at(2026, 3, 20, 23, 30),
-                                   14,
-                                   {"Year ago", "14 Mar 00:00", "14 Mar 00:01", "28 Mar 00:00",
-                                    "28 Mar 09:00", "3 Apr 00:00"}},
-                      UpcomingCase{"JustAfterMidnight",
-                                   at(2026, 3, 15, 0, 0, 1),
-                                   0,
-                                   {"Year ago", "14 Mar 00:00", "14 Mar 00:01"}}),
+    ::testing::Values(
+        UpcomingCase{"FourteenDays",
+                     at(2026, 3, 14, 10),
+                     14,
+                     {"Year ago", "14 Mar 00:00", "14 Mar 00:01", "28 Mar 00:00"}},
+        UpcomingCase{"ZeroDays", at(2026, 3, 14, 10), 0, {"Year ago", "14 Mar 00:00"}},
+        UpcomingCase{"AcrossTheClockChange",
+                     at(2026, 3, 20, 23, 30),
+                     14,
+                     {"Year ago", "14 Mar 00:00", "14 Mar 00:01", "28 Mar 00:00", "28 Mar 09:00",
+                      "3 Apr 00:00"}},
+        // Beyond any calendar: everything, or nothing.
+        UpcomingCase{"FarthestAhead",
+                     at(2026, 3, 14, 10),
+                     std::numeric_limits<int>::max(),
+                     {"Year ago", "14 Mar 00:00", "14 Mar 00:01", "28 Mar 00:00", "28 Mar 09:00",
+                      "3 Apr 00:00", "2 Apr 22:30 UTC"}},
+        UpcomingCase{"FarthestBack", at(2026, 3, 14, 10), std::numeric_limits<int>::min(), {}},
+        UpcomingCase{"JustAfterMidnight",
+                     at(2026, 3, 15, 0, 0, 1),
+                     0,
+                     {"Year ago", "14 Mar 00:00", "14 Mar 00:01"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct OverdueCase {
