@@ -111,9 +111,9 @@ double VQZoomObject::factor() const {
     return m_settings ? VQZoom::hostFactor(*m_settings) : 1.0;
 }
 
-VQZoomLayout VQZoomObject::layout(double width, double height, double minWidth,
-                                  double minHeight) const {
-    return VQZoomLayout::compute(QSizeF(width, height), QSizeF(minWidth, minHeight), factor());
+VQZoomLayout VQZoomObject::layout(double width, double height, double minWidth, double minHeight,
+                                  double zoom) const {
+    return VQZoomLayout::compute(QSizeF(width, height), QSizeF(minWidth, minHeight), zoom);
 }
 
 VQZoomCommandsObject::VQZoomCommandsObject(Settings* settings, QObject* parent)

@@ -5,7 +5,7 @@
 //
 // C++                      QML (module Tillora.Appearance)
 // VQZoom (statics)         singleton VQZoom: value (rw), factor, key, min,
-//                          max, step, clamp(v), layout(W, H, minW, minH)
+//                          max, step, clamp(v), layout(W, H, minW, minH, z)
 // VQZoomLayout             value type vqZoomLayout (see below)
 // VQZoomCommands (statics) singleton VQZoomCommands: titles, shortcuts,
 //                          levels, zoomIn(), zoomOut(), actualSize(),
@@ -125,9 +125,10 @@ public:
     double step() const { return VQZoom::step; }
 
     Q_INVOKABLE double clamp(double v) const { return VQZoom::clamp(v); }
-    // The host's layout at the current factor.
-    Q_INVOKABLE VQZoomLayout layout(double width, double height, double minWidth,
-                                    double minHeight) const;
+    // The host's layout at a factor; pass `factor` so that bindings follow
+    // it: VQZoom.layout(width, height, minW, minH, VQZoom.factor).
+    Q_INVOKABLE VQZoomLayout layout(double width, double height, double minWidth, double minHeight,
+                                    double zoom) const;
 
 Q_SIGNALS:
     // Whenever any code wrote "vlq.zoom".
