@@ -74,8 +74,8 @@ TEST_P(GalleryShot_, DrawsWithTheLooksColours) {
     const GalleryShot s = shoot(c);
     ASSERT_TRUE(s.error.isEmpty()) << s.error.toStdString();
     ASSERT_FALSE(s.image.isNull());
-    for (const char* name : {"lcd", "keyLit", "keyUnlit", "plainPanel", "tilePanel", "consolePanel",
-                             "displayTitle", "knobHalf", "knobLow", "knobFull"})
+    for (const char* name : {"lcd", "keyLit", "textField", "keyUnlit", "plainPanel", "tilePanel",
+                             "consolePanel", "displayTitle", "knobHalf", "knobLow", "knobFull"})
         ASSERT_TRUE(s.rects.contains(QString::fromLatin1(name))) << name;
     const double z = c.zoom;
 
@@ -94,6 +94,14 @@ TEST_P(GalleryShot_, DrawsWithTheLooksColours) {
     const QRectF unlit = s.rects.value("keyUnlit");
     const QRgb unlitFace = s.image.pixel(at(s, "keyUnlit", 3, unlit.height() / z / 2, z));
     EXPECT_TRUE(near(unlitFace, QColor(0x37, 0x3B, 0x41), 6)) << hex(unlitFace);
+
+    // The standard controls take their dark palette from the look: a text
+    // field's inside is the look's recess colour.
+    const QRectF field = s.rects.value("textField");
+    const QRgb fieldInside =
+        s.image.pixel(at(s, "textField", field.width() / z - 12, field.height() / z / 2, z));
+    EXPECT_TRUE(near(fieldInside, look.well, 4))
+        << hex(fieldInside) << " vs " << hex(look.well.rgb());
 
     // Screws: a bright head where they are on, the plate where they are off.
     EXPECT_GT(luma(s.image.pixel(at(s, "consolePanel", 6.5, 6.5, z))), 120);

@@ -202,6 +202,45 @@ TEST(ZoomHost, FollowsEveryWriteOfTheZoomDefault) {
     settings.remove(VQZoom::key);
 }
 
+TEST(ZoomCommands, ShortcutsAndLevelMenuWriteTheUserDefault) {
+    Settings& settings = testSettings();
+    settings.remove(VQZoom::key);
+    Scene s(R"(
+        VQZoomShortcuts {}
+        property var menu: VQZoomLevelMenu {}
+    )");
+    ASSERT_TRUE(s.window) << s.error.toStdString();
+    auto stored = [&settings] { return settings.value(VQZoom::key).toDouble(); };
+
+    // Ctrl with "=" (no Shift) and Ctrl with "+" both zoom in.
+    QTest::keyClick(s.window.get(), Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(stored(), 1.15);
+    QTest::keyClick(s.window.get(), Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(stored(), 1.3);
+    QTest::keyClick(s.window.get(), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(stored(), 1.15);
+    QTest::keyClick(s.window.get(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(stored(), 1.0);
+
+    QObject* menu = s.window->property("menu").value<QObject*>();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->property("title").toString(), QStringLiteral("Zoom Level"));
+    QStringList titles;
+    QQuickItem* item175 = nullptr;
+    for (int i = 0; i < menu->property("count").toInt(); ++i) {
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+        ASSERT_TRUE(item);
+        titles << item->property("text").toString();
+        if (titles.last() == QStringLiteral("175%")) item175 = item;
+    }
+    EXPECT_EQ(titles, (QStringList{"85%", "100%", "115%", "130%", "150%", "175%", "200%"}));
+    ASSERT_TRUE(item175);
+    QMetaObject::invokeMethod(item175, "triggered");
+    EXPECT_DOUBLE_EQ(stored(), 1.75);
+    settings.remove(VQZoom::key);
+}
+
 TEST(KitControls, DefaultsOfPanelButtonAndCaption) {
     Scene s(R"(
         Column {
