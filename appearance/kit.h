@@ -273,14 +273,14 @@ public:
     explicit VLQAbout(QQmlEngine* engine, QObject* parent = nullptr);
     static VLQAbout* create(QQmlEngine* engine, QJSEngine*);
 
-    QString applicationName() const { return QStringLiteral("VLQ Tillora"); }
+    QString applicationName() const;
     QString version() const;
     // "Tillora by Velquist · VLQ"
     QString productLine() const;
-    // The maker's website and its short form (the address without scheme).
+    // The maker's website (VLQCredit) and its short form, the address
+    // without its scheme.
     QString website() const;
     QString websiteShort() const;
-    static QString withoutScheme(const QString& url);
 
     Q_INVOKABLE void show();
     // The open About window, if any (tests).

@@ -308,11 +308,6 @@ TEST(KitHost, ThemeAndHelpHooks) {
 }
 
 TEST(AboutBox, ShowsNameCreditsAndShortLink) {
-    EXPECT_EQ(VLQAbout::withoutScheme("https://velquist.example"),
-              QStringLiteral("velquist.example"));
-    EXPECT_EQ(VLQAbout::withoutScheme("https://velquist.example/apps?x=1"),
-              QStringLiteral("velquist.example/apps?x=1"));
-
     // Reached the way the shell's menu reaches it.
     Scene s("property QtObject about: VLQAbout");
     ASSERT_TRUE(s.window) << s.error.toStdString();
