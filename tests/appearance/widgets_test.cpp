@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -199,6 +200,35 @@ TEST(ZoomHost, FollowsEveryWriteOfTheZoomDefault) {
         const QVariant layout = s.item("host")->property("layout");
         EXPECT_EQ(layout.value<VQZoomLayout>().scrollBars, row.scrollBars);
     }
+    settings.remove(VQZoom::key);
+}
+
+TEST(ZoomHost, WeaveRedrawsAtTheNewScaleWhenTheZoomChanges) {
+    Settings& settings = testSettings();
+    settings.setValue(VQZoom::key, 1.0);
+    Scene s(R"(
+        VQZoomHost {
+            anchors.fill: parent
+            minSize: Qt.size(300, 200)
+            Panel { look: Looks.named("carbon"); Item { implicitWidth: 100; implicitHeight: 60 } }
+        })",
+            QSize(300, 200));
+    ASSERT_TRUE(s.window) << s.error.toStdString();
+    QQuickItem* weave = nullptr;
+    std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
+        if (item->metaObject()->className() == QByteArray("Weave")) weave = item;
+        for (QQuickItem* child : item->childItems())
+            find(child);
+    };
+    find(s.window->contentItem());
+    ASSERT_TRUE(weave);
+    EXPECT_EQ(num(weave, "renderScale"), 1.0);
+    settings.setValue(VQZoom::key, 2.0);
+    s.window->grabWindow();
+    EXPECT_EQ(num(weave, "renderScale"), 2.0);
+    settings.setValue(VQZoom::key, 1.15);
+    s.window->grabWindow();
+    EXPECT_NEAR(num(weave, "renderScale"), 1.15, 1e-9);
     settings.remove(VQZoom::key);
 }
 
