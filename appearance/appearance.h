@@ -3,7 +3,20 @@
 class QQmlEngine;
 class Settings;
 
-// Start-up of the appearance kit.
+// Start-up of the appearance kit (QML module Tillora.Appearance; the types
+// it offers are listed in look.h, fonts.h, widgets.h and kit.h). In main():
+//
+//     QGuiApplication app(argc, argv);
+//     Settings settings;
+//     Appearance::install(&settings);
+//     VLQKitHost::theme = [&settings] { ... };     // kit.h
+//     VLQKitHost::showHelp = [](const QString&) { ... };
+//     QQmlApplicationEngine engine;
+//     Appearance::addImportPath(engine);
+//     engine.load(...);   // QML: import Tillora.Appearance
+//
+// The module is a static library without a plugin: install() is also what
+// links its C++ types into the program, so it must be called.
 namespace Appearance {
 
 // Once, after the QGuiApplication exists and before the first QML engine or
