@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QtQmlIntegration>
+
+#include <optional>
+
+// The seven screens of the content area, in sidebar order. The title is the
+// raw value; QML sees the cases as Screen.dashboard, Screen.register_, ...
+namespace Screen {
+Q_NAMESPACE
+QML_ELEMENT
+
+// `register` is a reserved word in C++, hence the trailing underscore.
+enum class Value { dashboard, register_, bills, royalties, calendar, reports, accounts };
+Q_ENUM_NS(Value)
+
+QList<Value> allCases();
+// The title, also the identity and the raw value ("Transactions").
+QString title(Value screen);
+// The symbol drawn beside the title in the sidebar.
+QString icon(Value screen);
+// The case whose title is exactly the text; none for any other text, the
+// case's own name included.
+std::optional<Value> fromRawValue(const QString& text);
+} // namespace Screen
