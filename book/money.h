@@ -23,6 +23,8 @@ public:
     void setCurrencyCode(const QString& code);
     // The currency text, or the plain decimal text when formatting fails.
     QString format(const Decimal& amount) const;
+    // The ICU locale id the formatter was made for.
+    QString localeId() const;
 
 private:
     struct Impl;
@@ -40,4 +42,7 @@ QString s(const Decimal& amount);
 QString signedText(const Decimal& amount);
 // Text the user typed, or none when it is empty or unreadable.
 std::optional<Decimal> parse(const QString& text);
+// The ICU locale id of the user's current locale, read afresh from the
+// environment as Qt reads its system locale (LC_ALL, LC_NUMERIC, LANG).
+QString userLocaleId();
 } // namespace Money

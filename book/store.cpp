@@ -1,0 +1,226 @@
+#include "book/store.h"
+
+#include "book/atomicfile.h"
+#include "book/codec.h"
+#include "book/money.h"
+#include "book/reminders.h"
+#include "platform/clock.h"
+#include "platform/notifications.h"
+#include "platform/ownercheck.h"
+#include "platform/settings.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+#include <QRegularExpression>
+
+namespace {
+
+const QString kMoneyFile = QStringLiteral("tillora.json");
+const QString kRequireUnlock = QStringLiteral("requireUnlock");
+constexpr int kBackupsKept = 30;
+
+} // namespace
+
+QPointer<Store> Store::s_shared;
+
+Store::Store(Settings& settings, OwnerCheck& owner, NotificationScheduler& notifications,
+             const QString& dataHome, QObject* parent)
+    : QObject(parent), m_settings(settings), m_owner(owner), m_notifications(notifications),
+      m_reminders(std::make_unique<ReminderRebuilder>(notifications)) {
+    m_dir = vlqAppFolder(dataHome, QStringLiteral("VLQ Tillora"));
+    AtomicFile::makePrivateFolder(m_dir);
+
+    m_loading = true;
+    const QString path = QDir(m_dir).filePath(kMoneyFile);
+    if (AtomicFile::entryExists(path)) {
+        std::optional<Book> loaded;
+        QFile file(path);
+        if (file.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = file.readAll();
+            if (file.error() == QFileDevice::NoError) loaded = MoneyFile::decode(bytes);
+        }
+        if (loaded) {
+            setBook(std::move(*loaded));
+        } else {
+            // Whatever it holds may be the user's only copy of their money:
+            // it goes out of the way under a new name rather than under the
+            // default book's first save.
+            m_unreadable = true;
+            setAsideUnreadable();
+        }
+    }
+    if (m_book.accounts.isEmpty()) {
+        m_book.accounts = {
+            Account{.name = QStringLiteral("Main checking"), .kind = AccountKind::checking},
+            Account{.name = QStringLiteral("Savings"), .kind = AccountKind::savings},
+        };
+        assigned();
+    }
+    m_loading = false;
+    if (m_book.categories.isEmpty()) {
+        m_book.categories = Category::defaults();
+        assigned();
+    }
+    Money::setCode(m_book.currency);
+    m_locked = requireUnlock();
+    dailyBackup();
+}
+
+Store::~Store() = default;
+
+Store* Store::shared() {
+    return s_shared.data();
+}
+
+void Store::setShared(Store* store) {
+    s_shared = store;
+}
+
+void Store::setBook(Book book) {
+    m_book = std::move(book);
+    assigned();
+}
+
+void Store::assigned() {
+    Q_EMIT bookChanged();
+    save();
+    scheduleReminders();
+}
+
+void Store::setStatus(const QString& status) {
+    if (status == m_status) return;
+    m_status = status;
+    Q_EMIT statusChanged();
+}
+
+QString Store::backupsFolder() const {
+    return QDir(m_dir).filePath(QStringLiteral("Backups"));
+}
+
+// ---- Saving -------------------------------------------------------------------
+
+void Store::save() {
+    if (m_loading) return;
+    const std::optional<QByteArray> bytes = MoneyFile::encode(m_book);
+    if (!bytes) {
+        setSaveError(QStringLiteral("Could not write %1: the book holds an amount that is not "
+                                    "a valid number")
+                         .arg(kMoneyFile));
+        return;
+    }
+    if (m_unreadable && !setAsideUnreadable()) return;
+    // The folder may have been removed while the program runs; the book is
+    // still in memory, so it goes back to disk with its folder.
+    AtomicFile::makePrivateFolder(m_dir);
+    QString error;
+    if (!AtomicFile::write(QDir(m_dir).filePath(kMoneyFile), *bytes, 0600, &error)) {
+        setSaveError(error);
+        return;
+    }
+    setSaveError({});
+}
+
+bool Store::setAsideUnreadable() {
+    const QString path = QDir(m_dir).filePath(kMoneyFile);
+    if (!AtomicFile::entryExists(path)) {
+        // Someone took it away: nothing left that a save could overwrite.
+        m_unreadable = false;
+        return true;
+    }
+    const QString stem =
+        QStringLiteral("tillora-unreadable-") + Cal::day(Cal::now()).toString(Qt::ISODate);
+    QString movedTo, error;
+    if (!AtomicFile::moveAside(path, m_dir, stem, QStringLiteral(".json"), &movedTo, &error)) {
+        setSaveError(
+            QStringLiteral("%1 could not be read and was not replaced. %2").arg(kMoneyFile, error));
+        return false;
+    }
+    m_unreadable = false;
+    m_setAsidePath = movedTo;
+    Q_EMIT setAsidePathChanged();
+    return true;
+}
+
+void Store::setSaveError(const QString& error) {
+    if (error == m_saveError) return;
+    m_saveError = error;
+    Q_EMIT saveErrorChanged();
+}
+
+// ---- Daily backup -------------------------------------------------------------
+
+void Store::dailyBackup() {
+    const QString folder = backupsFolder();
+    AtomicFile::makePrivateFolder(folder);
+    const QString moneyFile = QDir(m_dir).filePath(kMoneyFile);
+    const QString target =
+        QDir(folder).filePath(QStringLiteral("tillora-") +
+                              Cal::day(Cal::now()).toString(Qt::ISODate) + QStringLiteral(".json"));
+    if (!AtomicFile::entryExists(target) && AtomicFile::entryExists(moneyFile)) {
+        QFile source(moneyFile);
+        if (source.open(QIODevice::ReadOnly)) {
+            const QByteArray bytes = source.readAll();
+            if (source.error() == QFileDevice::NoError) AtomicFile::write(target, bytes, 0600);
+        }
+    }
+
+    // Only names that are a real day count as backups, so that a note of the
+    // user's that happens to be called "tillora-whatever.json" is never
+    // pruned.
+    static const QRegularExpression backupName(
+        QStringLiteral("^tillora-[0-9]{4}-[0-9]{2}-[0-9]{2}\\.json$"));
+    QStringList names;
+    const QStringList entries =
+        QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::NoSort);
+    for (const QString& name : entries)
+        if (backupName.match(name).hasMatch()) names.append(name);
+    SortOrder::backupNamesDescending(names);
+    for (qsizetype i = kBackupsKept; i < names.size(); ++i)
+        QFile::remove(QDir(folder).filePath(names[i]));
+}
+
+// ---- Privacy lock and reminders -------------------------------------------------
+
+bool Store::requireUnlock() const {
+    return m_settings.boolValue(kRequireUnlock, false);
+}
+
+void Store::setRequireUnlock(bool on) {
+    if (!on || m_owner.canAuthenticate()) {
+        m_settings.setValue(kRequireUnlock, on);
+        m_settings.sync();
+    }
+    Q_EMIT requireUnlockChanged();
+}
+
+void Store::setLocked(bool locked) {
+    if (locked == m_locked) return;
+    m_locked = locked;
+    Q_EMIT lockedChanged();
+}
+
+void Store::unlock() {
+    if (!m_owner.canAuthenticate()) return;
+    QPointer<Store> self(this);
+    m_owner.authenticate(QStringLiteral("Open your Tillora"), [self](bool ok) {
+        if (!self) return;
+        // Always clear the lock from the event loop, never from inside the
+        // answer, so that whatever asked sees one ordinary change later.
+        QMetaObject::invokeMethod(
+            self.data(),
+            [self, ok] {
+                if (self && ok) self->setLocked(false);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void Store::requestNotifications() {
+    m_notifications.requestPermission([](bool) {});
+}
+
+void Store::scheduleReminders() {
+    m_reminders->request(SortOrder::activeBills(m_book.bills), m_book.currency);
+}

@@ -1,0 +1,100 @@
+#include "book/store.h"
+
+#include "book/money.h"
+#include "platform/clock.h"
+
+namespace {
+
+// Position of the first bill with the id, or -1.
+qsizetype indexOfBill(const QList<Bill>& bills, const QUuid& id) {
+    for (qsizetype i = 0; i < bills.size(); ++i)
+        if (bills[i].id == id) return i;
+    return -1;
+}
+
+} // namespace
+
+QList<Bill> Store::activeBills() const {
+    return SortOrder::activeBills(m_book.bills);
+}
+
+QList<Bill> Store::upcomingBills(int days) const {
+    const QList<Bill> active = activeBills();
+    // Stepping whole days keeps the cut-off on a local midnight across a
+    // daylight-saving change; snapping to the day's start covers the zones
+    // whose midnight itself falls into the gap.
+    const QDateTime cutOff = Cal::startOfDay(Cal::addDays(Cal::startOfToday(), days));
+    if (!cutOff.isValid()) {
+        // A day count beyond the calendar's range: every bill lies before a
+        // cut-off that far ahead, and none after one that far back.
+        return days > 0 ? active : QList<Bill>{};
+    }
+    QList<Bill> upcoming;
+    for (const auto& bill : active)
+        if (bill.due <= cutOff) upcoming.append(bill);
+    return upcoming;
+}
+
+bool Store::isOverdue(const Bill& bill) const {
+    return bill.active && bill.due < Cal::startOfToday();
+}
+
+void Store::pay(const Bill& bill, const std::optional<Decimal>& amount, const QDateTime& on,
+                const std::optional<QUuid>& accountID) {
+    if (indexOfBill(m_book.bills, bill.id) < 0) return;
+
+    const Decimal paid = amount.value_or(bill.amount);
+    std::optional<QUuid> account = accountID ? accountID : bill.accountID;
+    if (!account) {
+        const QList<Account> active = activeAccounts();
+        if (!active.isEmpty()) account = active.first().id;
+    }
+
+    if (account) {
+        Transaction t;
+        t.date = on;
+        t.accountID = *account;
+        // A payment is money out whatever sign the amount came with.
+        t.amount = -paid.magnitude();
+        t.payee = bill.name;
+        t.category = bill.category;
+        t.note = QStringLiteral("Bill payment");
+        t.cleared = true;
+        t.kind = TxKind::bill;
+        add(t);
+    }
+
+    // Looked up again at each step: an observer of the previous assignment
+    // may have changed the bills.
+    {
+        const qsizetype i = indexOfBill(m_book.bills, bill.id);
+        if (i < 0) return;
+        Book next = m_book;
+        next.bills[i].history.append(Bill::Payment{on, paid, bill.due});
+        setBook(std::move(next));
+    }
+    {
+        const qsizetype i = indexOfBill(m_book.bills, bill.id);
+        if (i < 0) return;
+        Book next = m_book;
+        if (const auto due = ::next(bill.repeats, bill.due))
+            next.bills[i].due = *due;
+        else
+            next.bills[i].active = false;
+        setBook(std::move(next));
+    }
+
+    setStatus(QStringLiteral("Paid ") + bill.name + QStringLiteral(": ") + Money::s(paid) +
+              QStringLiteral("."));
+}
+
+void Store::skip(const Bill& bill) {
+    const qsizetype i = indexOfBill(m_book.bills, bill.id);
+    if (i < 0) return;
+    Book next = m_book;
+    if (const auto due = ::next(bill.repeats, bill.due))
+        next.bills[i].due = *due;
+    else
+        next.bills[i].active = false;
+    setBook(std::move(next));
+}

@@ -1,0 +1,120 @@
+#include "book/store.h"
+
+#include "platform/clock.h"
+
+#include <QHash>
+
+#include <algorithm>
+
+namespace {
+
+// Sums of the amounts that pass `keep`, per category name as stored, in the
+// order the names first appear; then largest first.
+template <typename Keep>
+QList<CategoryAmount> byCategory(const QList<Transaction>& transactions, Keep keep, bool negate) {
+    QList<CategoryAmount> rows;
+    QHash<QString, qsizetype> index;
+    for (const Transaction& t : transactions) {
+        if (!keep(t)) continue;
+        const Decimal amount = negate ? -t.amount : t.amount;
+        const auto it = index.constFind(t.category);
+        if (it == index.constEnd()) {
+            index.insert(t.category, rows.size());
+            rows.append(CategoryAmount{t.category, amount});
+        } else {
+            rows[*it].amount += amount;
+        }
+    }
+    std::stable_sort(
+        rows.begin(), rows.end(),
+        [](const CategoryAmount& a, const CategoryAmount& b) { return a.amount > b.amount; });
+    return rows;
+}
+
+bool isIncome(const Transaction& t, const DateRange& range) {
+    return t.kind != TxKind::transfer && t.amount.sign() > 0 && range.contains(t.date);
+}
+
+bool isSpending(const Transaction& t, const DateRange& range) {
+    return t.kind != TxKind::transfer && t.amount.sign() < 0 && range.contains(t.date);
+}
+
+} // namespace
+
+Decimal Store::balance(const Account& account) const {
+    Decimal sum = account.opening;
+    for (const Transaction& t : m_book.transactions)
+        if (t.accountID == account.id) sum += t.amount;
+    return sum;
+}
+
+Decimal Store::balance(const Account& account, const QDateTime& upTo) const {
+    Decimal sum = account.opening;
+    for (const Transaction& t : m_book.transactions)
+        if (t.accountID == account.id && t.date <= upTo) sum += t.amount;
+    return sum;
+}
+
+QList<Account> Store::activeAccounts() const {
+    QList<Account> out;
+    for (const Account& a : m_book.accounts)
+        if (!a.archived) out.append(a);
+    return out;
+}
+
+Decimal Store::totalBalance() const {
+    Decimal sum;
+    for (const Account& a : activeAccounts())
+        sum += balance(a);
+    return sum;
+}
+
+std::optional<Account> Store::account(const std::optional<QUuid>& id) const {
+    if (!id) return std::nullopt;
+    for (const Account& a : m_book.accounts)
+        if (a.id == *id) return a;
+    return std::nullopt;
+}
+
+DateRange Store::monthRange() const {
+    return monthRange(Cal::now());
+}
+
+DateRange Store::monthRange(const QDateTime& instant) const {
+    const auto [first, last] = Cal::monthRange(instant);
+    return DateRange{first, last};
+}
+
+Decimal Store::income(const DateRange& range) const {
+    Decimal sum;
+    for (const Transaction& t : m_book.transactions)
+        if (isIncome(t, range)) sum += t.amount;
+    return sum;
+}
+
+Decimal Store::spending(const DateRange& range) const {
+    Decimal sum;
+    for (const Transaction& t : m_book.transactions)
+        if (isSpending(t, range)) sum -= t.amount;
+    return sum;
+}
+
+QList<CategoryAmount> Store::incomeByCategory(const DateRange& range) const {
+    return byCategory(
+        m_book.transactions, [&](const Transaction& t) { return isIncome(t, range); }, false);
+}
+
+QList<CategoryAmount> Store::spendingByCategory(const DateRange& range) const {
+    return byCategory(
+        m_book.transactions, [&](const Transaction& t) { return isSpending(t, range); }, true);
+}
+
+QList<MonthTotals> Store::monthly(int months) const {
+    QList<MonthTotals> out;
+    const QDateTime now = Cal::now();
+    for (int i = months - 1; i >= 0; --i) {
+        const DateRange range = monthRange(Cal::addMonths(now, -i));
+        out.append(MonthTotals{range.start, income(range), spending(range)});
+    }
+    return out;
+}
