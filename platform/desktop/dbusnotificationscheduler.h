@@ -1,0 +1,57 @@
+#pragma once
+
+#include "platform/notifications.h"
+
+#include <QDBusConnection>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QTimer>
+
+#include <chrono>
+
+// Posts the pending requests through the desktop's notification service
+// (org.freedesktop.Notifications) when their time comes, while the program
+// runs. The requests live in memory only.
+//
+// Each request's instant is worked out afresh from its wall-clock time at
+// every check, and the checks run at least every `checkEvery`: a timer counts
+// neither the time the machine sleeps nor a change of the clock or the time
+// zone, so one long timer would fire late or never.
+//
+// The members of NotificationScheduler may be called from any thread; the
+// work happens on the thread the scheduler lives on, which needs an event
+// loop. When no notification service answers, nothing is shown and nothing
+// is reported.
+class DBusNotificationScheduler final : public QObject, public NotificationScheduler {
+    Q_OBJECT
+public:
+    explicit DBusNotificationScheduler(
+        const QDBusConnection& bus = QDBusConnection::sessionBus(),
+        std::chrono::milliseconds checkEvery = std::chrono::seconds(30), QObject* parent = nullptr);
+
+    // There is no permission to ask for here: answers whether a notification
+    // service is there, on the scheduler's thread.
+    void requestPermission(std::function<void(bool)> done) override;
+    void removeAllPending() override;
+    void add(const NotificationRequest& request) override;
+
+private Q_SLOTS:
+    void forget(uint serverId, uint reason);
+
+private:
+    // Posts every request whose time has come and arms the timer for the
+    // next check.
+    void check();
+    void post(const NotificationRequest& request);
+    static QDateTime fireTime(const NotificationRequest& request);
+
+    QDBusConnection m_bus;
+    std::chrono::milliseconds m_checkEvery;
+    QList<NotificationRequest> m_pending;
+    // What the service calls the notifications it shows, so that a later one
+    // with the same identifier takes the place of the one still on screen.
+    QHash<QString, uint> m_shown;
+    QTimer m_timer;
+};

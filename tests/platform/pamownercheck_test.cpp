@@ -1,0 +1,223 @@
+// Runs the real PAM conversation under pam_wrapper (see CMakeLists.txt): the
+// pam_matrix module checks a password file that this test writes, so no
+// account of the machine is involved.
+
+#include "platform/desktop/pamownercheck.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+#include <optional>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kReason = QStringLiteral("Open your Tillora");
+const QString kSecret = QStringLiteral("c0rrect horse · battery");
+const QString kOtherSecret = QStringLiteral("elsewhere-secret");
+
+QByteArray userName() {
+    const passwd* entry = getpwuid(getuid());
+    return entry ? QByteArray(entry->pw_name) : QByteArray();
+}
+
+bool underPamWrapper() {
+    return qEnvironmentVariable("PAM_WRAPPER") == QLatin1String("1") &&
+           qEnvironmentVariableIsSet("PAM_WRAPPER_SERVICE_DIR") &&
+           qEnvironmentVariableIsSet("PAM_MATRIX_PASSWD");
+}
+
+// What the UI side saw of one authentication.
+struct Seen {
+    QStringList reasons;
+    QStringList prompts;
+    QList<bool> echoes;
+    bool promptOnMainThread = true;
+    std::optional<bool> result;
+    int results = 0;
+    bool resultOnMainThread = true;
+};
+
+enum class Reply { Secret, Cancel, Drop };
+
+// Answers every prompt later, from the event loop, as a real dialog would.
+PamOwnerCheck::Prompt answering(Seen& seen, Reply reply, QString secret) {
+    return [&seen, reply, secret](const QString& reason, const QString& prompt, bool echo,
+                                  PamOwnerCheck::Answer answer) {
+        seen.reasons << reason;
+        seen.prompts << prompt;
+        seen.echoes << echo;
+        seen.promptOnMainThread =
+            seen.promptOnMainThread && QThread::currentThread() == qApp->thread();
+        QTimer::singleShot(10, qApp, [reply, secret, answer = std::move(answer)]() mutable {
+            switch (reply) {
+            case Reply::Secret:
+                answer(secret);
+                break;
+            case Reply::Cancel:
+                answer(std::nullopt);
+                break;
+            case Reply::Drop:
+                answer = nullptr; // the dialog went away without an answer
+                break;
+            }
+        });
+    };
+}
+
+std::function<void(bool)> recording(Seen& seen) {
+    return [&seen](bool ok) {
+        seen.result = ok;
+        ++seen.results;
+        seen.resultOnMainThread = QThread::currentThread() == qApp->thread();
+    };
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Reply)
+
+class PamOwnerCheckTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY2(underPamWrapper(), "run through ctest, which loads pam_wrapper");
+        const QByteArray user = userName();
+        QVERIFY(!user.isEmpty());
+        const QString passdb = qEnvironmentVariable("PAM_MATRIX_PASSWD");
+        QFile own(passdb);
+        QVERIFY(own.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        own.write(user + ':' + kSecret.toUtf8() + ":tillora\n");
+        own.close();
+        QFile other(passdb + QStringLiteral("-other"));
+        QVERIFY(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        other.write(user + ':' + kOtherSecret.toUtf8() + ":tillora-elsewhere\n");
+    }
+
+    void canAuthenticate() {
+        // "tillora-elsewhere" has no service file: PAM's "other" stack applies.
+        for (const QString& service :
+             {QStringLiteral("tillora"), QStringLiteral("tillora-elsewhere")}) {
+            const PamOwnerCheck check([](auto&&...) {}, service);
+            QVERIFY2(check.canAuthenticate(), qPrintable(service));
+        }
+    }
+
+    void authenticate_data() {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<bool>("expected");
+        const QString own = QStringLiteral("tillora");
+        const QString none = QStringLiteral("tillora-elsewhere"); // no file: "other" applies
+        QTest::newRow("right password") << own << Reply::Secret << kSecret << true;
+        QTest::newRow("wrong password")
+            << own << Reply::Secret << QStringLiteral("c0rrect horse") << false;
+        QTest::newRow("empty password") << own << Reply::Secret << QString() << false;
+        QTest::newRow("cancelled") << own << Reply::Cancel << QString() << false;
+        QTest::newRow("dialog dropped") << own << Reply::Drop << QString() << false;
+        QTest::newRow("other stack, its password") << none << Reply::Secret << kOtherSecret << true;
+        QTest::newRow("other stack, tillora's password")
+            << none << Reply::Secret << kSecret << false;
+    }
+
+    void authenticate() {
+        QFETCH(QString, service);
+        QFETCH(Reply, reply);
+        QFETCH(QString, secret);
+        QFETCH(bool, expected);
+
+        Seen seen;
+        PamOwnerCheck check(answering(seen, reply, secret), service);
+        check.authenticate(kReason, recording(seen));
+        QVERIFY(!seen.result); // never answered on the spot
+        QTRY_VERIFY_WITH_TIMEOUT(seen.result.has_value(), 10000);
+
+        QCOMPARE(*seen.result, expected);
+        QCOMPARE(seen.reasons, QStringList{kReason});
+        QCOMPARE(seen.prompts.size(), 1);
+        QVERIFY(!seen.prompts.first().isEmpty());
+        QCOMPARE(seen.echoes, QList<bool>{false});
+        QVERIFY(seen.promptOnMainThread);
+        QVERIFY(seen.resultOnMainThread);
+        QTest::qWait(50);
+        QCOMPARE(seen.results, 1);
+    }
+
+    void twoAtOnceAreAnsweredSeparately() {
+        // Only the second prompt gets the right password: each answer must
+        // reach its own conversation.
+        int prompts = 0;
+        PamOwnerCheck check(
+            [&](const QString&, const QString&, bool, PamOwnerCheck::Answer answer) {
+                const QString secret = prompts++ == 0 ? QStringLiteral("nope") : kSecret;
+                QTimer::singleShot(10, qApp, [answer, secret] { answer(secret); });
+            });
+        std::optional<bool> first, second;
+        check.authenticate(kReason, [&](bool ok) { first = ok; });
+        check.authenticate(kReason, [&](bool ok) { second = ok; });
+        QTRY_VERIFY_WITH_TIMEOUT(first && second, 10000);
+        QCOMPARE(prompts, 2);
+        QCOMPARE(int(*first) + int(*second), 1);
+    }
+
+    void destroyedWhilePromptIsOpen() {
+        PamOwnerCheck::Answer kept;
+        bool prompted = false;
+        bool doneCalled = false;
+        auto check = std::make_unique<PamOwnerCheck>(
+            [&](const QString&, const QString&, bool, PamOwnerCheck::Answer answer) {
+                prompted = true;
+                kept = std::move(answer);
+            });
+        check->authenticate(kReason, [&](bool) { doneCalled = true; });
+        QTRY_VERIFY_WITH_TIMEOUT(prompted, 10000);
+        // Must not wait for an answer that will never come.
+        check.reset();
+        kept(kSecret); // a late answer goes nowhere
+        kept = nullptr;
+        QTest::qWait(50);
+        QVERIFY(!doneCalled);
+    }
+};
+
+// Run with a service folder that holds no stack at all, not even "other":
+// PAM cannot start, so nothing may be asked.
+class PamWithoutStackTest : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() {
+        QVERIFY2(underPamWrapper(), "run through ctest, which loads pam_wrapper");
+    }
+
+    void refusesWithoutPrompt() {
+        bool prompted = false;
+        PamOwnerCheck check([&](auto&&...) { prompted = true; });
+        QVERIFY(!check.canAuthenticate());
+        std::optional<bool> result;
+        check.authenticate(kReason, [&](bool ok) { result = ok; });
+        QVERIFY(!result);
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000);
+        QCOMPARE(*result, false);
+        QVERIFY(!prompted);
+    }
+};
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    QStringList args = app.arguments();
+    if (args.removeAll(QStringLiteral("--without-stack")) > 0) {
+        PamWithoutStackTest test;
+        return QTest::qExec(&test, args);
+    }
+    PamOwnerCheckTest test;
+    return QTest::qExec(&test, args);
+}
+
+#include "pamownercheck_test.moc"
