@@ -1,6 +1,6 @@
 #include "bench/bench_support.h"
 
-#include <QTimeZone>
+#include <QHash>
 
 #include <algorithm>
 #include <cstdint>
@@ -236,19 +236,28 @@ const char* const kWorks[] = {
     "",
 };
 
+// One shared QString per table entry, as a book read from file holds them
+// (the reader hands out one string per distinct text).
+QString text(const char* utf8) {
+    static QHash<const char*, QString> made;
+    auto it = made.find(utf8);
+    if (it == made.end()) it = made.insert(utf8, QString::fromUtf8(utf8));
+    return *it;
+}
+
 constexpr qint64 kDay = 86'400;
 constexpr qint64 kSpan = 3 * 365 * kDay;
 
 } // namespace
 
 QDateTime generatedBookNow() {
-    return QDateTime(QDate(2026, 3, 15), QTime(12, 0), QTimeZone::utc());
+    return QDateTime(QDate(2026, 3, 15), QTime(12, 0), Qt::UTC);
 }
 
 Book generatedBook(const GeneratedBookSize& size) {
     Rng rng(0x7111024A);
     const qint64 now = generatedBookNow().toSecsSinceEpoch();
-    auto at = [](qint64 secs) { return QDateTime::fromSecsSinceEpoch(secs, QTimeZone::utc()); };
+    auto at = [](qint64 secs) { return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC); };
 
     Book book;
 
@@ -283,7 +292,7 @@ Book generatedBook(const GeneratedBookSize& size) {
         Transaction tx{.id = rng.uuid(),
                        .date = at(date),
                        .accountID = account.id,
-                       .note = QString::fromUtf8(rng.pick(kNotes)),
+                       .note = text(rng.pick(kNotes)),
                        .cleared = rng.chance(95) || date < now - 10 * kDay};
         const int roll = rng.below(100);
         if (roll < 3 && txs.size() + 2 <= size.transactions && book.accounts.size() > 1) {
@@ -310,26 +319,26 @@ Book generatedBook(const GeneratedBookSize& size) {
         if (roll < 20) {
             const Income& row = weighted(rng, kIncome);
             tx.kind = TxKind::deposit;
-            tx.category = QString::fromUtf8(row.category);
-            tx.payee = QString::fromUtf8(rng.pick(row.payees));
+            tx.category = text(row.category);
+            tx.payee = text(rng.pick(row.payees));
             tx.amount = cents(rng.between(row.minCents, row.maxCents));
         } else if (roll < 23) {
             tx.kind = TxKind::royalty;
             tx.category = QStringLiteral("Royalties");
-            tx.payee = QString::fromUtf8(rng.pick(kPayers));
+            tx.payee = text(rng.pick(kPayers));
             tx.amount = cents(rng.between(300, 150'000));
         } else if (roll < 28) {
             const int b = rng.below(int(std::size(kBillNames)));
             tx.kind = TxKind::bill;
-            tx.category = QString::fromUtf8(kBillCategories[b]);
-            tx.payee = QString::fromUtf8(kBillNames[b]);
+            tx.category = text(kBillCategories[b]);
+            tx.payee = text(kBillNames[b]);
             // Rent-like bills are whole amounts.
             tx.amount = b == 0 ? -Decimal(1500) : -cents(rng.between(1'500, 60'000));
         } else {
             const Spending& row = weighted(rng, kSpending);
             tx.kind = TxKind::expense;
-            tx.category = QString::fromUtf8(row.category);
-            tx.payee = QString::fromUtf8(rng.pick(row.payees));
+            tx.category = text(row.category);
+            tx.payee = text(rng.pick(row.payees));
             tx.amount = -cents(rng.between(row.minCents, row.maxCents));
         }
         if (tx.kind != TxKind::bill && rng.chance(40)) tx.importHash = rng.hex(64);
@@ -343,14 +352,13 @@ Book generatedBook(const GeneratedBookSize& size) {
     for (int i = 0; i < size.bills; ++i) {
         const int b = i % int(std::size(kBillNames));
         Bill bill{.id = rng.uuid(),
-                  .name =
-                      i < int(std::size(kBillNames))
-                          ? QString::fromUtf8(kBillNames[b])
-                          : QStringLiteral("%1 %2").arg(QString::fromUtf8(kBillNames[b])).arg(i),
+                  .name = i < int(std::size(kBillNames))
+                              ? text(kBillNames[b])
+                              : QStringLiteral("%1 %2").arg(text(kBillNames[b])).arg(i),
                   .amount = b == 0 ? Decimal(1500) : cents(rng.between(999, 80'000)),
                   .due = at(now + rng.between(-5, 60) * kDay + 9 * 3600 - 12 * 3600),
                   .repeats = rng.chance(70) ? Repeat::monthly : repeats[rng.below(repeats.size())],
-                  .category = QString::fromUtf8(kBillCategories[b]),
+                  .category = text(kBillCategories[b]),
                   .autopay = rng.chance(40),
                   .remindDays = rng.between(0, 7),
                   .website = rng.chance(60) ? QStringLiteral("https://pay.example.com/%1").arg(i)
@@ -381,9 +389,9 @@ Book generatedBook(const GeneratedBookSize& size) {
         const qint64 expected = now + rng.between(-400, 120) * kDay;
         Royalty royalty{
             .id = rng.uuid(),
-            .payer = QString::fromUtf8(rng.pick(kPayers)),
+            .payer = text(rng.pick(kPayers)),
             .source = sources[i % sources.size()],
-            .work = QString::fromUtf8(rng.pick(kWorks)),
+            .work = text(rng.pick(kWorks)),
             .period = QStringLiteral("Q%1 %2").arg(rng.below(4) + 1).arg(2023 + rng.below(4)),
             .expectedAmount = rng.chance(5) ? Decimal() : cents(rng.between(500, 400'000)),
             .expectedDate = at(expected),

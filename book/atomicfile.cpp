@@ -117,9 +117,10 @@ bool entryExists(const QString& path) {
 }
 
 bool makePrivateFolder(const QString& path) {
-    if (!QFileInfo(path).isDir() && !QDir().mkpath(path)) return false;
+    if (QFileInfo(path).isDir()) return true;
+    if (!QDir().mkpath(path)) return false;
     ::chmod(QFile::encodeName(path).constData(), 0700);
-    return QFileInfo(path).isDir();
+    return true;
 }
 
 } // namespace AtomicFile

@@ -23,8 +23,9 @@ bool moveAside(const QString& path, const QString& folder, const QString& stem,
 // Whether anything at all lies at `path`, a link that points nowhere included.
 bool entryExists(const QString& path);
 
-// Creates the folder (and any missing parents) when it is missing and gives
-// it the mode 0700. False when it is not a folder afterwards.
+// Creates the folder (and any missing parents) when it is missing, giving
+// it the mode 0700; a folder that exists keeps the mode it has. False when
+// there is no folder afterwards.
 bool makePrivateFolder(const QString& path);
 
 } // namespace AtomicFile

@@ -105,6 +105,8 @@ ReminderRebuilder::ReminderRebuilder(NotificationScheduler& scheduler,
     d->pool.setMaxThreadCount(1);
     d->pool.setThreadPriority(QThread::LowPriority);
     d->timer.setSingleShot(true);
+    // A coarse timer may fire up to 5 % early, before the quiet time is over.
+    d->timer.setTimerType(Qt::PreciseTimer);
     d->timer.setInterval(quiet);
     QObject::connect(&d->timer, &QTimer::timeout, [impl = d.get()] { impl->submit(); });
 }

@@ -19,7 +19,6 @@ QList<Bill> Store::activeBills() const {
 }
 
 QList<Bill> Store::upcomingBills(int days) const {
-    const QList<Bill> active = activeBills();
     // Stepping whole days keeps the cut-off on a local midnight across a
     // daylight-saving change; snapping to the day's start covers the zones
     // whose midnight itself falls into the gap.
@@ -27,12 +26,15 @@ QList<Bill> Store::upcomingBills(int days) const {
     if (!cutOff.isValid()) {
         // A day count beyond the calendar's range: every bill lies before a
         // cut-off that far ahead, and none after one that far back.
-        return days > 0 ? active : QList<Bill>{};
+        return days > 0 ? activeBills() : QList<Bill>{};
     }
-    QList<Bill> upcoming;
-    for (const auto& bill : active)
-        if (bill.due <= cutOff) upcoming.append(bill);
-    return upcoming;
+    // Leaving out the later bills before sorting gives the same list as
+    // filtering activeBills(), since a stable sort keeps ties in book order;
+    // only the bills that are shown get copied and sorted.
+    QList<Bill> due;
+    for (const auto& bill : m_book.bills)
+        if (bill.active && bill.due <= cutOff) due.append(bill);
+    return SortOrder::activeBills(due);
 }
 
 bool Store::isOverdue(const Bill& bill) const {

@@ -19,13 +19,13 @@ public:
     explicit Settings(const QString& iniPath, QObject* parent = nullptr);
     ~Settings() override;
 
-    bool contains(const QString& key) const;
-    QVariant value(const QString& key, const QVariant& fallback = {}) const;
-    bool boolValue(const QString& key, bool fallback = false) const;
-    QString stringValue(const QString& key, const QString& fallback = {}) const;
+    Q_INVOKABLE bool contains(const QString& key) const;
+    Q_INVOKABLE QVariant value(const QString& key, const QVariant& fallback = {}) const;
+    Q_INVOKABLE bool boolValue(const QString& key, bool fallback = false) const;
+    Q_INVOKABLE QString stringValue(const QString& key, const QString& fallback = {}) const;
     // Writes the value and emits changed(key) when it differs from before.
-    void setValue(const QString& key, const QVariant& value);
-    void remove(const QString& key);
+    Q_INVOKABLE void setValue(const QString& key, const QVariant& value);
+    Q_INVOKABLE void remove(const QString& key);
     void sync();
 
 Q_SIGNALS:

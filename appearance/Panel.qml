@@ -1,0 +1,88 @@
+import QtQuick
+import QtQuick.Shapes
+import QtQuick.Templates as T
+import Tillora.Appearance
+
+// The plate of the hardware look: brushed metal (or the carbon weave in the
+// carbon look), a faint sheen, a bevelled edge and two screws in the top
+// corners. It holds one child, inset by `padding` on every side, and takes
+// that child's size plus the padding.
+T.Pane {
+    id: root
+    property look look
+    property bool screws: true
+
+    padding: 12
+    implicitWidth: contentWidth + leftPadding + rightPadding
+    implicitHeight: contentHeight + topPadding + bottomPadding
+
+    background: Item {
+        Rectangle {
+            anchors.fill: parent
+            visible: !root.look.carbon
+            radius: 10
+            gradient: Gradient {
+                GradientStop { position: 0; color: root.look.panelTop }
+                GradientStop { position: 1; color: root.look.panelBottom }
+            }
+        }
+        Loader {
+            objectName: "brushedLines"
+            anchors.fill: parent
+            active: !root.look.carbon
+            sourceComponent: Item {
+                Repeater {
+                    model: Skin.brushedLines(root.width, root.height, 10)
+                    Shape {
+                        anchors.fill: parent
+                        antialiasing: true
+                        ShapePath {
+                            strokeWidth: -1
+                            fillColor: Qt.rgba(1, 1, 1, modelData.opacity)
+                            PathSvg { path: modelData.path }
+                        }
+                    }
+                }
+            }
+        }
+        Loader {
+            objectName: "weave"
+            anchors.fill: parent
+            active: root.look.carbon
+            sourceComponent: Weave { radius: 10 }
+        }
+        // Sheen
+        Rectangle {
+            anchors.fill: parent
+            radius: 10
+            gradient: Gradient {
+                GradientStop { position: 0; color: Qt.rgba(1, 1, 1, 0.07) }
+                GradientStop { position: 0.5; color: Qt.rgba(1, 1, 1, 0) }
+                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.2) }
+            }
+        }
+    }
+
+    // Bevel and screws lie over the child.
+    property Item _overlay: Item {
+        parent: root
+        anchors.fill: parent
+        z: 10
+        Shape {
+            anchors.fill: parent
+            antialiasing: true
+            ShapePath {
+                strokeWidth: -1
+                fillRule: ShapePath.OddEvenFill
+                fillGradient: LinearGradient {
+                    x1: 0; y1: 0; x2: 0; y2: root.height
+                    GradientStop { position: 0; color: Qt.rgba(1, 1, 1, 0.18) }
+                    GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.6) }
+                }
+                PathSvg { path: Skin.ring(0, 0, root.width, root.height, 10, 1) }
+            }
+        }
+        Screw { x: 5; y: 5; visible: root.screws }
+        Screw { x: root.width - 13; y: 5; visible: root.screws }
+    }
+}

@@ -1,0 +1,81 @@
+import QtQuick
+import QtQuick.Shapes
+import QtQuick.Templates as T
+import Tillora.Appearance
+
+// The kit's capsule button: grey, or filled with the kit's accent when
+// `prominent`; smaller when `compact`. Set `text` and handle clicked().
+T.Button {
+    id: root
+    property bool prominent: false
+    property bool compact: false
+    readonly property var kit: VQUI.theme
+
+    leftPadding: compact ? 12 : 16
+    rightPadding: compact ? 12 : 16
+    topPadding: compact ? 5 : 8
+    bottomPadding: compact ? 5 : 8
+    implicitWidth: implicitContentWidth + leftPadding + rightPadding
+    implicitHeight: implicitContentHeight + topPadding + bottomPadding
+    opacity: pressed ? 0.75 : 1
+    font: VQUI.vqFont(compact ? 11 : 12.5, EFonts.Bold)
+
+    contentItem: Text {
+        text: root.text
+        font: root.font
+        color: root.prominent ? "white" : root.kit.text
+        horizontalAlignment: Text.AlignHCenter
+        verticalAlignment: Text.AlignVCenter
+    }
+
+    background: Item {
+        // A soft shadow 2 points down, built from widening faint capsules
+        // (there is no blur in the software renderer).
+        Repeater {
+            model: 3
+            Rectangle {
+                x: -index
+                y: 2 - index
+                width: root.width + 2 * index
+                height: root.height + 2 * index
+                radius: height / 2
+                color: Qt.rgba(0, 0, 0, 0.4 / (index + 2))
+            }
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: height / 2
+            gradient: Gradient {
+                GradientStop {
+                    position: 0
+                    color: root.prominent ? Qt.rgba(root.kit.accent.r, root.kit.accent.g,
+                                                    root.kit.accent.b, 0.95)
+                                          : Qt.rgba(0.42, 0.42, 0.42, 1)
+                }
+                GradientStop {
+                    position: 1
+                    color: root.prominent ? Qt.rgba(root.kit.accent.r, root.kit.accent.g,
+                                                    root.kit.accent.b, 0.6)
+                                          : Qt.rgba(0.16, 0.16, 0.16, 1)
+                }
+            }
+        }
+        Shape {
+            anchors.fill: parent
+            antialiasing: true
+            ShapePath {
+                strokeWidth: -1
+                fillRule: ShapePath.OddEvenFill
+                fillGradient: LinearGradient {
+                    x1: 0; y1: 0; x2: 0; y2: root.height
+                    GradientStop { position: 0; color: Qt.rgba(1, 1, 1, 0.55) }
+                    GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.5) }
+                }
+                PathSvg {
+                    path: Skin.ring(0.5, 0.5, root.width - 1, root.height - 1,
+                                    root.height / 2 - 0.5, 1)
+                }
+            }
+        }
+    }
+}

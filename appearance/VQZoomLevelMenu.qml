@@ -1,0 +1,19 @@
+import QtQuick
+import QtQuick.Controls
+import Tillora.Appearance
+
+// The "Zoom Level" submenu: 85% ... 200%, no check marks.
+Menu {
+    id: menu
+    title: VQZoomCommands.levelMenuTitle
+
+    Instantiator {
+        model: VQZoomCommands.levels
+        delegate: MenuItem {
+            text: VQZoomCommands.levelTitle(modelData)
+            onTriggered: VQZoomCommands.chooseLevel(modelData)
+        }
+        onObjectAdded: (index, object) => menu.insertItem(index, object)
+        onObjectRemoved: (index, object) => menu.removeItem(object)
+    }
+}

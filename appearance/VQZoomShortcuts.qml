@@ -1,0 +1,22 @@
+import QtQuick
+import Tillora.Appearance
+
+// The key equivalents of the zoom commands, for windows whose menus do not
+// carry them: Ctrl++ and Ctrl+= zoom in, Ctrl+- out, Ctrl+0 back to 100 %.
+Item {
+    Shortcut {
+        sequences: VQZoomCommands.zoomInShortcuts
+        context: Qt.ApplicationShortcut
+        onActivated: VQZoomCommands.zoomIn()
+    }
+    Shortcut {
+        sequences: VQZoomCommands.zoomOutShortcuts
+        context: Qt.ApplicationShortcut
+        onActivated: VQZoomCommands.zoomOut()
+    }
+    Shortcut {
+        sequences: VQZoomCommands.actualSizeShortcuts
+        context: Qt.ApplicationShortcut
+        onActivated: VQZoomCommands.actualSize()
+    }
+}

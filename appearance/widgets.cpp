@@ -1,0 +1,337 @@
+#include "appearance/widgets.h"
+
+#include "appearance/userdefaults.h"
+
+#include <QFile>
+#include <QHash>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QPainterPath>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QXmlStreamReader>
+
+#include <algorithm>
+#include <cmath>
+
+// ---- Symbols ---------------------------------------------------------------
+
+namespace {
+
+struct SymbolRow {
+    const char* symbol; // the platform's symbol name the screens use
+    const char* file;   // the icon's base name in resources/icons
+};
+
+// Chosen by meaning, not by shape; the filled variant of a name ending in
+// ".fill" is the same icon's "-fill" file.
+constexpr SymbolRow kSymbols[] = {
+    {"arrow.down.circle", "arrow-circle-down"},
+    {"arrow.left.arrow.right", "arrows-left-right"},
+    {"arrow.up.circle", "arrow-circle-up"},
+    {"banknote", "money"},
+    {"bell.badge", "bell-ringing"},
+    {"briefcase", "briefcase"},
+    {"building.columns", "bank"},
+    {"calendar", "calendar-blank"},
+    {"chart.bar.xaxis", "chart-bar"},
+    {"chevron.left", "caret-left"},
+    {"chevron.right", "caret-right"},
+    {"creditcard", "credit-card"},
+    {"doc.text", "file-text"},
+    {"dollarsign.circle", "currency-circle-dollar"},
+    {"gauge.with.dots.needle.67percent", "gauge"},
+    {"hand.wave", "hand-waving"},
+    {"info.circle", "info"},
+    {"iphone", "device-mobile"},
+    {"list.bullet.rectangle", "list-bullets"},
+    {"lock.shield", "shield-check"},
+    {"lock.shield.fill", "shield-check"},
+    {"minus.circle", "minus-circle"},
+    {"music.note", "music-note"},
+    {"music.note.list", "playlist"},
+    {"paintpalette", "palette"},
+    {"plus", "plus"},
+    {"plus.circle", "plus-circle"},
+    {"plus.forwardslash.minus", "plus-minus"},
+    {"questionmark.circle", "question"},
+    {"square.and.arrow.down", "tray-arrow-down"},
+    {"square.and.arrow.up", "export"},
+    {"wallet.pass", "wallet"},
+};
+
+const SymbolRow* findSymbol(const QString& name) {
+    for (const SymbolRow& row : kSymbols) {
+        if (name == QLatin1String(row.symbol)) return &row;
+    }
+    return nullptr;
+}
+
+QString readPathData(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    QXmlStreamReader xml(&f);
+    QString data;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("path")) {
+            if (!data.isEmpty()) data += QLatin1Char(' ');
+            data += xml.attributes().value(QLatin1String("d")).toString();
+        }
+    }
+    if (xml.hasError()) return {};
+    return data;
+}
+
+} // namespace
+
+QStringList Symbols::names() {
+    QStringList list;
+    for (const SymbolRow& row : kSymbols)
+        list.append(QLatin1String(row.symbol));
+    return list;
+}
+
+bool Symbols::has(const QString& name) {
+    return findSymbol(name) != nullptr;
+}
+
+QString Symbols::fileFor(const QString& name, const QString& weight) {
+    const SymbolRow* row = findSymbol(name);
+    if (!row) return {};
+    QString suffix;
+    if (name.endsWith(QLatin1String(".fill")) || weight == QLatin1String("fill"))
+        suffix = QStringLiteral("-fill");
+    else if (weight == QLatin1String("bold"))
+        suffix = QStringLiteral("-bold");
+    return QStringLiteral(":/tillora/icons/") + QLatin1String(row->file) + suffix +
+           QStringLiteral(".svg");
+}
+
+QString Symbols::path(const QString& name, const QString& weight) {
+    static QHash<QString, QString> cache;
+    const QString file = fileFor(name, weight);
+    if (file.isEmpty()) return {};
+    auto it = cache.constFind(file);
+    if (it != cache.constEnd()) return *it;
+    const QString data = readPathData(file);
+    cache.insert(file, data);
+    return data;
+}
+
+// ---- Skin geometry ---------------------------------------------------------
+
+namespace {
+
+QString num(double v) {
+    return QString::number(v, 'g', 8);
+}
+
+// How far the rounded corners push the edge in at height y.
+double cornerInset(double y, double h, double r) {
+    double dy = 0;
+    if (y < r)
+        dy = r - y;
+    else if (y > h - r)
+        dy = y - (h - r);
+    else
+        return 0;
+    dy = std::min(dy, r);
+    return r - std::sqrt(std::max(0.0, r * r - dy * dy));
+}
+
+void appendBand(QString& out, double w, double h, double y, double r) {
+    const double top = std::max(0.0, y);
+    const double bottom = std::min(h, y + 1.0);
+    if (bottom <= top) return;
+    const double a = cornerInset(top, h, r);
+    const double b = cornerInset(bottom, h, r);
+    if (w - 2 * a <= 0 && w - 2 * b <= 0) return;
+    out += QStringLiteral("M%1 %2L%3 %2L%4 %5L%6 %5Z")
+               .arg(num(a), num(top), num(w - a), num(w - b), num(bottom), num(b));
+}
+
+double usableRadius(double w, double h, double r) {
+    return std::max(0.0, std::min({r, w / 2, h / 2}));
+}
+
+QString roundedRect(double x, double y, double w, double h, double r) {
+    if (w <= 0 || h <= 0) return {};
+    r = usableRadius(w, h, r);
+    if (r <= 0)
+        return QStringLiteral("M%1 %2H%3V%4H%1Z").arg(num(x), num(y), num(x + w), num(y + h));
+    return QStringLiteral("M%1 %2H%3A%9 %9 0 0 1 %4 %5V%6A%9 %9 0 0 1 %3 %7H%1"
+                          "A%9 %9 0 0 1 %8 %6V%5A%9 %9 0 0 1 %1 %2Z")
+        .arg(num(x + r), num(y), num(x + w - r), num(x + w), num(y + r), num(y + h - r), num(y + h),
+             num(x), num(r));
+}
+
+} // namespace
+
+double Skin::brushedLineOpacity(int k) {
+    return 0.02 + 0.025 * double((qint64(k) * 7919) % 13) / 13.0;
+}
+
+QVariantList Skin::brushedLines(double w, double h, double radius) {
+    QVariantList out;
+    if (h <= 0 || w <= 0) return out;
+    const double r = usableRadius(w, h, radius);
+    QString groups[13];
+    for (int k = 0; 2.0 * k < h; ++k) {
+        appendBand(groups[(qint64(k) * 7919) % 13], w, h, 2.0 * k, r);
+    }
+    for (int n = 0; n < 13; ++n) {
+        if (groups[n].isEmpty()) continue;
+        out.append(QVariantMap{{QStringLiteral("opacity"), 0.02 + 0.025 * n / 13.0},
+                               {QStringLiteral("path"), groups[n]}});
+    }
+    return out;
+}
+
+QString Skin::stripes(double w, double h, double step, double radius) {
+    QString out;
+    if (h <= 0 || w <= 0 || step <= 0) return out;
+    const double r = usableRadius(w, h, radius);
+    for (int k = 0; k * step < h; ++k)
+        appendBand(out, w, h, k * step, r);
+    return out;
+}
+
+QString Skin::ring(double x, double y, double w, double h, double radius, double width) {
+    const double half = width / 2;
+    return roundedRect(x - half, y - half, w + width, h + width, radius + half) +
+           roundedRect(x + half, y + half, w - width, h - width, std::max(0.0, radius - half));
+}
+
+QString Skin::keyAccessibleName(const QString& title, const QString& icon) {
+    if (!title.isEmpty()) return title;
+    if (!icon.isEmpty()) return icon;
+    return QStringLiteral("button");
+}
+
+double Skin::knobPosition(double value, double lower, double upper) {
+    return (value - lower) / std::max(upper - lower, 0.0001);
+}
+
+namespace {
+double clampKnob(double v, double lower, double upper) {
+    if (v < lower) v = lower;
+    if (v > upper) v = upper;
+    return v;
+}
+} // namespace
+
+double Skin::knobDrag(double start, double dy, double lower, double upper) {
+    return clampKnob(start + (upper - lower) * (dy / -150.0), lower, upper);
+}
+
+double Skin::knobAdjust(double value, double lower, double upper, int steps) {
+    return clampKnob(value + steps * ((upper - lower) / 20.0), lower, upper);
+}
+
+QString Skin::knobValueText(double value) {
+    return QString::asprintf("%.2f", value);
+}
+
+// ---- Weave -----------------------------------------------------------------
+
+Weave::Weave(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents, true);
+    // The page zoom lives in the user defaults; a change there rescales
+    // every ancestor, so look again at the next frame.
+    if (Settings* settings = UserDefaults::instance())
+        connect(settings, &Settings::changed, this, [this] { polish(); });
+    polish();
+}
+
+void Weave::setRadius(double radius) {
+    if (qFuzzyCompare(radius, m_radius)) return;
+    m_radius = radius;
+    m_dirty = true;
+    update();
+    Q_EMIT radiusChanged();
+}
+
+QImage Weave::render(double w, double h, double scale, double radius) {
+    const int pw = std::max(1, int(std::ceil(w * scale)));
+    const int ph = std::max(1, int(std::ceil(h * scale)));
+    QImage image(pw, ph, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    if (w <= 0 || h <= 0) return image;
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.scale(scale, scale);
+    if (radius > 0) {
+        QPainterPath clip;
+        clip.addRoundedRect(QRectF(0, 0, w, h), radius, radius);
+        p.setClipPath(clip);
+    }
+    p.fillRect(QRectF(0, 0, w, h), QColor(0x18, 0x19, 0x1B));
+    p.setPen(Qt::NoPen);
+    for (int r = 0; 8.0 * r < h; ++r) {
+        for (int c = 0; 8.0 * c < w; ++c) {
+            const bool across = (r + c) % 2 == 0;
+            const QRectF cell(8.0 * c + 0.5, 8.0 * r + 0.5, across ? 7 : 3, across ? 3 : 7);
+            QLinearGradient g(cell.topLeft(), cell.bottomRight());
+            g.setColorAt(0, QColor(255, 255, 255, qRound(0.1 * 255)));
+            g.setColorAt(1, QColor(0, 0, 0, qRound(0.3 * 255)));
+            p.setBrush(g);
+            p.drawRoundedRect(cell, 1.5, 1.5);
+        }
+    }
+    return image;
+}
+
+double Weave::sceneScale() const {
+    const QPointF a = mapToScene(QPointF(0, 0));
+    const QPointF b = mapToScene(QPointF(1, 0));
+    double s = std::hypot(b.x() - a.x(), b.y() - a.y());
+    if (const QQuickWindow* w = window()) s *= w->effectiveDevicePixelRatio();
+    return s > 0 ? s : 1.0;
+}
+
+void Weave::updatePolish() {
+    const double s = sceneScale();
+    if (!qFuzzyCompare(s, m_scale)) {
+        m_scale = s;
+        m_dirty = true;
+        Q_EMIT renderScaleChanged();
+    }
+    if (m_dirty) update();
+}
+
+void Weave::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) m_dirty = true;
+    polish();
+}
+
+void Weave::itemChange(ItemChange change, const ItemChangeData& data) {
+    QQuickItem::itemChange(change, data);
+    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged ||
+        change == ItemParentHasChanged || change == ItemVisibleHasChanged) {
+        m_dirty = true;
+        polish();
+    }
+}
+
+QSGNode* Weave::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* node = static_cast<QSGImageNode*>(old);
+    if (width() <= 0 || height() <= 0) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        node->setFiltering(QSGTexture::Linear);
+        m_dirty = true;
+    }
+    if (m_dirty) {
+        const QImage image = render(width(), height(), m_scale, m_radius);
+        node->setTexture(window()->createTextureFromImage(image));
+        m_dirty = false;
+    }
+    node->setRect(boundingRect());
+    return node;
+}

@@ -1,0 +1,136 @@
+// A bank import as the import sheet does it: read a 10,000-line download and
+// sort its lines into new, already imported and unreadable ones against a
+// 100,000-transaction book, guessing a category for each new line.
+
+#include "bench/bench_support.h"
+#include "book/autocategory.h"
+#include "csvimport/importer.h"
+#include "platform/clock.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+
+namespace {
+
+constexpr int kLines = 10'000;
+constexpr int kAlreadyImported = 2'000; // an earlier download overlapping this one
+
+struct Setup {
+    FixedClock clock{generatedBookNow(), QTimeZone("America/New_York")};
+    ScopedClock pinned{clock};
+    Book book = generatedBook();
+    QUuid account;
+    QTemporaryDir dir;
+    QString path;
+    QList<Transaction> history; // the book's transactions plus the earlier import
+
+    Setup() {
+        account = book.accounts.first().id;
+        path = dir.filePath("bank.csv");
+        QFile file(path);
+        if (!file.open(QIODevice::WriteOnly)) std::abort();
+        file.write(bankFile());
+        file.close();
+
+        // The overlap: the first lines of this file came in with an earlier
+        // download, and the book holds their import hashes.
+        const auto earlier = CSVImporter::fromBytes(bankFile(kAlreadyImported));
+        history = book.transactions;
+        const AutoCategory::Index index(history);
+        const auto first =
+            earlier->transactions(account, history, [&](const QString& p, const Decimal& a) {
+                return index.guess(p, a);
+            });
+        history += first.newTransactions;
+    }
+
+    // Payees from the book, so that the guess finds earlier ones, with a few
+    // quoted commas and a day's worth of lines per date, newest last.
+    QByteArray bankFile(int lines = kLines) const {
+        QByteArray out = "Account,Everyday Checking ...4821\n"
+                         "Statement period,,\n"
+                         "Posting Date,Description,Amount,Running Balance\n";
+        uint64_t state = 0x5EEDull;
+        auto next = [&state] {
+            state = state * 6364136223846793005ull + 1442695040888963407ull;
+            return state >> 33;
+        };
+        const QDate last = Cal::day(generatedBookNow());
+        for (int i = 0; i < lines; ++i) {
+            const QDate day = last.addDays(-(kLines - 1 - i) / 40);
+            const Transaction& like = book.transactions.at(qsizetype(next() % 5'000));
+            QByteArray payee = like.payee.toUtf8().toUpper();
+            if (next() % 10 == 0)
+                payee = "\"" + payee + ", STORE #" + QByteArray::number(i % 97) + "\"";
+            const qint64 cents = qint64(next() % 20'000) + 1;
+            const bool in = next() % 8 == 0;
+            out += day.toString("MM/dd/yyyy").toLatin1() + ',' + payee + ',' + (in ? "" : "-") +
+                   QByteArray::number(cents / 100) + '.' +
+                   QByteArray::number(cents % 100).rightJustified(2, '0') + ",1234.56\n";
+        }
+        return out;
+    }
+};
+
+Setup& setup() {
+    static Setup s;
+    return s;
+}
+
+// Everything one import takes: the file, the category index over the book,
+// and the sorting of the lines.
+void BM_ImportBankFile(benchmark::State& state) {
+    Setup& s = setup();
+    qint64 added = 0, skipped = 0, bad = 0;
+    for (auto _ : state) {
+        const auto importer = CSVImporter::load(s.path);
+        const AutoCategory::Index index(s.history);
+        const auto result =
+            importer->transactions(s.account, s.history, [&](const QString& p, const Decimal& a) {
+                return index.guess(p, a);
+            });
+        added = result.newTransactions.size();
+        skipped = result.skipped;
+        bad = result.bad;
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["new"] = double(added);
+    state.counters["skipped"] = double(skipped);
+    state.counters["bad"] = double(bad);
+}
+BENCHMARK(BM_ImportBankFile)->Unit(benchmark::kMillisecond);
+
+// The parts on their own.
+void BM_LoadBankFile(benchmark::State& state) {
+    Setup& s = setup();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(CSVImporter::load(s.path));
+}
+BENCHMARK(BM_LoadBankFile)->Unit(benchmark::kMillisecond);
+
+void BM_CategoryIndex(benchmark::State& state) {
+    Setup& s = setup();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(AutoCategory::Index(s.history));
+}
+BENCHMARK(BM_CategoryIndex)->Unit(benchmark::kMillisecond);
+
+void BM_SortLines(benchmark::State& state) {
+    Setup& s = setup();
+    const auto importer = CSVImporter::load(s.path);
+    const AutoCategory::Index index(s.history);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(
+            importer->transactions(s.account, s.history, [&](const QString& p, const Decimal& a) {
+                return index.guess(p, a);
+            }));
+}
+BENCHMARK(BM_SortLines)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,101 @@
+// The store's costs on a large book: one whole atomic save, an add (two
+// saves and a sort), and the totals the header and the charts ask for.
+
+#include "bench/bench_support.h"
+#include "book/codec.h"
+#include "book/store.h"
+#include "platform/clock.h"
+#include "platform/settings.h"
+#include "tests/support/fakes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+namespace {
+
+// A store loaded from a money file that holds the generated book, in a
+// throwaway folder, with the clock pinned where the book was made.
+struct Fixture {
+    QTemporaryDir tmp;
+    FixedClock clock{generatedBookNow(), QTimeZone("America/New_York")};
+    ScopedClock scoped{clock};
+    FakeOwnerCheck owner;
+    FakeNotificationScheduler notifications;
+    Settings settings{tmp.filePath(QStringLiteral("settings.ini"))};
+    std::unique_ptr<Store> store;
+
+    Fixture() {
+        const QString dir = tmp.filePath(QStringLiteral("VLQ Tillora"));
+        QDir().mkpath(dir);
+        QFile file(dir + QStringLiteral("/tillora.json"));
+        if (!file.open(QIODevice::WriteOnly) || file.write(*MoneyFile::encode(generatedBook())) < 0)
+            qFatal("cannot write the benchmark's money file");
+        file.close();
+        store = std::make_unique<Store>(settings, owner, notifications, tmp.path());
+    }
+};
+
+std::unique_ptr<Fixture> g_fixture;
+
+Fixture& fixture() {
+    if (!g_fixture) g_fixture = std::make_unique<Fixture>();
+    return *g_fixture;
+}
+
+void BM_SaveWholeBook(benchmark::State& state) {
+    Store& store = *fixture().store;
+    // Replacing a transaction by itself is one assignment: one encode and one
+    // atomic write of the whole file, nothing else of note.
+    const Transaction t = store.book().transactions[store.book().transactions.size() / 2];
+    for (auto _ : state)
+        store.update(t);
+    if (!store.saveError().isEmpty()) state.SkipWithError(qPrintable(store.saveError()));
+    state.counters["bytes"] = double(QFileInfo(store.dir() + "/tillora.json").size());
+}
+BENCHMARK(BM_SaveWholeBook)->Unit(benchmark::kMillisecond);
+
+void BM_AddTransaction(benchmark::State& state) {
+    Store& store = *fixture().store;
+    const Account account = store.activeAccounts().first();
+    for (auto _ : state) {
+        store.add(Transaction{.date = generatedBookNow().addDays(-400),
+                              .accountID = account.id,
+                              .amount = *Decimal::parse(std::string_view("-12.34")),
+                              .payee = QStringLiteral("Bench"),
+                              .category = QStringLiteral("Groceries")});
+    }
+}
+BENCHMARK(BM_AddTransaction)->Unit(benchmark::kMillisecond);
+
+void BM_TotalBalance(benchmark::State& state) {
+    const Store& store = *fixture().store;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.totalBalance());
+}
+BENCHMARK(BM_TotalBalance)->Unit(benchmark::kMillisecond);
+
+void BM_Monthly12(benchmark::State& state) {
+    const Store& store = *fixture().store;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(store.monthly(12));
+}
+BENCHMARK(BM_Monthly12)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    g_fixture.reset();
+    return 0;
+}

@@ -1,0 +1,1283 @@
+#include "book/codec.h"
+
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <simdjson.h>
+
+#if __has_include(<sys/mman.h>)
+#include <sys/mman.h>
+#endif
+
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace {
+
+// ---- Calendar maths for UTC dates -------------------------------------------
+// Proleptic Gregorian days since 1970-01-01. Doing this by hand keeps a
+// QDate/QTime pair (and their checks) out of a loop that runs 200,000 times.
+
+constexpr qint64 daysFromCivil(qint64 y, unsigned m, unsigned d) {
+    y -= m <= 2;
+    const qint64 era = (y >= 0 ? y : y - 399) / 400;
+    const unsigned yoe = unsigned(y - era * 400);
+    const unsigned doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + d - 1;
+    const unsigned doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    return era * 146097 + qint64(doe) - 719468;
+}
+
+struct Civil {
+    qint64 year;
+    unsigned month, day;
+};
+
+constexpr Civil civilFromDays(qint64 z) {
+    z += 719468;
+    const qint64 era = (z >= 0 ? z : z - 146096) / 146097;
+    const unsigned doe = unsigned(z - era * 146097);
+    const unsigned yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const unsigned doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const unsigned mp = (5 * doy + 2) / 153;
+    const unsigned d = doy - (153 * mp + 2) / 5 + 1;
+    const unsigned m = mp < 10 ? mp + 3 : mp - 9;
+    return {qint64(yoe) + era * 400 + (m <= 2), m, d};
+}
+
+constexpr unsigned daysInMonth(qint64 y, unsigned m) {
+    constexpr unsigned days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (m != 2) return days[m - 1];
+    const bool leap = (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
+    return leap ? 29 : 28;
+}
+
+qint64 floorDiv(qint64 a, qint64 b) {
+    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
+}
+
+// Tens of megabytes of fresh memory are touched on every save and load,
+// and faulting them in 4 KiB at a time can cost more than the work done in
+// them. Asks for huge pages for the whole 2 MiB pages inside a large block
+// that is about to be filled; harmless where the kernel says no.
+void adviseHugePages(const void* begin, size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kHugePage = uintptr_t(2) << 20;
+    if (bytes < 2 * kHugePage) return;
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(begin) + kHugePage - 1) & ~(kHugePage - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(begin) + bytes) & ~(kHugePage - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
+#else
+    Q_UNUSED(begin);
+    Q_UNUSED(bytes);
+#endif
+}
+
+// ---- Writer -----------------------------------------------------------------
+
+// Bytes that a JSON string cannot hold as they are, plus the solidus, which
+// this format always escapes.
+constexpr std::array<bool, 128> kEscaped = [] {
+    std::array<bool, 128> table{};
+    for (int c = 0; c < 0x20; ++c)
+        table[c] = true;
+    table['"'] = table['\\'] = table['/'] = true;
+    return table;
+}();
+
+class Writer {
+public:
+    explicit Writer(qsizetype expected) {
+        m_buf.resize(std::max<qsizetype>(expected, 4096));
+        adviseHugePages(m_buf.constData(), size_t(m_buf.size()));
+        m_p = m_buf.data();
+        m_end = m_p + m_buf.size();
+    }
+
+    QByteArray finish() {
+        put('\n');
+        m_buf.resize(m_p - m_buf.data());
+        return std::move(m_buf);
+    }
+
+    void openObject() { open('{'); }
+    void closeObject() { close('}'); }
+    void openArray() { open('['); }
+    void closeArray() { close(']'); }
+
+    // A member's key; keys of this format are plain ASCII that needs no
+    // escaping.
+    template <size_t N> void key(const char (&name)[N]) {
+        reserve(N + 2 * m_depth + 8);
+        item();
+        *m_p++ = '"';
+        std::memcpy(m_p, name, N - 1);
+        m_p += N - 1;
+        *m_p++ = '"';
+        *m_p++ = ':';
+        *m_p++ = ' ';
+    }
+    // The next element of an array.
+    void element() {
+        reserve(2 * m_depth + 2);
+        item();
+    }
+
+    void boolean(bool value) {
+        reserve(5);
+        if (value)
+            append("true", 4);
+        else
+            append("false", 5);
+    }
+
+    void integer(qint64 value) {
+        reserve(24);
+        m_p = std::to_chars(m_p, m_end, value).ptr;
+    }
+
+    bool number(const Decimal& value) {
+        if (!value.isValid()) return false;
+        const std::string text = value.toString();
+        reserve(qsizetype(text.size()));
+        append(text.data(), text.size());
+        return true;
+    }
+
+    void string(const QString& text) {
+        // constData(), not utf16(): the latter copies any string that does not own
+        // its buffer (literals, the null string) to add a terminator.
+        const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+        const qsizetype n = text.size();
+        // Worst case: every unit a six-byte \u escape.
+        reserve(n * 6 + 2);
+        char* p = m_p;
+        *p++ = '"';
+        for (qsizetype i = 0; i < n; ++i) {
+            const char16_t c = s[i];
+            if (c < 0x80) {
+                if (!kEscaped[c]) {
+                    *p++ = char(c);
+                    continue;
+                }
+                m_p = p;
+                escape(c);
+                p = m_p;
+            } else if (c < 0x800) {
+                *p++ = char(0xC0 | (c >> 6));
+                *p++ = char(0x80 | (c & 0x3F));
+            } else if (c >= 0xD800 && c <= 0xDFFF) {
+                if (c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+                    const char32_t u =
+                        0x10000 + ((char32_t(c) - 0xD800) << 10) + (s[i + 1] - 0xDC00);
+                    ++i;
+                    *p++ = char(0xF0 | (u >> 18));
+                    *p++ = char(0x80 | ((u >> 12) & 0x3F));
+                    *p++ = char(0x80 | ((u >> 6) & 0x3F));
+                    *p++ = char(0x80 | (u & 0x3F));
+                } else {
+                    // A lone surrogate has no UTF-8 form; write the
+                    // replacement character, as QString::toUtf8() does.
+                    *p++ = char(0xEF);
+                    *p++ = char(0xBF);
+                    *p++ = char(0xBD);
+                }
+            } else {
+                *p++ = char(0xE0 | (c >> 12));
+                *p++ = char(0x80 | ((c >> 6) & 0x3F));
+                *p++ = char(0x80 | (c & 0x3F));
+            }
+        }
+        *p++ = '"';
+        m_p = p;
+    }
+
+    // Plain ASCII text (the raw values of enums), escaped like any string.
+    void ascii(std::string_view text) {
+        reserve(qsizetype(text.size()) * 6 + 2);
+        *m_p++ = '"';
+        for (const char c : text) {
+            if (uchar(c) < 0x80 && kEscaped[uchar(c)])
+                escape(char16_t(uchar(c)));
+            else
+                *m_p++ = c;
+        }
+        *m_p++ = '"';
+    }
+
+    void uuid(const QUuid& id) {
+        reserve(38);
+        char* p = m_p;
+        *p++ = '"';
+        p = hex(p, id.data1, 8);
+        *p++ = '-';
+        p = hex(p, id.data2, 4);
+        *p++ = '-';
+        p = hex(p, id.data3, 4);
+        *p++ = '-';
+        p = hex(p, id.data4[0], 2);
+        p = hex(p, id.data4[1], 2);
+        *p++ = '-';
+        for (int i = 2; i < 8; ++i)
+            p = hex(p, id.data4[i], 2);
+        *p++ = '"';
+        m_p = p;
+    }
+
+    // UTC, whole seconds (cut down, also before 1970); false for an
+    // invalid date or a year that four digits cannot hold.
+    bool date(const QDateTime& when) {
+        if (!when.isValid()) return false;
+        const qint64 secs = floorDiv(when.toMSecsSinceEpoch(), 1000);
+        const qint64 days = floorDiv(secs, 86400);
+        const qint64 rest = secs - days * 86400;
+        const Civil c = civilFromDays(days);
+        if (c.year < 0 || c.year > 9999) return false;
+        reserve(22);
+        char* p = m_p;
+        *p++ = '"';
+        p = digits(p, unsigned(c.year), 4);
+        *p++ = '-';
+        p = digits(p, c.month, 2);
+        *p++ = '-';
+        p = digits(p, c.day, 2);
+        *p++ = 'T';
+        p = digits(p, unsigned(rest / 3600), 2);
+        *p++ = ':';
+        p = digits(p, unsigned(rest / 60 % 60), 2);
+        *p++ = ':';
+        p = digits(p, unsigned(rest % 60), 2);
+        *p++ = 'Z';
+        *p++ = '"';
+        m_p = p;
+        return true;
+    }
+
+private:
+    static constexpr char kHexLower[] = "0123456789abcdef";
+    static constexpr char kHexUpper[] = "0123456789ABCDEF";
+
+    // One byte of kEscaped as its JSON escape; room is reserved by the caller.
+    void escape(char16_t c) {
+        char* p = m_p;
+        *p++ = '\\';
+        switch (c) {
+        case '"':
+            *p++ = '"';
+            break;
+        case '\\':
+            *p++ = '\\';
+            break;
+        case '/':
+            *p++ = '/';
+            break;
+        case '\b':
+            *p++ = 'b';
+            break;
+        case '\f':
+            *p++ = 'f';
+            break;
+        case '\n':
+            *p++ = 'n';
+            break;
+        case '\r':
+            *p++ = 'r';
+            break;
+        case '\t':
+            *p++ = 't';
+            break;
+        default:
+            *p++ = 'u';
+            *p++ = '0';
+            *p++ = '0';
+            *p++ = kHexLower[c >> 4];
+            *p++ = kHexLower[c & 0xF];
+        }
+        m_p = p;
+    }
+
+    static char* hex(char* p, unsigned value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            p[i] = kHexUpper[value & 0xF];
+            value >>= 4;
+        }
+        return p + width;
+    }
+    static char* digits(char* p, unsigned value, int width) {
+        for (int i = width - 1; i >= 0; --i) {
+            p[i] = char('0' + value % 10);
+            value /= 10;
+        }
+        return p + width;
+    }
+
+    void open(char c) {
+        reserve(1);
+        *m_p++ = c;
+        ++m_depth;
+        m_first = true;
+    }
+    void close(char c) {
+        --m_depth;
+        reserve(2 * m_depth + 2);
+        if (!m_first) newline();
+        *m_p++ = c;
+        m_first = false;
+    }
+    void item() {
+        if (!m_first) *m_p++ = ',';
+        m_first = false;
+        newline();
+    }
+    void newline() {
+        *m_p++ = '\n';
+        std::memset(m_p, ' ', size_t(2 * m_depth));
+        m_p += 2 * m_depth;
+    }
+    void put(char c) {
+        reserve(1);
+        *m_p++ = c;
+    }
+    void append(const char* data, size_t n) {
+        std::memcpy(m_p, data, n);
+        m_p += n;
+    }
+    void reserve(qsizetype n) {
+        if (m_end - m_p < n) grow(n);
+    }
+    void grow(qsizetype n) {
+        const qsizetype used = m_p - m_buf.data();
+        const qsizetype size = std::max(m_buf.size() * 2, used + n + 4096);
+        m_buf.resize(size);
+        adviseHugePages(m_buf.constData(), size_t(m_buf.size()));
+        m_p = m_buf.data() + used;
+        m_end = m_buf.data() + size;
+    }
+
+    QByteArray m_buf;
+    char* m_p = nullptr;
+    char* m_end = nullptr;
+    int m_depth = 0;
+    bool m_first = true;
+};
+
+template <typename E> void writeEnum(Writer& w, E value) {
+    for (const auto& row : EnumTable<E>::rows)
+        if (row.first == value) {
+            w.ascii(row.second);
+            return;
+        }
+    w.ascii("");
+}
+
+// Writes one record; false when one of its values cannot be written.
+bool writeAccount(Writer& w, const Account& a) {
+    w.openObject();
+    w.key("archived");
+    w.boolean(a.archived);
+    w.key("id");
+    w.uuid(a.id);
+    w.key("kind");
+    writeEnum(w, a.kind);
+    w.key("name");
+    w.string(a.name);
+    w.key("opening");
+    if (!w.number(a.opening)) return false;
+    w.closeObject();
+    return true;
+}
+
+bool writeTransaction(Writer& w, const Transaction& t) {
+    w.openObject();
+    w.key("accountID");
+    w.uuid(t.accountID);
+    w.key("amount");
+    if (!w.number(t.amount)) return false;
+    w.key("category");
+    w.string(t.category);
+    w.key("cleared");
+    w.boolean(t.cleared);
+    w.key("date");
+    if (!w.date(t.date)) return false;
+    w.key("id");
+    w.uuid(t.id);
+    if (t.importHash) {
+        w.key("importHash");
+        w.string(*t.importHash);
+    }
+    w.key("kind");
+    writeEnum(w, t.kind);
+    w.key("note");
+    w.string(t.note);
+    w.key("payee");
+    w.string(t.payee);
+    if (t.transferPairID) {
+        w.key("transferPairID");
+        w.uuid(*t.transferPairID);
+    }
+    w.closeObject();
+    return true;
+}
+
+bool writePayment(Writer& w, const Bill::Payment& p) {
+    w.openObject();
+    w.key("amount");
+    if (!w.number(p.amount)) return false;
+    w.key("date");
+    if (!w.date(p.date)) return false;
+    w.key("dueDate");
+    if (!w.date(p.dueDate)) return false;
+    w.closeObject();
+    return true;
+}
+
+bool writeBill(Writer& w, const Bill& b) {
+    w.openObject();
+    if (b.accountID) {
+        w.key("accountID");
+        w.uuid(*b.accountID);
+    }
+    w.key("active");
+    w.boolean(b.active);
+    w.key("amount");
+    if (!w.number(b.amount)) return false;
+    w.key("autopay");
+    w.boolean(b.autopay);
+    w.key("category");
+    w.string(b.category);
+    w.key("due");
+    if (!w.date(b.due)) return false;
+    w.key("history");
+    w.openArray();
+    for (const Bill::Payment& p : b.history) {
+        w.element();
+        if (!writePayment(w, p)) return false;
+    }
+    w.closeArray();
+    w.key("id");
+    w.uuid(b.id);
+    w.key("name");
+    w.string(b.name);
+    w.key("note");
+    w.string(b.note);
+    w.key("remindDays");
+    w.integer(b.remindDays);
+    w.key("repeats");
+    writeEnum(w, b.repeats);
+    w.key("website");
+    w.string(b.website);
+    w.closeObject();
+    return true;
+}
+
+bool writeRoyalty(Writer& w, const Royalty& r) {
+    w.openObject();
+    if (r.accountID) {
+        w.key("accountID");
+        w.uuid(*r.accountID);
+    }
+    w.key("expectedAmount");
+    if (!w.number(r.expectedAmount)) return false;
+    w.key("expectedDate");
+    if (!w.date(r.expectedDate)) return false;
+    w.key("id");
+    w.uuid(r.id);
+    w.key("note");
+    w.string(r.note);
+    w.key("payer");
+    w.string(r.payer);
+    w.key("period");
+    w.string(r.period);
+    if (r.receivedAmount) {
+        w.key("receivedAmount");
+        if (!w.number(*r.receivedAmount)) return false;
+    }
+    if (r.receivedDate) {
+        w.key("receivedDate");
+        if (!w.date(*r.receivedDate)) return false;
+    }
+    w.key("repeats");
+    writeEnum(w, r.repeats);
+    w.key("source");
+    writeEnum(w, r.source);
+    w.key("status");
+    writeEnum(w, r.status);
+    w.key("work");
+    w.string(r.work);
+    w.closeObject();
+    return true;
+}
+
+bool writeCategory(Writer& w, const Category& c) {
+    w.openObject();
+    if (c.budget) {
+        w.key("budget");
+        if (!w.number(*c.budget)) return false;
+    }
+    w.key("income");
+    w.boolean(c.income);
+    w.key("name");
+    w.string(c.name);
+    w.closeObject();
+    return true;
+}
+
+template <typename T, typename F> bool writeList(Writer& w, const QList<T>& list, F writeOne) {
+    w.openArray();
+    for (const T& item : list) {
+        w.element();
+        if (!writeOne(w, item)) return false;
+    }
+    w.closeArray();
+    return true;
+}
+
+qsizetype expectedSize(const Book& book) {
+    qsizetype history = 0;
+    for (const Bill& b : book.bills)
+        history += b.history.size();
+    return 1024 + book.accounts.size() * 200 + book.transactions.size() * 520 +
+           book.bills.size() * 560 + history * 120 + book.royalties.size() * 620 +
+           book.categories.size() * 80;
+}
+
+} // namespace
+
+std::optional<QByteArray> MoneyFile::encode(const Book& book) {
+    Writer w(expectedSize(book));
+    w.openObject();
+    w.key("accounts");
+    if (!writeList(w, book.accounts, writeAccount)) return std::nullopt;
+    w.key("bills");
+    if (!writeList(w, book.bills, writeBill)) return std::nullopt;
+    w.key("categories");
+    if (!writeList(w, book.categories, writeCategory)) return std::nullopt;
+    w.key("currency");
+    w.string(book.currency);
+    w.key("royalties");
+    if (!writeList(w, book.royalties, writeRoyalty)) return std::nullopt;
+    w.key("transactions");
+    if (!writeList(w, book.transactions, writeTransaction)) return std::nullopt;
+    w.key("version");
+    w.integer(book.version);
+    w.closeObject();
+    return w.finish();
+}
+
+// ---- Reader -------------------------------------------------------------------
+
+namespace {
+
+namespace od = simdjson::ondemand;
+
+// A record to read into. Records with an id would otherwise draw a random
+// one, which costs a system call each and is overwritten right away.
+template <typename T> T blank() {
+    if constexpr (requires(T t) { t.id; })
+        return T{.id = QUuid()};
+    else
+        return T{};
+}
+
+// A number's token runs up to the next structural character, so it may
+// carry the blanks before it.
+std::string_view trimmed(std::string_view raw) {
+    while (!raw.empty() &&
+           (raw.back() == ' ' || raw.back() == '\t' || raw.back() == '\n' || raw.back() == '\r'))
+        raw.remove_suffix(1);
+    return raw;
+}
+
+bool isDigit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+// The JSON number grammar: -?(0|[1-9][0-9]*)(\.[0-9]+)?([eE][+-]?[0-9]+)?
+bool isJsonNumber(std::string_view s) {
+    size_t i = 0;
+    const size_t n = s.size();
+    if (i < n && s[i] == '-') ++i;
+    if (i >= n || !isDigit(s[i])) return false;
+    if (s[i++] != '0')
+        while (i < n && isDigit(s[i]))
+            ++i;
+    if (i < n && s[i] == '.') {
+        if (++i >= n || !isDigit(s[i])) return false;
+        while (i < n && isDigit(s[i]))
+            ++i;
+    }
+    if (i < n && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+        if (i >= n || !isDigit(s[i])) return false;
+        while (i < n && isDigit(s[i]))
+            ++i;
+    }
+    return i == n;
+}
+
+int hexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+// 8-4-4-4-12 hexadecimal digits, either case; nothing else.
+bool parseUuid(std::string_view s, QUuid& out) {
+    if (s.size() != 36) return false;
+    uchar bytes[16];
+    int n = 0;
+    for (size_t i = 0; i < 36;) {
+        if (i == 8 || i == 13 || i == 18 || i == 23) {
+            if (s[i] != '-') return false;
+            ++i;
+            continue;
+        }
+        const int hi = hexDigit(s[i]), lo = hexDigit(s[i + 1]);
+        if (hi < 0 || lo < 0) return false;
+        bytes[n++] = uchar(hi << 4 | lo);
+        i += 2;
+    }
+    out = QUuid(uint(bytes[0]) << 24 | uint(bytes[1]) << 16 | uint(bytes[2]) << 8 | bytes[3],
+                ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]), bytes[8],
+                bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
+    return true;
+}
+
+// yyyy-MM-ddTHH:mm:ss followed by Z or a numeric offset ±HH:MM. No fraction
+// of a second, no other form.
+bool parseDate(std::string_view s, QDateTime& out) {
+    if (s.size() != 20 && s.size() != 25) return false;
+    auto num = [&](size_t at, size_t width, int& value) {
+        value = 0;
+        for (size_t i = at; i < at + width; ++i) {
+            if (!isDigit(s[i])) return false;
+            value = value * 10 + (s[i] - '0');
+        }
+        return true;
+    };
+    int year, month, day, hour, minute, second;
+    if (!num(0, 4, year) || s[4] != '-' || !num(5, 2, month) || s[7] != '-' || !num(8, 2, day) ||
+        s[10] != 'T' || !num(11, 2, hour) || s[13] != ':' || !num(14, 2, minute) || s[16] != ':' ||
+        !num(17, 2, second))
+        return false;
+    if (month < 1 || month > 12 || day < 1 || unsigned(day) > daysInMonth(year, unsigned(month)) ||
+        hour > 23 || minute > 59 || second > 59)
+        return false;
+    qint64 offset = 0;
+    if (s.size() == 20) {
+        if (s[19] != 'Z') return false;
+    } else {
+        int oh, om;
+        if ((s[19] != '+' && s[19] != '-') || !num(20, 2, oh) || s[22] != ':' || !num(23, 2, om) ||
+            oh > 23 || om > 59)
+            return false;
+        offset = (oh * 3600 + om * 60) * (s[19] == '-' ? -1 : 1);
+    }
+    const qint64 secs = daysFromCivil(year, unsigned(month), unsigned(day)) * 86400 + hour * 3600 +
+                        minute * 60 + second - offset;
+    out = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
+    return true;
+}
+
+// Payees, categories and notes repeat endlessly in a book; reading each
+// into its own QString would cost an allocation per value and keep thousands
+// of copies alive. The pool hands out one shared QString per distinct text
+// (QString is implicitly shared). The keys point into the parser's string
+// buffer, which outlives the pool. Past kMaxEntries (a book of unique texts)
+// it stops remembering and just converts.
+class StringPool {
+public:
+    QString get(std::string_view text) {
+        if (text.empty()) return QString();
+        const size_t hash = std::hash<std::string_view>{}(text);
+        size_t slot = hash & (m_slots.size() - 1);
+        while (true) {
+            Entry& e = m_slots[slot];
+            if (e.used) {
+                if (e.hash == hash && e.text == text) return e.value;
+                slot = (slot + 1) & (m_slots.size() - 1);
+                continue;
+            }
+            QString value = QString::fromUtf8(text.data(), qsizetype(text.size()));
+            if (m_count >= kMaxEntries) return value;
+            e = Entry{hash, text, value, true};
+            if (++m_count * 2 > m_slots.size()) grow();
+            return value;
+        }
+    }
+
+private:
+    static constexpr size_t kMaxEntries = 16384;
+    struct Entry {
+        size_t hash = 0;
+        std::string_view text;
+        QString value;
+        bool used = false;
+    };
+    void grow() {
+        std::vector<Entry> old(m_slots.size() * 2);
+        old.swap(m_slots);
+        for (Entry& e : old) {
+            if (!e.used) continue;
+            size_t slot = e.hash & (m_slots.size() - 1);
+            while (m_slots[slot].used)
+                slot = (slot + 1) & (m_slots.size() - 1);
+            m_slots[slot] = std::move(e);
+        }
+    }
+    std::vector<Entry> m_slots = std::vector<Entry>(1024);
+    size_t m_count = 0;
+};
+
+// Key comparison with the length known at compile time, which the compiler
+// turns into a few integer compares instead of a call.
+template <size_t N> bool is(std::string_view key, const char (&name)[N]) {
+    return key.size() == N - 1 && std::memcmp(key.data(), name, N - 1) == 0;
+}
+
+// Reads the document into a Book in one pass of the on-demand parser.
+// That parser checks only what it is asked to read, so members nobody reads
+// are walked and checked all the same: text that is not JSON anywhere fails.
+//
+// Every read function gives false on the first failure, having said what
+// failed; on the way back up each level adds where (a key or an index), so
+// the success path builds no text.
+class Reader {
+public:
+    bool book(od::document& doc, Book& out);
+
+    QString error() const {
+        std::string where;
+        for (auto it = m_where.rbegin(); it != m_where.rend(); ++it) {
+            if (!where.empty() && (*it)[0] != '[') where += '.';
+            where += *it;
+        }
+        return QString::fromStdString(where.empty() ? m_what : where + ": " + m_what);
+    }
+
+private:
+    static constexpr int kMaxDepth = 1024;
+
+    bool fail(std::string what) {
+        m_what = std::move(what);
+        return false;
+    }
+    bool at(std::string_view key) {
+        m_where.emplace_back(key);
+        return false;
+    }
+    bool atIndex(size_t index) {
+        m_where.push_back('[' + std::to_string(index) + ']');
+        return false;
+    }
+    bool notJson(simdjson::error_code code) {
+        return fail(std::string("not valid JSON (") + simdjson::error_message(code) + ")");
+    }
+
+    static std::string quoted(std::string_view text) {
+        constexpr size_t kLimit = 48;
+        std::string out = "\"";
+        out.append(text.substr(0, kLimit));
+        if (text.size() > kLimit) out += "...";
+        out += '"';
+        return out;
+    }
+
+    // A null that really is the literal null (the type is told by the first
+    // byte alone).
+    bool null(od::value& v) {
+        bool isNull = false;
+        if (v.is_null().get(isNull) || !isNull) return notJson(simdjson::N_ATOM_ERROR);
+        return true;
+    }
+    bool expect(od::value& v, od::json_type wanted, const char* what) {
+        od::json_type type{};
+        if (auto code = v.type().get(type)) return notJson(code);
+        if (type == wanted) return true;
+        if (type == od::json_type::null) return null(v) && fail("must not be null");
+        return fail(std::string("expected ") + what);
+    }
+    bool number(od::value& v, std::string_view& raw) {
+        if (!expect(v, od::json_type::number, "a number")) return false;
+        raw = trimmed(v.raw_json_token());
+        if (!isJsonNumber(raw)) return notJson(simdjson::NUMBER_ERROR);
+        return true;
+    }
+    // A string as it stands in the text when it holds no escape, which
+    // spares copying it into the parser's buffer; else unescaped.
+    bool text(od::value& v, std::string_view& out) {
+        if (!expect(v, od::json_type::string, "a string")) return false;
+        const std::string_view raw = trimmed(v.raw_json_token());
+        if (raw.size() >= 2 && raw.back() == '"') {
+            const std::string_view inner = raw.substr(1, raw.size() - 2);
+            if (inner.find('\\') == std::string_view::npos) {
+                out = inner;
+                return true;
+            }
+        }
+        if (auto code = v.get_string().get(out)) return notJson(code);
+        return true;
+    }
+    // The same for a member's key.
+    bool keyOf(od::field& field, std::string_view& out) {
+        const char* start = field.key().raw();
+        const char* p = start;
+        while (*p != '"' && *p != '\\')
+            ++p;
+        if (*p == '"') {
+            out = std::string_view(start, size_t(p - start));
+            return true;
+        }
+        if (auto code = field.unescaped_key().get(out)) return notJson(code);
+        return true;
+    }
+
+    bool read(od::value& v, QString& out) {
+        std::string_view s;
+        if (!text(v, s)) return false;
+        out = QString::fromUtf8(s.data(), qsizetype(s.size()));
+        return true;
+    }
+    // For texts that repeat across records (see StringPool).
+    bool pooled(od::value& v, QString& out) {
+        std::string_view s;
+        if (!text(v, s)) return false;
+        out = m_pool.get(s);
+        return true;
+    }
+    bool read(od::value& v, bool& out) {
+        if (!expect(v, od::json_type::boolean, "true or false")) return false;
+        if (auto code = v.get_bool().get(out)) return notJson(code);
+        return true;
+    }
+    bool read(od::value& v, qint64& out) {
+        std::string_view raw;
+        if (!number(v, raw)) return false;
+        int64_t n = 0;
+        if (v.get_int64().get(n)) return fail("expected a whole number, found " + std::string(raw));
+        out = n;
+        return true;
+    }
+    // From the number's own text, never through a double.
+    bool read(od::value& v, Decimal& out) {
+        std::string_view raw;
+        if (!number(v, raw)) return false;
+        const std::optional<Decimal> d = Decimal::parse(raw);
+        if (!d || !d->isValid()) return fail("number out of range: " + std::string(raw));
+        out = *d;
+        return true;
+    }
+    bool read(od::value& v, QUuid& out) {
+        std::string_view s;
+        if (!text(v, s)) return false;
+        if (!parseUuid(s, out)) return fail("not a UUID: " + quoted(s));
+        return true;
+    }
+    bool read(od::value& v, QDateTime& out) {
+        std::string_view s;
+        if (!text(v, s)) return false;
+        if (!parseDate(s, out))
+            return fail("not a date of the form yyyy-MM-ddTHH:mm:ssZ: " + quoted(s));
+        return true;
+    }
+    // The raw value matched exactly, as fromRawValue() does, without making
+    // a QString of it.
+    template <typename E>
+    requires std::is_enum_v<E>
+    bool read(od::value& v, E& out) {
+        std::string_view s;
+        if (!text(v, s)) return false;
+        for (const auto& row : EnumTable<E>::rows)
+            if (s == row.second) {
+                out = row.first;
+                return true;
+            }
+        return fail("unknown value " + quoted(s));
+    }
+    // Missing and null both mean absent.
+    template <typename T> bool read(od::value& v, std::optional<T>& out) {
+        od::json_type type{};
+        if (auto code = v.type().get(type)) return notJson(code);
+        if (type == od::json_type::null) {
+            if (!null(v)) return false;
+            out.reset();
+            return true;
+        }
+        T value{};
+        if (!read(v, value)) return false;
+        out = std::move(value);
+        return true;
+    }
+
+    // Checks a value that nothing reads, all the way down.
+    bool skip(od::value& v, int depth) {
+        if (depth > kMaxDepth) return fail("nested too deeply");
+        od::json_type type{};
+        if (auto code = v.type().get(type)) return notJson(code);
+        switch (type) {
+        case od::json_type::object: {
+            od::object obj;
+            if (auto code = v.get_object().get(obj)) return notJson(code);
+            for (auto item : obj) {
+                od::field field;
+                std::string_view key;
+                if (auto code = std::move(item).get(field)) return notJson(code);
+                if (!keyOf(field, key)) return false;
+                if (!skip(field.value(), depth + 1)) return at(key);
+            }
+            return true;
+        }
+        case od::json_type::array: {
+            od::array array;
+            if (auto code = v.get_array().get(array)) return notJson(code);
+            size_t index = 0;
+            for (auto item : array) {
+                od::value element;
+                if (auto code = std::move(item).get(element)) return notJson(code);
+                if (!skip(element, depth + 1)) return atIndex(index);
+                ++index;
+            }
+            return true;
+        }
+        case od::json_type::string: {
+            std::string_view s;
+            if (auto code = v.get_string().get(s)) return notJson(code);
+            return true;
+        }
+        case od::json_type::number: {
+            std::string_view raw;
+            return number(v, raw);
+        }
+        case od::json_type::boolean: {
+            bool b;
+            if (auto code = v.get_bool().get(b)) return notJson(code);
+            return true;
+        }
+        case od::json_type::null:
+            return null(v);
+        }
+        return notJson(simdjson::INCORRECT_TYPE);
+    }
+
+    // Goes through the members of an object, handing each key and value to
+    // `member`, which returns false on failure (having said what failed) and
+    // marks the members it knows in `seen`; a member it does not know it
+    // hands to skip(). Then checks that every required member (one bit each
+    // in `required`, in the order of `names`) was there.
+    template <typename F>
+    bool members(od::object& obj, std::initializer_list<const char*> names, uint32_t required,
+                 F member) {
+        uint32_t seen = 0;
+        for (auto item : obj) {
+            od::field field;
+            std::string_view key;
+            if (auto code = std::move(item).get(field)) return notJson(code);
+            if (!keyOf(field, key)) return false;
+            if (!member(key, field.value(), seen)) return at(key);
+        }
+        if ((seen & required) != required) {
+            int bit = 0;
+            for (const char* name : names) {
+                if ((required >> bit & 1) && !(seen >> bit & 1))
+                    return fail(std::string("missing member \"") + name + "\"");
+                ++bit;
+            }
+        }
+        return true;
+    }
+    template <typename F>
+    bool members(od::value& v, std::initializer_list<const char*> names, uint32_t required,
+                 F member) {
+        od::object obj;
+        if (!expect(v, od::json_type::object, "an object")) return false;
+        if (auto code = v.get_object().get(obj)) return notJson(code);
+        return members(obj, names, required, member);
+    }
+
+    template <typename T, typename F> bool list(od::value& v, QList<T>& out, F readOne) {
+        od::array array;
+        if (!expect(v, od::json_type::array, "an array")) return false;
+        if (auto code = v.get_array().get(array)) return notJson(code);
+        // Counting first costs a quick skim and saves moving 100,000
+        // records around as the list grows.
+        size_t count = 0;
+        if (auto code = array.count_elements().get(count)) return notJson(code);
+        out.clear();
+        out.reserve(qsizetype(count));
+        adviseHugePages(out.constData(), size_t(out.capacity()) * sizeof(T));
+        size_t index = 0;
+        for (auto item : array) {
+            od::value element;
+            if (auto code = std::move(item).get(element)) return notJson(code);
+            if (!(this->*readOne)(element, out.emplace_back(blank<T>()))) return atIndex(index);
+            ++index;
+        }
+        return true;
+    }
+
+    bool account(od::value& v, Account& a);
+    bool transaction(od::value& v, Transaction& t);
+    bool bill(od::value& v, Bill& b);
+    bool payment(od::value& v, Bill::Payment& p);
+    bool royalty(od::value& v, Royalty& r);
+    bool category(od::value& v, Category& c);
+
+    StringPool m_pool;
+    std::string m_what;
+    std::vector<std::string> m_where; // innermost first
+};
+
+// Inside the member lambdas below: reads the member `name` into `field` and
+// marks `bit` as seen.
+#define TL_MEMBER(name, field, bit)                                                                \
+    if (is(key, name)) {                                                                           \
+        seen |= 1u << (bit);                                                                       \
+        return read(value, field);                                                                 \
+    }
+#define TL_POOLED(name, field, bit)                                                                \
+    if (is(key, name)) {                                                                           \
+        seen |= 1u << (bit);                                                                       \
+        return pooled(value, field);                                                               \
+    }
+// Records sit at a depth of at most five; anything below counts from there.
+#define TL_UNKNOWN return skip(value, 5);
+
+bool Reader::account(od::value& v, Account& a) {
+    return members(v, {"archived", "id", "kind", "name", "opening"}, 0b11111,
+                   [&](std::string_view key, od::value& value, uint32_t& seen) {
+                       TL_MEMBER("archived", a.archived, 0)
+                       TL_MEMBER("id", a.id, 1)
+                       TL_MEMBER("kind", a.kind, 2)
+                       TL_MEMBER("name", a.name, 3)
+                       TL_MEMBER("opening", a.opening, 4)
+                       TL_UNKNOWN
+                   });
+}
+
+bool Reader::transaction(od::value& v, Transaction& t) {
+    return members(v,
+                   {"accountID", "amount", "category", "cleared", "date", "id", "kind", "note",
+                    "payee", "importHash", "transferPairID"},
+                   0b111111111, [&](std::string_view key, od::value& value, uint32_t& seen) {
+                       TL_MEMBER("accountID", t.accountID, 0)
+                       TL_MEMBER("amount", t.amount, 1)
+                       TL_POOLED("category", t.category, 2)
+                       TL_MEMBER("cleared", t.cleared, 3)
+                       TL_MEMBER("date", t.date, 4)
+                       TL_MEMBER("id", t.id, 5)
+                       TL_MEMBER("kind", t.kind, 6)
+                       TL_POOLED("note", t.note, 7)
+                       TL_POOLED("payee", t.payee, 8)
+                       TL_MEMBER("importHash", t.importHash, 9)
+                       TL_MEMBER("transferPairID", t.transferPairID, 10)
+                       TL_UNKNOWN
+                   });
+}
+
+bool Reader::payment(od::value& v, Bill::Payment& p) {
+    return members(v, {"amount", "date", "dueDate"}, 0b111,
+                   [&](std::string_view key, od::value& value, uint32_t& seen) {
+                       TL_MEMBER("amount", p.amount, 0)
+                       TL_MEMBER("date", p.date, 1)
+                       TL_MEMBER("dueDate", p.dueDate, 2)
+                       TL_UNKNOWN
+                   });
+}
+
+bool Reader::bill(od::value& v, Bill& b) {
+    return members(v,
+                   {"active", "amount", "autopay", "category", "due", "history", "id", "name",
+                    "note", "remindDays", "repeats", "website", "accountID"},
+                   0b111111111111, [&](std::string_view key, od::value& value, uint32_t& seen) {
+                       TL_MEMBER("active", b.active, 0)
+                       TL_MEMBER("amount", b.amount, 1)
+                       TL_MEMBER("autopay", b.autopay, 2)
+                       TL_MEMBER("category", b.category, 3)
+                       TL_MEMBER("due", b.due, 4)
+                       if (is(key, "history")) {
+                           seen |= 1u << 5;
+                           return list(value, b.history, &Reader::payment);
+                       }
+                       TL_MEMBER("id", b.id, 6)
+                       TL_MEMBER("name", b.name, 7)
+                       TL_MEMBER("note", b.note, 8)
+                       TL_MEMBER("remindDays", b.remindDays, 9)
+                       TL_MEMBER("repeats", b.repeats, 10)
+                       TL_MEMBER("website", b.website, 11)
+                       TL_MEMBER("accountID", b.accountID, 12)
+                       TL_UNKNOWN
+                   });
+}
+
+bool Reader::royalty(od::value& v, Royalty& r) {
+    return members(v,
+                   {"expectedAmount", "expectedDate", "id", "note", "payer", "period", "repeats",
+                    "source", "status", "work", "accountID", "receivedAmount", "receivedDate"},
+                   0b1111111111, [&](std::string_view key, od::value& value, uint32_t& seen) {
+                       TL_MEMBER("expectedAmount", r.expectedAmount, 0)
+                       TL_MEMBER("expectedDate", r.expectedDate, 1)
+                       TL_MEMBER("id", r.id, 2)
+                       TL_MEMBER("note", r.note, 3)
+                       TL_MEMBER("payer", r.payer, 4)
+                       TL_MEMBER("period", r.period, 5)
+                       TL_MEMBER("repeats", r.repeats, 6)
+                       TL_MEMBER("source", r.source, 7)
+                       TL_MEMBER("status", r.status, 8)
+                       TL_MEMBER("work", r.work, 9)
+                       TL_MEMBER("accountID", r.accountID, 10)
+                       TL_MEMBER("receivedAmount", r.receivedAmount, 11)
+                       TL_MEMBER("receivedDate", r.receivedDate, 12)
+                       TL_UNKNOWN
+                   });
+}
+
+bool Reader::category(od::value& v, Category& c) {
+    return members(v, {"income", "name", "budget"}, 0b11,
+                   [&](std::string_view key, od::value& value, uint32_t& seen) {
+                       TL_MEMBER("income", c.income, 0)
+                       TL_MEMBER("name", c.name, 1)
+                       TL_MEMBER("budget", c.budget, 2)
+                       TL_UNKNOWN
+                   });
+}
+
+bool Reader::book(od::document& doc, Book& out) {
+    od::json_type type{};
+    if (auto code = doc.type().get(type)) return notJson(code);
+    if (type != od::json_type::object) return fail("the document is not a JSON object");
+    od::object top;
+    if (auto code = doc.get_object().get(top)) return notJson(code);
+    const bool ok = members(
+        top,
+        {"accounts", "bills", "categories", "currency", "royalties", "transactions", "version"},
+        0b1111111, [&](std::string_view key, od::value& value, uint32_t& seen) {
+            if (is(key, "accounts")) {
+                seen |= 1u << 0;
+                return list(value, out.accounts, &Reader::account);
+            }
+            if (is(key, "bills")) {
+                seen |= 1u << 1;
+                return list(value, out.bills, &Reader::bill);
+            }
+            if (is(key, "categories")) {
+                seen |= 1u << 2;
+                return list(value, out.categories, &Reader::category);
+            }
+            TL_MEMBER("currency", out.currency, 3)
+            if (is(key, "royalties")) {
+                seen |= 1u << 4;
+                return list(value, out.royalties, &Reader::royalty);
+            }
+            if (is(key, "transactions")) {
+                seen |= 1u << 5;
+                return list(value, out.transactions, &Reader::transaction);
+            }
+            TL_MEMBER("version", out.version, 6)
+            TL_UNKNOWN
+        });
+    if (!ok) return false;
+    // The iterator stands at the end only if the book was all there was.
+    const char* rest = nullptr;
+    if (doc.current_location().get(rest) != simdjson::OUT_OF_BOUNDS)
+        return fail("not valid JSON (more text after the book)");
+    return true;
+}
+
+#undef TL_MEMBER
+#undef TL_POOLED
+#undef TL_UNKNOWN
+
+// The parser reads up to SIMDJSON_PADDING bytes past the end of the text,
+// so it gets a copy with room behind it. A large copy is mapped on its own
+// and asked for huge pages: touching tens of megabytes of fresh 4 KiB pages
+// costs more than the whole parse.
+class PaddedCopy {
+public:
+    explicit PaddedCopy(QByteArrayView bytes) : m_size(size_t(bytes.size())) {
+        m_capacity = m_size + simdjson::SIMDJSON_PADDING;
+#if defined(MADV_HUGEPAGE)
+        if (m_capacity >= kHugeFrom) {
+            m_capacity = (m_capacity + kHugePage - 1) / kHugePage * kHugePage;
+            void* map = mmap(nullptr, m_capacity, PROT_READ | PROT_WRITE,
+                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (map != MAP_FAILED) {
+                madvise(map, m_capacity, MADV_HUGEPAGE);
+                m_data = static_cast<char*>(map);
+                m_mapped = true;
+            }
+        }
+#endif
+        if (!m_data) {
+            m_capacity = m_size + simdjson::SIMDJSON_PADDING;
+            m_data = static_cast<char*>(std::malloc(m_capacity));
+            if (!m_data) return;
+        }
+        if (m_size) std::memcpy(m_data, bytes.data(), m_size);
+        std::memset(m_data + m_size, ' ', simdjson::SIMDJSON_PADDING);
+    }
+    ~PaddedCopy() {
+#if defined(MADV_HUGEPAGE)
+        if (m_mapped) {
+            munmap(m_data, m_capacity);
+            return;
+        }
+#endif
+        std::free(m_data);
+    }
+    PaddedCopy(const PaddedCopy&) = delete;
+    PaddedCopy& operator=(const PaddedCopy&) = delete;
+
+    const char* data() const {
+        return m_data;
+    }
+    size_t size() const {
+        return m_size;
+    }
+    size_t capacity() const {
+        return m_capacity;
+    }
+
+private:
+    static constexpr size_t kHugePage = size_t(2) << 20;
+    static constexpr size_t kHugeFrom = size_t(4) << 20;
+    char* m_data = nullptr;
+    size_t m_size = 0;
+    size_t m_capacity = 0;
+    bool m_mapped = false;
+};
+
+} // namespace
+
+std::optional<Book> MoneyFile::decode(QByteArrayView bytes, QString* error) {
+    auto failed = [&](QString what) -> std::optional<Book> {
+        if (error) *error = std::move(what);
+        return std::nullopt;
+    };
+    PaddedCopy json(bytes);
+    if (!json.data()) return failed(QStringLiteral("out of memory"));
+
+    // The one shared parser, kept for the process like the rest of the
+    // decoder: its buffers, once grown to the size of the book, are reused,
+    // and a second decode of a large book costs a fraction of the first.
+    // Decoding happens on the main thread; the lock only keeps a stray
+    // caller on another thread from sharing the buffers.
+    static QMutex mutex;
+    static od::parser shared;
+    QMutexLocker lock(&mutex);
+
+    od::document doc;
+    if (auto code = shared.iterate(json.data(), json.size(), json.capacity()).get(doc))
+        return failed(QStringLiteral("not valid JSON (%1)")
+                          .arg(QString::fromUtf8(simdjson::error_message(code))));
+    Book book;
+    Reader reader;
+    if (!reader.book(doc, book)) return failed(reader.error());
+    return book;
+}

@@ -1,0 +1,337 @@
+#include "tests/book/rules_fixture.h"
+
+#include "book/money.h"
+
+namespace rules {
+namespace {
+
+QStringList names(const QList<Bill>& bills) {
+    QStringList out;
+    for (const auto& b : bills)
+        out.append(b.name);
+    return out;
+}
+
+// ---- Which bills are listed -------------------------------------------------
+
+TEST_F(StoreTest, ActiveBillsByDueDateTiesInBookOrder) {
+    Book book;
+    book.bills = {
+        Bill{.name = "Late tie", .due = at(2026, 3, 20, 9)},
+        Bill{.name = "Finished", .due = at(2020, 1, 1), .active = false},
+        Bill{.name = "Early", .due = at(2026, 3, 2, 9)},
+        Bill{.name = "Later tie", .due = at(2026, 3, 20, 9)},
+    };
+    start(book);
+    EXPECT_EQ(names(store->activeBills()), (QStringList{"Early", "Late tie", "Later tie"}));
+    // The book keeps its own order.
+    EXPECT_EQ(names(store->book().bills),
+              (QStringList{"Late tie", "Finished", "Early", "Later tie"}));
+}
+
+struct UpcomingCase {
+    const char* name;
+    QDateTime now;
+    int days;
+    QStringList expected;
+};
+
+void PrintTo(const UpcomingCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class UpcomingBills : public StoreTest, public ::testing::WithParamInterface<UpcomingCase> {};
+
+TEST_P(UpcomingBills, UpToTheMidnightThatBeginsTheLastDay) {
+    const auto& c = GetParam();
+    clock.setNow(c.now);
+    Book book;
+    book.bills = {
+        Bill{.name = "Year ago", .due = at(2025, 3, 14, 9)},
+        Bill{.name = "14 Mar 00:00", .due = at(2026, 3, 14)},
+        Bill{.name = "14 Mar 00:01", .due = at(2026, 3, 14, 0, 1)},
+        Bill{.name = "28 Mar 00:00", .due = at(2026, 3, 28)},
+        Bill{.name = "28 Mar 09:00", .due = at(2026, 3, 28, 9)},
+        // The cut-off of 14 days from 20 March lies after the clocks went
+        // forward: 3 April 00:00 is 22:00 UTC, one hour less than 14 × 24 h.
+        Bill{.name = "3 Apr 00:00", .due = at(2026, 4, 3)},
+        Bill{.name = "2 Apr 22:30 UTC",
+             .due = QDateTime(QDate(2026, 4, 2), QTime(22, 30), Qt::UTC)},
+        Bill{.name = "Finished", .due = at(2025, 1, 1), .active = false},
+    };
+    start(book);
+    EXPECT_EQ(names(store->upcomingBills(c.days)), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bills, UpcomingBills,
+    ::testing::Values(UpcomingCase{"FourteenDays",
+                                   at(2026, 3, 14, 10),
+                                   14,
+                                   {"Year ago", "14 Mar 00:00", "14 Mar 00:01", "28 Mar 00:00"}},
+                      UpcomingCase{
+                          "ZeroDays", at(2026, 3, 14, 10), 0, {"Year ago", "14 Mar 00:00"}},
+                      UpcomingCase{"AcrossTheClockChange",
+                                   at(2026, 3, 20, 23, 30),
+                                   14,
+                                   {"Year ago", "14 Mar 00:00", "14 Mar 00:01", "28 Mar 00:00",
+                                    "28 Mar 09:00", "3 Apr 00:00"}},
+                      UpcomingCase{"JustAfterMidnight",
+                                   at(2026, 3, 15, 0, 0, 1),
+                                   0,
+                                   {"Year ago", "14 Mar 00:00", "14 Mar 00:01"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+struct OverdueCase {
+    const char* name;
+    QDateTime due;
+    bool active;
+    bool overdue;
+};
+
+void PrintTo(const OverdueCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class Overdue : public StoreTest, public ::testing::WithParamInterface<OverdueCase> {};
+
+// Asked at 10:00 on 14 March.
+TEST_P(Overdue, OnlyWhenDueBeforeTheStartOfToday) {
+    const auto& c = GetParam();
+    EXPECT_EQ(store->isOverdue(Bill{.name = "Bill", .due = c.due, .active = c.active}), c.overdue);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bills, Overdue,
+    ::testing::Values(OverdueCase{"EarlierToday", at(2026, 3, 14, 8), true, false},
+                      OverdueCase{"AtTodaysMidnight", at(2026, 3, 14), true, false},
+                      OverdueCase{"LastSecondOfYesterday", at(2026, 3, 13, 23, 59, 59), true, true},
+                      OverdueCase{"YesterdayEvening", at(2026, 3, 13, 23, 59), true, true},
+                      OverdueCase{"FinishedLastYear", at(2025, 3, 1), false, false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Paying -----------------------------------------------------------------
+
+class PayBill : public StoreTest {
+protected:
+    Account checking{.name = "Checking"};
+    Bill rent{.name = "Rent",
+              .amount = D("1200"),
+              .due = at(2026, 3, 15, 9),
+              .repeats = Repeat::monthly,
+              .accountID = checking.id,
+              .category = "Rent / mortgage"};
+    Transaction older{.date = at(2026, 3, 1, 12), .accountID = checking.id, .amount = D("-5")};
+
+    void SetUp() override {
+        StoreTest::SetUp();
+        Book book;
+        book.accounts = {checking};
+        book.bills = {Bill{.name = "Water", .due = at(2026, 4, 1)}, rent};
+        book.transactions = {older};
+        start(book);
+    }
+    Bill storedRent() const { return store->book().bills.at(1); }
+};
+
+TEST_F(PayBill, WithAnAccountAssignsFourTimesInOrder) {
+    const QDateTime paidOn = at(2026, 3, 14, 10);
+    store->setStatus("before");
+    store->pay(rent, D("1200"), paidOn, std::nullopt);
+
+    ASSERT_EQ(assignments(), 4);
+    const Bill::Payment payment{paidOn, D("1200"), at(2026, 3, 15, 9)};
+    // 1: the payment appended behind the older transaction.
+    ASSERT_EQ(books[0].transactions.size(), 2);
+    EXPECT_EQ(books[0].transactions[0], older);
+    const Transaction t = books[0].transactions[1];
+    EXPECT_EQ(t.date, paidOn);
+    EXPECT_EQ(t.accountID, checking.id);
+    EXPECT_EQ(t.amount, D("-1200"));
+    EXPECT_EQ(t.payee, "Rent");
+    EXPECT_EQ(t.category, "Rent / mortgage");
+    EXPECT_EQ(t.note, "Bill payment");
+    EXPECT_TRUE(t.cleared);
+    EXPECT_EQ(t.kind, TxKind::bill);
+    EXPECT_FALSE(t.transferPairID.has_value());
+    EXPECT_FALSE(t.importHash.has_value());
+    EXPECT_TRUE(books[0].bills[1].history.isEmpty());
+    // 2: sorted newest first.
+    EXPECT_EQ(books[1].transactions, (QList<Transaction>{t, older}));
+    // 3: the history, the due date not yet moved.
+    EXPECT_EQ(books[2].bills[1].history, QList<Bill::Payment>{payment});
+    EXPECT_EQ(books[2].bills[1].due, at(2026, 3, 15, 9));
+    // 4: the next due date, kept at 09:00 across the clock change.
+    EXPECT_EQ(books[3].bills[1].due, at(2026, 4, 15, 9));
+    EXPECT_TRUE(books[3].bills[1].active);
+
+    EXPECT_EQ(storedRent().amount, D("1200"));
+    EXPECT_EQ(store->book().bills[0], books[0].bills[0]);
+    // The status comes only after the last write.
+    EXPECT_EQ(statusAtChange, QList<QString>(4, "before"));
+    EXPECT_EQ(store->status(), "Paid Rent: " + Money::s(D("1200")) + ".");
+}
+
+struct AmountCase {
+    const char* name;
+    std::optional<Decimal> passed;
+    Decimal transaction; // the amount of the transaction added
+    Decimal recorded;    // the payment's amount and the status text's
+};
+
+void PrintTo(const AmountCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class PayAmount : public PayBill, public ::testing::WithParamInterface<AmountCase> {};
+
+TEST_P(PayAmount, TransactionIsMoneyOutPaymentAsPassed) {
+    const auto& c = GetParam();
+    store->pay(rent, c.passed, at(2026, 3, 14, 10), std::nullopt);
+    ASSERT_EQ(assignments(), 4);
+    EXPECT_EQ(store->book().transactions.first().amount, c.transaction);
+    ASSERT_EQ(storedRent().history.size(), 1);
+    EXPECT_EQ(storedRent().history.first().amount, c.recorded);
+    EXPECT_EQ(storedRent().due, at(2026, 4, 15, 9));
+    EXPECT_EQ(store->status(), "Paid Rent: " + Money::s(c.recorded) + ".");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Bills, PayAmount,
+    ::testing::Values(AmountCase{"NoneTakesTheBillsAmount", std::nullopt, D("-1200"), D("1200")},
+                      AmountCase{"Smaller", D("980.5"), D("-980.5"), D("980.5")},
+                      AmountCase{"Negative", D("-75.25"), D("-75.25"), D("-75.25")},
+                      AmountCase{"Zero", D("0"), D("0"), D("0")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(PayBill, AccountFallsBackToTheBillsThenTheFirstActiveOne) {
+    const Account archived{.name = "Old", .archived = true}, cash{.name = "Cash"};
+    const QUuid unknown = QUuid::createUuid();
+    Bill noAccount = rent;
+    noAccount.accountID.reset();
+    Book book = store->book();
+    book.accounts = {archived, checking, cash};
+    book.bills = {noAccount, Bill{.name = "Other"}};
+    start(book);
+
+    // Each payment a minute after the one before, so it is the newest.
+    int minute = 0;
+    const auto paidFrom = [&](const Bill& bill, std::optional<QUuid> given) {
+        store->pay(bill, {}, at(2026, 3, 14, 10, ++minute), given);
+        return store->book().transactions.first().accountID;
+    };
+    // A given account is taken as it is, even one no account has.
+    EXPECT_EQ(paidFrom(noAccount, unknown), unknown);
+    EXPECT_EQ(paidFrom(noAccount, cash.id), cash.id);
+    Bill fromCash = noAccount;
+    fromCash.accountID = cash.id;
+    EXPECT_EQ(paidFrom(fromCash, std::nullopt), cash.id);
+    // Neither: the first account that is not archived.
+    EXPECT_EQ(paidFrom(noAccount, std::nullopt), checking.id);
+}
+
+TEST_F(PayBill, WithoutAnyAccountRecordsThePaymentOnly) {
+    Bill noAccount = rent;
+    noAccount.accountID.reset();
+    Book book = store->book();
+    book.accounts = {Account{.name = "Closed", .archived = true}};
+    book.bills[1] = noAccount;
+    start(book);
+
+    store->pay(noAccount, D("1200"), at(2026, 3, 14, 10), std::nullopt);
+    EXPECT_EQ(assignments(), 2);
+    EXPECT_EQ(store->book().transactions, QList<Transaction>{older});
+    EXPECT_EQ(storedRent().history.size(), 1);
+    EXPECT_EQ(storedRent().due, at(2026, 4, 15, 9));
+    EXPECT_EQ(store->status(), "Paid Rent: " + Money::s(D("1200")) + ".");
+}
+
+TEST_F(PayBill, AOneTimeBillIsFinishedByItsPayment) {
+    Bill once = rent;
+    once.repeats = Repeat::once;
+    once.due = at(2026, 3, 1, 9); // overdue
+    Book book = store->book();
+    book.bills[1] = once;
+    start(book);
+    ASSERT_TRUE(store->isOverdue(once));
+
+    store->pay(once, {}, at(2026, 3, 14, 10), std::nullopt);
+    EXPECT_EQ(assignments(), 4);
+    EXPECT_FALSE(storedRent().active);
+    EXPECT_EQ(storedRent().due, at(2026, 3, 1, 9));
+    EXPECT_EQ(storedRent().history.size(), 1);
+    EXPECT_FALSE(store->isOverdue(storedRent()));
+    EXPECT_EQ(names(store->activeBills()), QStringList{"Water"});
+}
+
+TEST_F(PayBill, ABillDeletedMeanwhileChangesNothing) {
+    store->setStatus("before");
+    store->deleteBill(rent);
+    books.clear();
+    const Book before = store->book();
+
+    store->pay(rent, D("1200"), at(2026, 3, 14, 10), checking.id);
+    store->skip(rent);
+    EXPECT_EQ(assignments(), 0);
+    EXPECT_EQ(store->book().transactions, before.transactions);
+    EXPECT_EQ(store->book().bills, before.bills);
+    EXPECT_EQ(store->status(), "before");
+}
+
+// Values come from the bill handed over; the changes land on the stored one.
+TEST_F(PayBill, ReadsThePassedBillWritesTheStoredOne) {
+    Bill stale = rent;
+    stale.name = "Rent (old name)";
+    stale.due = at(2026, 2, 15, 9);
+    store->pay(stale, {}, at(2026, 3, 14, 10), std::nullopt);
+    EXPECT_EQ(storedRent().name, "Rent");
+    EXPECT_EQ(storedRent().history.first().dueDate, at(2026, 2, 15, 9));
+    EXPECT_EQ(storedRent().due, at(2026, 3, 15, 9));
+    EXPECT_EQ(store->book().transactions.first().payee, "Rent (old name)");
+}
+
+// ---- Skipping ---------------------------------------------------------------
+
+struct SkipCase {
+    const char* name;
+    Repeat repeats;
+    QDateTime due;
+    QDateTime nextDue;
+    bool stillActive;
+};
+
+void PrintTo(const SkipCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class SkipBill : public StoreTest, public ::testing::WithParamInterface<SkipCase> {};
+
+TEST_P(SkipBill, MovesOnWithoutAPayment) {
+    const auto& c = GetParam();
+    const Bill bill{.name = "Gym", .amount = D("30"), .due = c.due, .repeats = c.repeats};
+    Book book;
+    book.bills = {bill};
+    start(book);
+    store->setStatus("before");
+
+    store->skip(bill);
+    EXPECT_EQ(assignments(), 1);
+    const Bill stored = store->book().bills.first();
+    EXPECT_EQ(stored.due, c.nextDue);
+    EXPECT_EQ(stored.active, c.stillActive);
+    EXPECT_TRUE(stored.history.isEmpty());
+    EXPECT_TRUE(store->book().transactions.isEmpty());
+    EXPECT_EQ(store->status(), "before");
+}
+
+INSTANTIATE_TEST_SUITE_P(Bills, SkipBill,
+                         ::testing::Values(SkipCase{"Weekly", Repeat::weekly, at(2026, 3, 26, 9),
+                                                    at(2026, 4, 2, 9), true},
+                                           SkipCase{"Quarterly", Repeat::quarterly,
+                                                    at(2025, 11, 30, 9), at(2026, 2, 28, 9), true},
+                                           SkipCase{"OnceFinishes", Repeat::once,
+                                                    at(2026, 3, 10, 9), at(2026, 3, 10, 9), false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace
+} // namespace rules

@@ -1,0 +1,83 @@
+#pragma once
+
+// A store on a throwaway folder, a clock pinned in Berlin (an hour ahead of
+// UTC in winter, two in summer, clocks forward on 29 March 2026) and a record
+// of every assignment of the book.
+
+#include "book/store.h"
+#include "platform/clock.h"
+#include "platform/settings.h"
+#include "tests/support/fakes.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+
+// Readable instants in failure messages. Internal linkage: other test files
+// may print dates their own way.
+static inline void PrintTo(const QDateTime& instant, std::ostream* os) {
+    *os << instant.toString(Qt::ISODateWithMs).toStdString();
+}
+
+namespace rules {
+
+inline const QTimeZone& berlin() {
+    static const QTimeZone zone("Europe/Berlin");
+    return zone;
+}
+
+// A Berlin wall-clock time as an instant.
+inline QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0,
+                    const QTimeZone& zone = berlin()) {
+    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), zone).toUTC();
+}
+
+inline Decimal D(const char* text) {
+    return Decimal::parse(std::string_view(text)).value();
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        // The reminder rebuild runs on a timer, which wants an application.
+        if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+        ASSERT_TRUE(home.isValid());
+        settings = std::make_unique<Settings>(home.filePath(QStringLiteral("settings.ini")));
+        store = std::make_unique<Store>(*settings, owner, notifications,
+                                        home.filePath(QStringLiteral("data")));
+        QObject::connect(store.get(), &Store::bookChanged, [this] {
+            // What every observer would see at this assignment.
+            books.append(store->book());
+            statusAtChange.append(store->status());
+        });
+    }
+
+    // Puts the book in place, then forgets that assignment.
+    void start(const Book& book) {
+        store->setBook(book);
+        books.clear();
+        statusAtChange.clear();
+    }
+    qsizetype assignments() const { return books.size(); }
+
+    int argc = 1;
+    char arg0[8] = "tests";
+    char* argv[2] = {arg0, nullptr};
+    std::unique_ptr<QCoreApplication> app;
+    FixedClock clock{at(2026, 3, 14, 10, 0), berlin()};
+    ScopedClock scoped{clock};
+    QTemporaryDir home;
+    FakeOwnerCheck owner;
+    FakeNotificationScheduler notifications;
+    std::unique_ptr<Settings> settings;
+    std::unique_ptr<Store> store;
+    QList<Book> books;             // the book after each assignment
+    QList<QString> statusAtChange; // the status line at each assignment
+};
+
+} // namespace rules

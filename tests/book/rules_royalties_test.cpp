@@ -1,0 +1,278 @@
+#include "tests/book/rules_fixture.h"
+
+#include "book/money.h"
+
+namespace rules {
+namespace {
+
+QStringList payers(const QList<Royalty>& royalties) {
+    QStringList out;
+    for (const auto& r : royalties)
+        out.append(r.payer);
+    return out;
+}
+
+// ---- Pending and the totals -------------------------------------------------
+
+TEST_F(StoreTest, PendingIsExpectedOrFollowedUpByExpectedDate) {
+    EXPECT_EQ(store->royaltiesExpected(), Decimal());
+    EXPECT_EQ(store->royaltiesReceivedThisYear(), Decimal());
+
+    Book book;
+    book.royalties = {
+        Royalty{.payer = "Tie A", .expectedAmount = D("10"), .expectedDate = at(2026, 5, 1)},
+        Royalty{.payer = "Paid",
+                .expectedAmount = D("1000"),
+                .expectedDate = at(2026, 1, 1),
+                .status = RoyaltyStatus::received,
+                .receivedAmount = D("900"),
+                .receivedDate = at(2026, 1, 3)},
+        Royalty{.payer = "Chasing",
+                .expectedAmount = D("0.5"),
+                .expectedDate = at(2026, 2, 1),
+                .status = RoyaltyStatus::disputed},
+        Royalty{.payer = "Tie B", .expectedAmount = D("20.25"), .expectedDate = at(2026, 5, 1)},
+    };
+    start(book);
+    EXPECT_EQ(payers(store->pendingRoyalties()), (QStringList{"Chasing", "Tie A", "Tie B"}));
+    EXPECT_EQ(store->royaltiesExpected(), D("30.75"));
+    EXPECT_EQ(assignments(), 0);
+}
+
+struct YearCase {
+    const char* name;
+    QDateTime now;
+    Decimal expected;
+};
+
+void PrintTo(const YearCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReceivedThisYear : public StoreTest, public ::testing::WithParamInterface<YearCase> {};
+
+// The year is the user's: a royalty received at 00:30 on New Year's Day in
+// Berlin is still the old year in UTC.
+TEST_P(ReceivedThisYear, CountsTheLocalCalendarYear) {
+    const auto& c = GetParam();
+    clock.setNow(c.now);
+    const auto received = [](const char* payer, std::optional<Decimal> amount,
+                             std::optional<QDateTime> on) {
+        return Royalty{.payer = payer,
+                       .expectedAmount = D("999"),
+                       .expectedDate = at(2026, 6, 1),
+                       .status = RoyaltyStatus::received,
+                       .receivedAmount = amount,
+                       .receivedDate = on};
+    };
+    Book book;
+    book.royalties = {
+        received("New Year's Eve", D("100"), at(2026, 12, 31, 23, 30)),
+        received("New Year's Day", D("7"), at(2027, 1, 1, 0, 30)),
+        received("No date", D("5000"), std::nullopt),
+        received("No amount", std::nullopt, at(2026, 6, 2)),
+        Royalty{.payer = "Expected with a date",
+                .expectedAmount = D("1"),
+                .expectedDate = at(2026, 6, 1),
+                .receivedAmount = D("3000"),
+                .receivedDate = at(2026, 6, 2)},
+    };
+    start(book);
+    EXPECT_EQ(store->royaltiesReceivedThisYear(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Royalties, ReceivedThisYear,
+    ::testing::Values(YearCase{"LastMinuteOfTheYear", at(2026, 12, 31, 23, 59), D("100")},
+                      YearCase{"FirstMinuteOfTheNext", at(2027, 1, 1, 0, 0), D("7")},
+                      YearCase{"YearBefore", at(2025, 12, 31, 12), D("0")}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// ---- Receiving ----------------------------------------------------------------
+
+class ReceiveRoyalty : public StoreTest {
+protected:
+    Account a{.name = "A"}, b{.name = "B"};
+    Royalty quarterly{.payer = "StreamCo",
+                      .source = RoyaltySource::distributor,
+                      .work = "Night Drive",
+                      .period = "Q4 2025",
+                      .expectedAmount = D("310.40"),
+                      .expectedDate = at(2026, 2, 15, 9),
+                      .accountID = b.id,
+                      .note = "via aggregator",
+                      .repeats = Repeat::quarterly};
+    Royalty other{.payer = "Other", .expectedDate = at(2026, 6, 1)};
+    Transaction older{.date = at(2026, 3, 1, 12), .accountID = a.id, .amount = D("-5")};
+
+    void SetUp() override {
+        StoreTest::SetUp();
+        Book book;
+        book.accounts = {a, b};
+        book.royalties = {quarterly, other};
+        book.transactions = {older};
+        start(book);
+    }
+};
+
+TEST_F(ReceiveRoyalty, QuarterlyWithWorkAndPeriodAssignsSevenTimesInOrder) {
+    const QDateTime on = at(2026, 3, 3, 11);
+    store->setStatus("before");
+    store->receive(quarterly, D("298.10"), on, a.id);
+
+    ASSERT_EQ(assignments(), 7);
+    // 1 to 4: one field at a time.
+    EXPECT_EQ(books[0].royalties[0].status, RoyaltyStatus::received);
+    EXPECT_FALSE(books[0].royalties[0].receivedAmount.has_value());
+    EXPECT_EQ(books[1].royalties[0].receivedAmount, D("298.10"));
+    EXPECT_FALSE(books[1].royalties[0].receivedDate.has_value());
+    EXPECT_EQ(books[2].royalties[0].receivedDate, on);
+    EXPECT_EQ(books[2].royalties[0].accountID, b.id);
+    EXPECT_EQ(books[3].royalties[0].accountID, a.id);
+    EXPECT_EQ(books[3].transactions, QList<Transaction>{older});
+    // 5 and 6: the transaction appended, then sorted newest first.
+    ASSERT_EQ(books[4].transactions.size(), 2);
+    const Transaction t = books[4].transactions[1];
+    EXPECT_EQ(t.date, on);
+    EXPECT_EQ(t.accountID, a.id);
+    EXPECT_EQ(t.amount, D("298.1"));
+    EXPECT_EQ(t.payee, "StreamCo");
+    EXPECT_EQ(t.category, "Royalties");
+    EXPECT_EQ(t.note, QStringLiteral("Night Drive \u00B7 Q4 2025"));
+    EXPECT_TRUE(t.cleared);
+    EXPECT_EQ(t.kind, TxKind::royalty);
+    EXPECT_FALSE(t.transferPairID.has_value());
+    EXPECT_FALSE(t.importHash.has_value());
+    EXPECT_EQ(books[5].transactions, (QList<Transaction>{t, older}));
+    EXPECT_EQ(books[5].royalties.size(), 2);
+    // 7: the next statement, stepped from the expected date.
+    ASSERT_EQ(books[6].royalties.size(), 3);
+
+    Royalty received = quarterly;
+    received.status = RoyaltyStatus::received;
+    received.receivedAmount = D("298.10");
+    received.receivedDate = on;
+    received.accountID = a.id;
+    EXPECT_EQ(store->book().royalties[0], received);
+    EXPECT_EQ(store->book().royalties[1], other);
+
+    const Royalty next = store->book().royalties[2];
+    EXPECT_NE(next.id, quarterly.id);
+    Royalty expectedNext = quarterly;
+    expectedNext.id = next.id;
+    expectedNext.period = "";
+    expectedNext.expectedDate = at(2026, 5, 15, 9);
+    EXPECT_EQ(next, expectedNext); // still expected, nothing received, account B
+
+    EXPECT_EQ(statusAtChange, QList<QString>(7, "before"));
+    EXPECT_EQ(store->status(), "Logged " + Money::s(D("298.10")) + " from StreamCo.");
+}
+
+struct NoteCase {
+    const char* name;
+    const char16_t* work;
+    const char16_t* period;
+    const char16_t* note;
+};
+
+void PrintTo(const NoteCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReceiptNote : public ReceiveRoyalty, public ::testing::WithParamInterface<NoteCase> {};
+
+TEST_P(ReceiptNote, JoinsWhatIsFilledIn) {
+    const auto& c = GetParam();
+    Royalty r = quarterly;
+    r.work = QString::fromUtf16(c.work);
+    r.period = QString::fromUtf16(c.period);
+    store->receive(r, D("1"), at(2026, 3, 3, 11), std::nullopt);
+    EXPECT_EQ(store->book().transactions.first().note, QString::fromUtf16(c.note));
+}
+
+INSTANTIATE_TEST_SUITE_P(Royalties, ReceiptNote,
+                         ::testing::Values(NoteCase{"Both", u"Song", u"Q1", u"Song \u00B7 Q1"},
+                                           NoteCase{"PeriodOnly", u"", u"Q1", u"Q1"},
+                                           NoteCase{"WorkOnly", u"Song", u"", u"Song"},
+                                           NoteCase{"Neither", u"", u"", u""},
+                                           NoteCase{"BlanksAreText", u"  ", u"Q1",
+                                                    u"   \u00B7 Q1"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct AccountCase {
+    const char* name;
+    bool given, onRoyalty, activeLeft;
+    Repeat repeats;
+    int assignments;
+    const char* paidInto; // "given", "royalty", "first active" or nullptr for none
+};
+
+void PrintTo(const AccountCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ReceiveInto : public ReceiveRoyalty, public ::testing::WithParamInterface<AccountCase> {};
+
+TEST_P(ReceiveInto, GivenThenTheRoyaltysThenTheFirstActiveAccount) {
+    const auto& c = GetParam();
+    const Account given{.name = "Given"};
+    Royalty r = quarterly;
+    r.repeats = c.repeats;
+    if (!c.onRoyalty) r.accountID.reset();
+    Book book = store->book();
+    book.royalties[0] = r;
+    // The first account is archived: the fallback must pass over it.
+    book.accounts = {Account{.name = "Closed", .archived = true}};
+    if (c.activeLeft) book.accounts << a << b;
+    start(book);
+
+    store->receive(r, D("0"), at(2026, 3, 3, 11), c.given ? std::optional(given.id) : std::nullopt);
+    EXPECT_EQ(assignments(), c.assignments);
+    const std::optional<QUuid> expected =
+        !c.paidInto                            ? std::nullopt
+        : std::string(c.paidInto) == "given"   ? std::optional(given.id)
+        : std::string(c.paidInto) == "royalty" ? std::optional(b.id)
+                                               : std::optional(a.id);
+    EXPECT_EQ(store->book().royalties[0].accountID, expected);
+    EXPECT_EQ(store->book().royalties[0].status, RoyaltyStatus::received);
+    EXPECT_EQ(store->book().royalties[0].receivedAmount, D("0"));
+    if (expected) {
+        ASSERT_EQ(store->book().transactions.size(), 2);
+        EXPECT_EQ(store->book().transactions.first().accountID, *expected);
+        EXPECT_EQ(store->book().transactions.first().amount, D("0"));
+    } else {
+        EXPECT_EQ(store->book().transactions, QList<Transaction>{older});
+    }
+    // A next statement keeps the royalty's own account from before.
+    EXPECT_EQ(store->book().royalties.size(), c.repeats == Repeat::once ? 2 : 3);
+    if (c.repeats != Repeat::once) {
+        EXPECT_EQ(store->book().royalties[2].accountID, r.accountID);
+    }
+    EXPECT_EQ(store->status(), "Logged " + Money::s(D("0")) + " from StreamCo.");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Royalties, ReceiveInto,
+    ::testing::Values(
+        AccountCase{"Given", true, true, true, Repeat::once, 6, "given"},
+        AccountCase{"RoyaltysOwn", false, true, true, Repeat::once, 6, "royalty"},
+        AccountCase{"FirstActive", false, false, true, Repeat::monthly, 7, "first active"},
+        AccountCase{"NoneOnce", false, false, false, Repeat::once, 4, nullptr},
+        AccountCase{"NoneRepeating", false, false, false, Repeat::yearly, 5, nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ReceiveRoyalty, ARoyaltyDeletedMeanwhileChangesNothing) {
+    store->setStatus("before");
+    store->deleteRoyalty(quarterly);
+    books.clear();
+    const Book before = store->book();
+
+    store->receive(quarterly, D("298.10"), at(2026, 3, 3, 11), a.id);
+    EXPECT_EQ(assignments(), 0);
+    EXPECT_EQ(store->book().royalties, before.royalties);
+    EXPECT_EQ(store->book().transactions, before.transactions);
+    EXPECT_EQ(store->status(), "before");
+}
+
+} // namespace
+} // namespace rules
