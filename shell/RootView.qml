@@ -1,2 +1,130 @@
 import QtQuick
-Item {}
+import QtQuick.Controls
+import Tillora.Appearance
+import Tillora.Shell
+
+// The window's content: the lock screen while the store is locked, else the
+// header, the sidebar and the current screen; and the one sheet over them.
+// It owns the navigation state, which starts afresh with every root view.
+Item {
+    id: root
+    objectName: "rootView"
+    required property Store store
+    required property LockModel lock
+    required property NoticeModel notices
+    readonly property look look: Looks.current
+    readonly property RootState state: state
+
+    RootState {
+        id: state
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: root.look.bg
+    }
+
+    Loader {
+        id: body
+        anchors.fill: parent
+        sourceComponent: root.store.locked ? lockScreen : mainLayout
+    }
+
+    Component {
+        id: lockScreen
+        LockScreen {
+            store: root.store
+            lock: root.lock
+            look: root.look
+        }
+    }
+
+    Component {
+        id: mainLayout
+        Item {
+            objectName: "mainLayout"
+            Column {
+                id: column
+                anchors.fill: parent
+                anchors.margins: 10
+                spacing: 10
+
+                Header {
+                    id: header
+                    width: column.width
+                    store: root.store
+                    state: state
+                    look: root.look
+                }
+                Row {
+                    width: column.width
+                    height: column.height - header.height - column.spacing
+                    spacing: 10
+
+                    Sidebar {
+                        height: parent.height
+                        store: root.store
+                        state: state
+                        look: root.look
+                    }
+                    ScreenSwitch {
+                        width: parent.width - 220 - parent.spacing
+                        height: parent.height
+                        store: root.store
+                        state: state
+                        notices: root.notices
+                        look: root.look
+                    }
+                }
+            }
+            SetAsideNotice {
+                notices: root.notices
+                look: root.look
+            }
+        }
+    }
+
+    // The sheet: modal, one at a time, scaled with the page. However it
+    // closes (Escape, Cancel, Done), the root view's sheet becomes empty.
+    Popup {
+        id: sheet
+        objectName: "sheet"
+        parent: Overlay.overlay
+        anchors.centerIn: parent
+        modal: true
+        focus: true
+        padding: 0
+        scale: VQZoom.factor
+        closePolicy: Popup.CloseOnEscape
+        visible: state.sheetOpen
+        onClosed: state.done()
+
+        background: Rectangle {
+            color: palette.window
+            radius: 10
+            border.color: root.look.line
+        }
+        contentItem: Loader {
+            id: host
+            focus: true
+            active: state.sheetOpen
+            sourceComponent: SheetHost {
+                store: root.store
+                sheet: state.sheet
+                done: () => state.done()
+            }
+        }
+        Connections {
+            target: state
+            // A sheet with another identity is a new sheet: built afresh.
+            function onSheetChanged() {
+                if (state.sheetOpen) {
+                    host.active = false
+                    host.active = true
+                }
+            }
+        }
+    }
+
+    Component.onCompleted: state.appeared(UserDefaults)
+}

@@ -26,3 +26,14 @@ QString icon(Value screen);
 // case's own name included.
 std::optional<Value> fromRawValue(const QString& text);
 } // namespace Screen
+
+// QML singleton `Screens`: Screens.title(Screen.bills), Screens.icon(...).
+class ScreensObject : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Screens)
+    QML_SINGLETON
+public:
+    using QObject::QObject;
+    Q_INVOKABLE static QString title(Screen::Value screen) { return Screen::title(screen); }
+    Q_INVOKABLE static QString icon(Screen::Value screen) { return Screen::icon(screen); }
+};

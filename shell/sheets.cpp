@@ -78,3 +78,35 @@ std::optional<Account> TLSheet::account() const {
     if (const auto* a = std::get_if<Account>(&m_payload)) return *a;
     return std::nullopt;
 }
+
+QString Sheets::name(const TLSheet& sheet) {
+    switch (sheet.kind()) {
+    case TLSheet::Case::newTx:
+        return sheet.income() ? QStringLiteral("Money in") : QStringLiteral("Money out");
+    case TLSheet::Case::editTx:
+        return QStringLiteral("Change transaction");
+    case TLSheet::Case::editBill:
+        return QStringLiteral("Change bill");
+    case TLSheet::Case::payBill:
+        return QStringLiteral("Pay bill");
+    case TLSheet::Case::editRoyalty:
+        return QStringLiteral("Change royalty");
+    case TLSheet::Case::receiveRoyalty:
+        return QStringLiteral("Receive royalty");
+    case TLSheet::Case::editAccount:
+        return QStringLiteral("Change account");
+    case TLSheet::Case::transfer:
+        return QStringLiteral("Transfer");
+    case TLSheet::Case::newBill:
+        return QStringLiteral("New bill");
+    case TLSheet::Case::newRoyalty:
+        return QStringLiteral("New royalty");
+    case TLSheet::Case::newAccount:
+        return QStringLiteral("New account");
+    case TLSheet::Case::importCSV:
+        return QStringLiteral("Import bank CSV");
+    case TLSheet::Case::help:
+        return QStringLiteral("Help");
+    }
+    return {};
+}

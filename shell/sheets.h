@@ -4,7 +4,7 @@
 
 #include <QObject>
 #include <QString>
-#include <QtQmlIntegration>
+#include <QtQml/qqmlregistration.h>
 
 #include <optional>
 #include <variant>
@@ -93,4 +93,13 @@ public:
     Q_INVOKABLE TLSheet newAccount() const { return TLSheet::newAccount(); }
     Q_INVOKABLE TLSheet importCSV() const { return TLSheet::importCSV(); }
     Q_INVOKABLE TLSheet help() const { return TLSheet::help(); }
+    // What the sheet is for, in a few words ("Pay bill").
+    Q_INVOKABLE static QString name(const TLSheet& sheet);
 };
+
+// The cases of TLSheet for QML: TLSheet.help, TLSheet.newTx, ...
+namespace TLSheetCases {
+Q_NAMESPACE
+QML_FOREIGN_NAMESPACE(TLSheet)
+QML_NAMED_ELEMENT(TLSheet)
+} // namespace TLSheetCases
