@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QStringDecoder>
 
+#include <unicode/ucal.h>
 #include <unicode/udat.h>
 #include <unicode/ustring.h>
 
@@ -298,10 +299,19 @@ struct DateParsers {
 Parser open(const char* pattern, const QByteArray& zone) {
     const QString pat = QString::fromLatin1(pattern);
     const QString tz = QString::fromLatin1(zone);
+    // A zone name ICU does not know would silently become GMT; the machine's
+    // own zone (ICU's default) is the better guess then.
+    UChar canonical[128];
+    UBool isSystem = false;
+    UErrorCode check = U_ZERO_ERROR;
+    ucal_getCanonicalTimeZoneID(reinterpret_cast<const UChar*>(tz.utf16()), int32_t(tz.size()),
+                                canonical, 128, &isSystem, &check);
+    const bool known = U_SUCCESS(check) && isSystem;
     UErrorCode status = U_ZERO_ERROR;
     Parser p;
     p.format = udat_open(UDAT_PATTERN, UDAT_PATTERN, "en_US_POSIX",
-                         reinterpret_cast<const UChar*>(tz.utf16()), int32_t(tz.size()),
+                         known ? reinterpret_cast<const UChar*>(tz.utf16()) : nullptr,
+                         known ? int32_t(tz.size()) : -1,
                          reinterpret_cast<const UChar*>(pat.utf16()), int32_t(pat.size()), &status);
     if (U_FAILURE(status)) {
         if (p.format) udat_close(p.format);
