@@ -1,18 +1,17 @@
 #include "app.h"
 
+#include "selftest/selftest.h"
+
 #include <QGuiApplication>
 
-#include <cstdio>
 #include <cstring>
 
 int main(int argc, char** argv) {
-    // Before anything else exists: no font, store or window in self-test mode.
-    for (int i = 0; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--selftest") == 0) {
-            std::fputs("The self-test is not part of this build yet.\n", stderr);
-            return 1;
-        }
-    }
+    // The self-test runs before anything else exists: no application object,
+    // font, store or window. Any argument counts, the program's own path too.
+    for (int i = 0; i < argc; ++i)
+        if (std::strcmp(argv[i], "--selftest") == 0) return TilloraSelfTest::run();
+
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tillora"));
     QGuiApplication::setApplicationDisplayName(QStringLiteral("VLQ Tillora"));
