@@ -10,8 +10,8 @@ Panel {
     id: header
     objectName: "header"
     required property Store store
-    required property RootState state
-    required property look look
+    required property RootState nav
+    required look
 
     padding: 10
 
@@ -89,32 +89,31 @@ Panel {
             look: header.look
             title: "Money in"
             icon: "plus.circle"
-            onClicked: header.state.open(Sheets.newTx(true))
+            onClicked: header.nav.open(Sheets.newTx(true))
         }
         Key {
             objectName: "moneyOutKey"
             look: header.look
             title: "Money out"
             icon: "minus.circle"
-            onClicked: header.state.open(Sheets.newTx(false))
+            onClicked: header.nav.open(Sheets.newTx(false))
         }
         Key {
             objectName: "transferKey"
             look: header.look
             title: "Transfer"
             icon: "arrow.left.arrow.right"
-            onClicked: header.state.open(Sheets.transfer())
+            onClicked: header.nav.open(Sheets.transfer())
         }
 
         ComboBox {
             id: picker
             objectName: "themePicker"
             Layout.preferredWidth: 150
-            model: Looks.all
-            textRole: "name"
-            valueRole: "id"
-            currentIndex: indexOfValue(Looks.currentId)
-            onActivated: index => Looks.currentId = currentValue
+            model: Looks.all.map(look => look.name)
+            // No item is chosen for a stored id that names no look.
+            currentIndex: Looks.all.findIndex(look => look.id === Looks.currentId)
+            onActivated: index => Looks.currentId = Looks.all[index].id
             ToolTip.visible: hovered
             ToolTip.delay: 600
             ToolTip.text: "Theme: Studio, Ice Blue, Rose Gold, Lavender, Carbon (black) or "

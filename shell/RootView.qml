@@ -13,10 +13,10 @@ Item {
     required property LockModel lock
     required property NoticeModel notices
     readonly property look look: Looks.current
-    readonly property RootState state: state
+    readonly property RootState nav: navigation
 
     RootState {
-        id: state
+        id: navigation
     }
 
     Rectangle {
@@ -53,7 +53,7 @@ Item {
                     id: header
                     width: column.width
                     store: root.store
-                    state: state
+                    nav: root.nav
                     look: root.look
                 }
                 Row {
@@ -64,14 +64,14 @@ Item {
                     Sidebar {
                         height: parent.height
                         store: root.store
-                        state: state
+                        nav: root.nav
                         look: root.look
                     }
                     ScreenSwitch {
                         width: parent.width - 220 - parent.spacing
                         height: parent.height
                         store: root.store
-                        state: state
+                        nav: root.nav
                         notices: root.notices
                         look: root.look
                     }
@@ -96,8 +96,11 @@ Item {
         padding: 0
         scale: VQZoom.factor
         closePolicy: Popup.CloseOnEscape
-        visible: state.sheetOpen
-        onClosed: state.done()
+        visible: nav.sheetOpen
+        Overlay.modal: Rectangle {
+            color: Qt.rgba(0, 0, 0, 0.45)
+        }
+        onClosed: nav.done()
 
         background: Rectangle {
             color: palette.window
@@ -107,18 +110,18 @@ Item {
         contentItem: Loader {
             id: host
             focus: true
-            active: state.sheetOpen
+            active: nav.sheetOpen
             sourceComponent: SheetHost {
                 store: root.store
-                sheet: state.sheet
-                done: () => state.done()
+                sheet: nav.sheet
+                done: () => nav.done()
             }
         }
         Connections {
-            target: state
+            target: nav
             // A sheet with another identity is a new sheet: built afresh.
             function onSheetChanged() {
-                if (state.sheetOpen) {
+                if (nav.sheetOpen) {
                     host.active = false
                     host.active = true
                 }
@@ -126,5 +129,5 @@ Item {
         }
     }
 
-    Component.onCompleted: state.appeared(UserDefaults)
+    Component.onCompleted: nav.appeared(UserDefaults)
 }

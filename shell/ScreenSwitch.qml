@@ -3,19 +3,19 @@ import Tillora.Appearance
 import Tillora.Shell
 
 // The content area: the view of the current screen, built afresh whenever
-// the screen changes, so its own state (filters, month, period) starts
+// the screen changes, so its own nav (filters, month, period) starts
 // again. It draws nothing of its own.
 Loader {
     id: content
     objectName: "content"
     required property Store store
-    required property RootState state
+    required property RootState nav
     required property NoticeModel notices
     required property look look
 
     sourceComponent: placeholder
     Connections {
-        target: content.state
+        target: content.nav
         function onScreenChanged() {
             content.active = false
             content.active = true
@@ -27,9 +27,9 @@ Loader {
     Component {
         id: placeholder
         ScreenPlaceholder {
-            screen: content.state.screen
-            statusLine: content.state.screen === Screen.dashboard ? content.notices.statusLine
-                                                                   : ""
+            screen: content.nav.screen
+            statusLine: Screens.viewName(content.nav.screen) === "DashboardView"
+                        ? content.notices.statusLine : ""
             look: content.look
         }
     }

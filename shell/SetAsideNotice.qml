@@ -19,6 +19,9 @@ Popup {
     scale: VQZoom.factor
     visible: notices.setAsideNotice !== ""
     onClosed: notices.acknowledgeSetAside()
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.45)
+    }
 
     background: Rectangle {
         color: palette.window

@@ -11,8 +11,8 @@ Loader {
 
     focus: true
     sourceComponent: {
-        switch (sheet.kind) {
-        case TLSheet.help: return helpView
+        switch (Sheets.viewName(sheet)) {
+        case "TLHelpView": return helpView
         default: return placeholder
         }
     }

@@ -9,8 +9,8 @@ Panel {
     id: sidebar
     objectName: "sidebar"
     required property Store store
-    required property RootState state
-    required property look look
+    required property RootState nav
+    required look
 
     width: 220
     padding: 10
@@ -43,8 +43,8 @@ Panel {
                 text: title
                 symbol: icon
                 count: badge
-                selected: sidebar.state.screen === screen
-                onClicked: sidebar.state.screen = screen
+                selected: sidebar.nav.screen === screen
+                onClicked: sidebar.nav.screen = screen
             }
         }
         Item {
@@ -55,14 +55,14 @@ Panel {
             look: sidebar.look
             title: "Import bank CSV"
             icon: "square.and.arrow.down"
-            onClicked: sidebar.state.open(Sheets.importCSV())
+            onClicked: sidebar.nav.open(Sheets.importCSV())
         }
         Key {
             objectName: "helpKey"
             look: sidebar.look
             title: "Help"
             icon: "questionmark.circle"
-            onClicked: sidebar.state.open(Sheets.help())
+            onClicked: sidebar.nav.open(Sheets.help())
         }
     }
 }

@@ -29,36 +29,42 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        ListView {
-            id: list
-            objectName: "chapterList"
+        Rectangle {
             Layout.preferredWidth: 230
             Layout.fillHeight: true
-            clip: true
-            model: help
-            currentIndex: help.topic
-            onCurrentIndexChanged: help.topic = currentIndex
-            ScrollBar.vertical: ScrollBar {}
-            delegate: ItemDelegate {
-                required property int index
-                required property string title
-                required property string symbol
-                width: ListView.view.width
-                highlighted: ListView.isCurrentItem
-                onClicked: help.topic = index
-                contentItem: RowLayout {
-                    spacing: 8
-                    Icon {
-                        name: symbol
-                        size: 13
-                        color: palette.highlight
-                    }
-                    Text {
-                        Layout.fillWidth: true
-                        text: title
-                        elide: Text.ElideRight
-                        font: EFonts.body(13)
-                        color: palette.windowText
+            color: palette.base
+
+            ListView {
+                id: list
+                objectName: "chapterList"
+                anchors.fill: parent
+                clip: true
+                model: help
+                currentIndex: help.topic
+                onCurrentIndexChanged: help.topic = currentIndex
+                ScrollBar.vertical: ScrollBar {}
+                delegate: ItemDelegate {
+                    id: chapterRow
+                    required property int index
+                    required property string title
+                    required property string symbol
+                    width: ListView.view.width
+                    highlighted: ListView.isCurrentItem
+                    onClicked: help.topic = index
+                    contentItem: RowLayout {
+                        spacing: 8
+                        Icon {
+                            name: symbol
+                            size: 13
+                            color: chapterRow.highlighted ? palette.highlightedText : palette.highlight
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: title
+                            elide: Text.ElideRight
+                            font: EFonts.body(13)
+                            color: chapterRow.highlighted ? palette.highlightedText : palette.windowText
+                        }
                     }
                 }
             }
@@ -101,8 +107,8 @@ Item {
                     color: palette.windowText
                     selectionColor: palette.highlight
                     selectedTextColor: palette.highlightedText
-                    onTextChanged: HelpModel.spaceLines(textDocument, 4)
-                    Component.onCompleted: HelpModel.spaceLines(textDocument, 4)
+                    onTextChanged: help.spaceLines(textDocument, 4)
+                    Component.onCompleted: help.spaceLines(textDocument, 4)
                 }
             }
             RowLayout {

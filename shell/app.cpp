@@ -50,14 +50,15 @@ TilloraApp::TilloraApp()
 TilloraApp::~TilloraApp() {
     // The views go before the objects they show.
     const auto roots = m_engine.rootObjects();
-    for (QObject* root : roots) delete root;
+    for (QObject* root : roots)
+        delete root;
 }
 
 void TilloraApp::connectKit() {
     VLQKitHost::theme = [] {
         const Settings* settings = UserDefaults::instance();
-        const Look& look = Look::named(settings ? settings->stringValue(Looks::key, Looks::defaultId)
-                                                : Looks::defaultId);
+        const Look& look = Look::named(
+            settings ? settings->stringValue(Looks::key, Looks::defaultId) : Looks::defaultId);
         return VQKitTheme(look.bg, look.text, look.muted, look.line, look.accent, look.panelTop,
                           look.panelBottom);
     };

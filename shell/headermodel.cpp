@@ -21,7 +21,8 @@ QString HeaderModel::total() const {
 QString HeaderModel::dueSoon() const {
     Decimal sum;
     if (m_store)
-        for (const Bill& bill : m_store->upcomingBills(14)) sum = sum + bill.amount;
+        for (const Bill& bill : m_store->upcomingBills(14))
+            sum = sum + bill.amount;
     return Money::s(sum);
 }
 

@@ -2,6 +2,7 @@
 
 #include "helpchapters.h"
 
+#include <QTextBlock>
 #include <QTextBlockFormat>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -10,15 +11,28 @@ namespace {
 int s_startPage = 0;
 }
 
-HelpModel::HelpModel(QObject* parent) : QAbstractListModel(parent) { setTopic(s_startPage); }
+HelpModel::HelpModel(QObject* parent) : QAbstractListModel(parent) {
+    setTopic(s_startPage);
+}
 
-int HelpModel::startPage() { return s_startPage; }
+int HelpModel::startPage() {
+    return s_startPage;
+}
 
-void HelpModel::setStartPage(int page) { s_startPage = page; }
+void HelpModel::setStartPage(int page) {
+    s_startPage = page;
+}
 
 void HelpModel::spaceLines(QQuickTextDocument* document, double points) {
     if (!document || !document->textDocument()) return;
-    QTextCursor cursor(document->textDocument());
+    QTextDocument* text = document->textDocument();
+    // Changing the format tells the text view that its text changed, which
+    // brings it back here: leave a document that is spaced already.
+    const QTextBlockFormat first = text->begin().blockFormat();
+    if (first.lineHeightType() == QTextBlockFormat::LineDistanceHeight &&
+        qFuzzyCompare(first.lineHeight(), points))
+        return;
+    QTextCursor cursor(text);
     cursor.select(QTextCursor::Document);
     QTextBlockFormat format;
     format.setLineHeight(points, QTextBlockFormat::LineDistanceHeight);
@@ -32,9 +46,13 @@ void HelpModel::setTopic(int topic) {
     Q_EMIT topicChanged();
 }
 
-QString HelpModel::heading() const { return TLHelpView::chapters().value(m_topic).title.toUpper(); }
+QString HelpModel::heading() const {
+    return TLHelpView::chapters().value(m_topic).title.toUpper();
+}
 
-QString HelpModel::text() const { return TLHelpView::chapters().value(m_topic).text; }
+QString HelpModel::text() const {
+    return TLHelpView::chapters().value(m_topic).text;
+}
 
 void HelpModel::back() {
     if (canGoBack()) setTopic(m_topic - 1);

@@ -40,9 +40,13 @@ QQuickWindow* create() {
 }
 } // namespace
 
-void TLHelpWindow::setEngine(QQmlEngine* engine) { s_engine = engine; }
+void TLHelpWindow::setEngine(QQmlEngine* engine) {
+    s_engine = engine;
+}
 
-QQuickWindow* TLHelpWindow::window() { return s_window; }
+QQuickWindow* TLHelpWindow::window() {
+    return s_window;
+}
 
 void TLHelpWindow::show(int page) {
     HelpModel::setStartPage(page);

@@ -15,9 +15,13 @@ void LockModel::setOwnerCheck(OwnerCheck* owner) {
     Q_EMIT canAuthenticateChanged();
 }
 
-bool LockModel::canAuthenticate() const { return m_owner && m_owner->canAuthenticate(); }
+bool LockModel::canAuthenticate() const {
+    return m_owner && m_owner->canAuthenticate();
+}
 
-void LockModel::refresh() { Q_EMIT canAuthenticateChanged(); }
+void LockModel::refresh() {
+    Q_EMIT canAuthenticateChanged();
+}
 
 void LockModel::ask(const QString& reason, const QString& prompt, bool echo, Answer answer) {
     if (m_answer) std::exchange(m_answer, nullptr)(std::nullopt);
@@ -28,9 +32,13 @@ void LockModel::ask(const QString& reason, const QString& prompt, bool echo, Ans
     Q_EMIT askingChanged();
 }
 
-void LockModel::submit(const QString& secret) { finish(secret); }
+void LockModel::submit(const QString& secret) {
+    finish(secret);
+}
 
-void LockModel::cancel() { finish(std::nullopt); }
+void LockModel::cancel() {
+    finish(std::nullopt);
+}
 
 void LockModel::finish(std::optional<QString> secret) {
     if (!m_answer) return;

@@ -8,10 +8,11 @@
 #include <optional>
 
 // The seven screens of the content area, in sidebar order. The title is the
-// raw value; QML sees the cases as Screen.dashboard, Screen.register_, ...
+// raw value. QML sees the cases as ScreenCase.Value.dashboard, ...
+// (QtQuick has a Screen of its own).
 namespace Screen {
 Q_NAMESPACE
-QML_ELEMENT
+QML_NAMED_ELEMENT(ScreenCase)
 
 // `register` is a reserved word in C++, hence the trailing underscore.
 enum class Value { dashboard, register_, bills, royalties, calendar, reports, accounts };
@@ -25,9 +26,11 @@ QString icon(Value screen);
 // The case whose title is exactly the text; none for any other text, the
 // case's own name included.
 std::optional<Value> fromRawValue(const QString& text);
+// The view that shows the screen ("RegisterView").
+QString viewName(Value screen);
 } // namespace Screen
 
-// QML singleton `Screens`: Screens.title(Screen.bills), Screens.icon(...).
+// QML singleton `Screens`: Screens.title(ScreenCase.Value.bills), ...
 class ScreensObject : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(Screens)
@@ -36,4 +39,5 @@ public:
     using QObject::QObject;
     Q_INVOKABLE static QString title(Screen::Value screen) { return Screen::title(screen); }
     Q_INVOKABLE static QString icon(Screen::Value screen) { return Screen::icon(screen); }
+    Q_INVOKABLE static QString viewName(Screen::Value screen) { return Screen::viewName(screen); }
 };

@@ -2,24 +2,50 @@
 
 namespace {
 // The same text form as in the money file.
-QString uuidText(const QUuid& id) { return id.toString(QUuid::WithoutBraces).toUpper(); }
+QString uuidText(const QUuid& id) {
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
 } // namespace
 
-TLSheet TLSheet::newTx(bool income) { return {Case::newTx, income}; }
-TLSheet TLSheet::editTx(const Transaction& tx) { return {Case::editTx, tx}; }
-TLSheet TLSheet::editBill(const Bill& bill) { return {Case::editBill, bill}; }
-TLSheet TLSheet::payBill(const Bill& bill) { return {Case::payBill, bill}; }
-TLSheet TLSheet::editRoyalty(const Royalty& royalty) { return {Case::editRoyalty, royalty}; }
+TLSheet TLSheet::newTx(bool income) {
+    return {Case::newTx, income};
+}
+TLSheet TLSheet::editTx(const Transaction& tx) {
+    return {Case::editTx, tx};
+}
+TLSheet TLSheet::editBill(const Bill& bill) {
+    return {Case::editBill, bill};
+}
+TLSheet TLSheet::payBill(const Bill& bill) {
+    return {Case::payBill, bill};
+}
+TLSheet TLSheet::editRoyalty(const Royalty& royalty) {
+    return {Case::editRoyalty, royalty};
+}
 TLSheet TLSheet::receiveRoyalty(const Royalty& royalty) {
     return {Case::receiveRoyalty, royalty};
 }
-TLSheet TLSheet::editAccount(const Account& account) { return {Case::editAccount, account}; }
-TLSheet TLSheet::transfer() { return {Case::transfer, {}}; }
-TLSheet TLSheet::newBill() { return {Case::newBill, {}}; }
-TLSheet TLSheet::newRoyalty() { return {Case::newRoyalty, {}}; }
-TLSheet TLSheet::newAccount() { return {Case::newAccount, {}}; }
-TLSheet TLSheet::importCSV() { return {Case::importCSV, {}}; }
-TLSheet TLSheet::help() { return {Case::help, {}}; }
+TLSheet TLSheet::editAccount(const Account& account) {
+    return {Case::editAccount, account};
+}
+TLSheet TLSheet::transfer() {
+    return {Case::transfer, {}};
+}
+TLSheet TLSheet::newBill() {
+    return {Case::newBill, {}};
+}
+TLSheet TLSheet::newRoyalty() {
+    return {Case::newRoyalty, {}};
+}
+TLSheet TLSheet::newAccount() {
+    return {Case::newAccount, {}};
+}
+TLSheet TLSheet::importCSV() {
+    return {Case::importCSV, {}};
+}
+TLSheet TLSheet::help() {
+    return {Case::help, {}};
+}
 
 QString TLSheet::id() const {
     switch (m_case) {
@@ -107,6 +133,34 @@ QString Sheets::name(const TLSheet& sheet) {
         return QStringLiteral("Import bank CSV");
     case TLSheet::Case::help:
         return QStringLiteral("Help");
+    }
+    return {};
+}
+
+QString Sheets::viewName(const TLSheet& sheet) {
+    switch (sheet.kind()) {
+    case TLSheet::Case::newTx:
+    case TLSheet::Case::editTx:
+        return QStringLiteral("TxEditor");
+    case TLSheet::Case::editBill:
+    case TLSheet::Case::newBill:
+        return QStringLiteral("BillEditor");
+    case TLSheet::Case::payBill:
+        return QStringLiteral("PayBillView");
+    case TLSheet::Case::editRoyalty:
+    case TLSheet::Case::newRoyalty:
+        return QStringLiteral("RoyaltyEditor");
+    case TLSheet::Case::receiveRoyalty:
+        return QStringLiteral("ReceiveRoyaltyView");
+    case TLSheet::Case::editAccount:
+    case TLSheet::Case::newAccount:
+        return QStringLiteral("AccountEditor");
+    case TLSheet::Case::transfer:
+        return QStringLiteral("TransferEditor");
+    case TLSheet::Case::importCSV:
+        return QStringLiteral("ImportView");
+    case TLSheet::Case::help:
+        return QStringLiteral("TLHelpView");
     }
     return {};
 }

@@ -9,33 +9,40 @@
 #include <optional>
 #include <variant>
 
+namespace SheetCase {
+Q_NAMESPACE
+QML_ELEMENT
+enum class Case {
+    newTx,
+    editTx,
+    editBill,
+    payBill,
+    editRoyalty,
+    receiveRoyalty,
+    editAccount,
+    transfer,
+    newBill,
+    newRoyalty,
+    newAccount,
+    importCSV,
+    help,
+};
+Q_ENUM_NS(Case)
+} // namespace SheetCase
+
 // One sheet that the root view can show over the window, with the record it
 // works on (a copy: the editor edits its own). Two values are the same sheet
 // when their ids match, whatever else their payloads hold.
 class TLSheet {
     Q_GADGET
     QML_VALUE_TYPE(tlSheet)
-    Q_PROPERTY(Case kind READ kind CONSTANT)
+    Q_PROPERTY(SheetCase::Case kind READ kind CONSTANT)
     Q_PROPERTY(QString id READ id CONSTANT)
     Q_PROPERTY(bool income READ income CONSTANT)
 
 public:
-    enum class Case {
-        newTx,
-        editTx,
-        editBill,
-        payBill,
-        editRoyalty,
-        receiveRoyalty,
-        editAccount,
-        transfer,
-        newBill,
-        newRoyalty,
-        newAccount,
-        importCSV,
-        help,
-    };
-    Q_ENUM(Case)
+    // The cases, in order; QML sees them as SheetCase.Case.newTx, ...
+    using Case = SheetCase::Case;
 
     // A value type needs a default; the help sheet is the one that carries
     // nothing and changes nothing.
@@ -93,13 +100,8 @@ public:
     Q_INVOKABLE TLSheet newAccount() const { return TLSheet::newAccount(); }
     Q_INVOKABLE TLSheet importCSV() const { return TLSheet::importCSV(); }
     Q_INVOKABLE TLSheet help() const { return TLSheet::help(); }
+    // The view that the sheet's case builds ("PayBillView", "TLHelpView").
+    Q_INVOKABLE static QString viewName(const TLSheet& sheet);
     // What the sheet is for, in a few words ("Pay bill").
     Q_INVOKABLE static QString name(const TLSheet& sheet);
 };
-
-// The cases of TLSheet for QML: TLSheet.help, TLSheet.newTx, ...
-namespace TLSheetCases {
-Q_NAMESPACE
-QML_FOREIGN_NAMESPACE(TLSheet)
-QML_NAMED_ELEMENT(TLSheet)
-} // namespace TLSheetCases

@@ -130,9 +130,8 @@ TEST(RootState, FirstRunOpensHelpOnceAndRecordsItFirst) {
     {
         RootState root;
         QString welcomedWhenOpened;
-        QObject::connect(&root, &RootState::sheetChanged, [&] {
-            welcomedWhenOpened = settings.value("welcomed").toString();
-        });
+        QObject::connect(&root, &RootState::sheetChanged,
+                         [&] { welcomedWhenOpened = settings.value("welcomed").toString(); });
         root.appeared(&settings);
         EXPECT_EQ(root.sheetId(), "help");
         EXPECT_EQ(welcomedWhenOpened, "true");
