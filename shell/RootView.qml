@@ -84,22 +84,33 @@ Item {
         }
     }
 
-    // The sheet: modal, one at a time, scaled with the page. However it
-    // closes (Escape, Cancel, Done), the root view's sheet becomes empty.
+    // While a sheet is up, nothing under it takes a click; the menu bar
+    // above the page stays usable, as the Theme menu must be.
+    MouseArea {
+        objectName: "sheetShade"
+        anchors.fill: parent
+        visible: root.nav.sheetOpen
+        hoverEnabled: true
+        acceptedButtons: Qt.AllButtons
+        onWheel: wheel => wheel.accepted = true
+        Rectangle {
+            anchors.fill: parent
+            color: Qt.rgba(0, 0, 0, 0.45)
+        }
+    }
+
+    // The sheet: one at a time, scaled with the page. However it closes
+    // (Escape, Cancel, Done), the root view's sheet becomes empty.
     Popup {
         id: sheet
-        objectName: "sheet"
         parent: Overlay.overlay
         anchors.centerIn: parent
-        modal: true
+        modal: false
         focus: true
         padding: 0
         scale: VQZoom.factor
         closePolicy: Popup.CloseOnEscape
         visible: nav.sheetOpen
-        Overlay.modal: Rectangle {
-            color: Qt.rgba(0, 0, 0, 0.45)
-        }
         onClosed: nav.done()
 
         background: Rectangle {
@@ -109,6 +120,7 @@ Item {
         }
         contentItem: Loader {
             id: host
+            objectName: "sheet"
             focus: true
             active: nav.sheetOpen
             sourceComponent: SheetHost {

@@ -8,7 +8,9 @@
 #include <QTest>
 
 ShellHarness::ShellHarness(const Options& options) {
-    settings = std::make_unique<Settings>(folder.filePath(QStringLiteral("defaults.ini")));
+    settings = std::make_unique<Settings>(options.defaultsFile.isEmpty()
+                                              ? folder.filePath(QStringLiteral("defaults.ini"))
+                                              : options.defaultsFile);
     if (!options.look.isEmpty()) settings->setValue(QStringLiteral("look"), options.look);
     if (options.requireUnlock) settings->setValue(QStringLiteral("requireUnlock"), true);
     if (options.welcomed) settings->setValue(QStringLiteral("welcomed"), true);
@@ -62,7 +64,34 @@ QQuickItem* findIn(QQuickItem* item, const QString& name, bool visibleOnly) {
         if (QQuickItem* found = findIn(child, name, visibleOnly)) return found;
     return nullptr;
 }
+QQuickItem* findTextIn(QQuickItem* item, const QString& text) {
+    if (!item || !item->isVisible()) return nullptr;
+    if (item->property("text").toString() == text) return item;
+    const auto children = item->childItems();
+    for (QQuickItem* child : children)
+        if (QQuickItem* found = findTextIn(child, text)) return found;
+    return nullptr;
+}
 } // namespace
+
+QQuickItem* ShellHarness::findText(const QString& text) const {
+    QQuickWindow* w = window();
+    return w ? findTextIn(w->contentItem(), text) : nullptr;
+}
+
+QQuickItem* ShellHarness::rootView() const {
+    return find(QStringLiteral("rootView"));
+}
+
+QObject* ShellHarness::nav() const {
+    QQuickItem* root = rootView();
+    return root ? root->property("nav").value<QObject*>() : nullptr;
+}
+
+void ShellHarness::chooseMenuItem(const QString& menu, const QString& item) const {
+    click(findText(menu));
+    click(findText(item));
+}
 
 QQuickItem* ShellHarness::find(const QString& name, bool visibleOnly) const {
     QQuickWindow* w = window();

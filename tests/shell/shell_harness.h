@@ -29,6 +29,7 @@ public:
         std::function<void(Store&)> seed; // fill the book once the store exists
         std::function<void(Settings&)> beforeEngine;
         QSize size = QSize(1380, 900);
+        QString defaultsFile; // empty: a fresh file in the throwaway folder
     };
 
     explicit ShellHarness(const Options& options);
@@ -47,6 +48,13 @@ public:
     // The first item with that object name in the window, popups included;
     // null when none is there (or it is not visible, with visibleOnly).
     QQuickItem* find(const QString& name, bool visibleOnly = true) const;
+    // The first visible item whose "text" property is exactly the text.
+    QQuickItem* findText(const QString& text) const;
+    // The root view shown now, and its navigation state.
+    QQuickItem* rootView() const;
+    QObject* nav() const;
+    // Opens a menu of the menu bar and chooses one of its items, by title.
+    void chooseMenuItem(const QString& menu, const QString& item) const;
     // Lets bindings, loaders and the scene graph settle.
     void settle(int ms = 50) const;
     // A left click in the middle of the item.
