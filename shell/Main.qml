@@ -50,7 +50,7 @@ ApplicationWindow {
 
     Loader {
         id: content
-        objectName: "content"
+        objectName: "windowContent"
         anchors.fill: parent
         sourceComponent: VQZoomHost {
             minSize: Qt.size(1180, 760)

@@ -10,6 +10,7 @@
 #include "platform/clock.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTest>
@@ -87,6 +88,28 @@ int main(int argc, char** argv) {
         shell.lock.refresh();
         shell.settle();
         save(shell.grab(), out + QStringLiteral("/lock-cannot-ice.png"));
+    }
+    {
+        ShellHarness::Options o = options(QStringLiteral("rose"), 1.0);
+        o.beforeStore = [](const QString& appFolder) {
+            QFile file(appFolder + QStringLiteral("/tillora.json"));
+            if (file.open(QIODevice::WriteOnly)) file.write("{ not a money file");
+        };
+        ShellHarness shell(o);
+        save(shell.grab(), out + QStringLiteral("/set-aside-rose.png"));
+    }
+    {
+        ShellHarness shell(options(QStringLiteral("lavender"), 1.0));
+        const QString moneyFile = QDir(shell.store->dir()).filePath(QStringLiteral("tillora.json"));
+        QFile::remove(moneyFile);
+        QDir().mkpath(moneyFile + QStringLiteral("/in the way"));
+        Transaction tx;
+        tx.date = pinnedNow();
+        tx.accountID = shell.store->activeAccounts().first().id;
+        tx.amount = *Decimal::parse(QStringLiteral("-12"));
+        shell.store->add(tx);
+        save(shell.grab(), out + QStringLiteral("/save-failed-lavender.png"));
+        QDir(moneyFile).removeRecursively();
     }
     {
         ShellHarness shell(options(QStringLiteral("graphite"), 1.0));

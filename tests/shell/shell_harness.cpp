@@ -118,6 +118,12 @@ void ShellHarness::key(int key, Qt::KeyboardModifiers modifiers) const {
     settle();
 }
 
+void ShellHarness::type(const QString& text) const {
+    for (const QChar c : text)
+        QTest::keyClick(window(), c.toLatin1());
+    settle();
+}
+
 QImage ShellHarness::grab() const {
     settle(100);
     return window() ? window()->grabWindow() : QImage();

@@ -15,6 +15,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 // The real main window (Main.qml with everything under it) over throwaway
 // folders, a fake owner check and a fake notification service.
@@ -60,8 +61,15 @@ public:
     // A left click in the middle of the item.
     void click(QQuickItem* item) const;
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
+    // Types the text into whatever has the keyboard focus.
+    void type(const QString& text) const;
     QImage grab() const;
 };
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
 
 // The application folder inside a data home.
 QString appFolderIn(const QString& dataHome);
