@@ -72,7 +72,7 @@ Item {
         spacing: 5
         Icon {
             anchors.verticalCenter: parent.verticalCenter
-            visible: root.icon !== ""
+            visible: Symbols.has(root.icon)
             name: root.icon
             size: 11
             weight: "bold"

@@ -11,6 +11,23 @@ T.Pane {
     readonly property var kit: VQUI.theme
 
     padding: 12
+    // The one child fills the space inside the padding, as a control's
+    // content does; the panel itself takes the child's implicit size.
+    readonly property Item child: contentChildren.length > 0 ? contentChildren[0] : null
+    Binding {
+        when: root.child !== null
+        target: root.child
+        property: "width"
+        value: root.availableWidth
+        restoreMode: Binding.RestoreNone
+    }
+    Binding {
+        when: root.child !== null
+        target: root.child
+        property: "height"
+        value: root.availableHeight
+        restoreMode: Binding.RestoreNone
+    }
     implicitWidth: contentWidth + leftPadding + rightPadding
     implicitHeight: contentHeight + topPadding + bottomPadding
 

@@ -11,7 +11,8 @@ Item {
     id: host
     property size minSize: Qt.size(960, 640)
     default property alias content: page.data
-    readonly property var layout: VQZoom.layout(width, height, minSize.width, minSize.height)
+    readonly property var layout: VQZoom.layout(width, height, minSize.width, minSize.height,
+                                                VQZoom.factor)
     readonly property Item page: page
 
     clip: true

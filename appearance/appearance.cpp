@@ -15,40 +15,6 @@
 // dropping the module's type registration out of the static library.
 void qml_register_types_Tillora_Appearance();
 
-namespace {
-
-QPalette paletteFor(const Look& look) {
-    QPalette p;
-    const QColor raised = look.panelTop;
-    p.setColor(QPalette::Window, look.panelBottom);
-    p.setColor(QPalette::WindowText, look.text);
-    p.setColor(QPalette::Base, look.well);
-    p.setColor(QPalette::AlternateBase, look.panelBottom);
-    p.setColor(QPalette::Text, look.text);
-    p.setColor(QPalette::PlaceholderText, look.muted);
-    p.setColor(QPalette::Button, raised);
-    p.setColor(QPalette::ButtonText, look.text);
-    p.setColor(QPalette::BrightText, look.text);
-    p.setColor(QPalette::Highlight, look.accent);
-    p.setColor(QPalette::HighlightedText, look.lcdGlass);
-    p.setColor(QPalette::Link, look.accent2);
-    p.setColor(QPalette::LinkVisited, look.accent2);
-    p.setColor(QPalette::ToolTipBase, look.panelTop);
-    p.setColor(QPalette::ToolTipText, look.text);
-    p.setColor(QPalette::Light, raised.lighter(150));
-    p.setColor(QPalette::Midlight, raised.lighter(120));
-    p.setColor(QPalette::Mid, look.line);
-    p.setColor(QPalette::Dark, look.well);
-    p.setColor(QPalette::Shadow, QColor(0, 0, 0));
-    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText}) {
-        p.setColor(QPalette::Disabled, role, look.muted);
-    }
-    p.setColor(QPalette::Disabled, QPalette::Highlight, look.line);
-    return p;
-}
-
-} // namespace
-
 namespace Appearance {
 
 void install(Settings* settings) {
@@ -66,7 +32,7 @@ void install(Settings* settings) {
     auto applyPalette = [settings] {
         const QString id =
             settings ? settings->stringValue(Looks::key, Looks::defaultId) : Looks::defaultId;
-        QGuiApplication::setPalette(paletteFor(Look::named(id)));
+        QGuiApplication::setPalette(LookPalette::paletteFor(Look::named(id)));
     };
     applyPalette();
     if (settings) {

@@ -3,14 +3,28 @@
 class QQmlEngine;
 class Settings;
 
-// Start-up of the appearance kit.
+// Start-up of the appearance kit (QML module Tillora.Appearance; the types
+// it offers are listed in look.h, fonts.h, widgets.h and kit.h). In main():
+//
+//     QGuiApplication app(argc, argv);
+//     Settings settings;
+//     Appearance::install(&settings);
+//     VLQKitHost::theme = [&settings] { ... };     // kit.h
+//     VLQKitHost::showHelp = [](const QString&) { ... };
+//     QQmlApplicationEngine engine;
+//     Appearance::addImportPath(engine);
+//     engine.load(...);   // QML: import Tillora.Appearance
+//
+// The module is a static library without a plugin: install() is also what
+// links its C++ types into the program, so it must be called.
 namespace Appearance {
 
 // Once, after the QGuiApplication exists and before the first QML engine or
 // window: hands `settings` to QML (singletons UserDefaults, Looks, VQZoom,
 // VQZoomCommands, VQUI follow it), registers the application's fonts, picks
-// the Fusion style for the standard controls with a dark palette taken from
-// the current look (and follows later changes of "look"), and asks windows
+// the Fusion style for the standard controls and sets the application
+// palette from the current look (following "look"; Qt Quick windows take
+// theirs from a LookPalette element, see look.h), and asks windows
 // for multisampling so that the vector shapes of the skin are smooth on the
 // GPU. `settings` must outlive every engine.
 void install(Settings* settings);

@@ -1,5 +1,6 @@
 #include "appearance/kit.h"
 
+#include "appearance/credit.h"
 #include "appearance/fonts.h"
 #include "appearance/userdefaults.h"
 #include "platform/settings.h"
@@ -111,9 +112,9 @@ double VQZoomObject::factor() const {
     return m_settings ? VQZoom::hostFactor(*m_settings) : 1.0;
 }
 
-VQZoomLayout VQZoomObject::layout(double width, double height, double minWidth,
-                                  double minHeight) const {
-    return VQZoomLayout::compute(QSizeF(width, height), QSizeF(minWidth, minHeight), factor());
+VQZoomLayout VQZoomObject::layout(double width, double height, double minWidth, double minHeight,
+                                  double zoom) const {
+    return VQZoomLayout::compute(QSizeF(width, height), QSizeF(minWidth, minHeight), zoom);
 }
 
 VQZoomCommandsObject::VQZoomCommandsObject(Settings* settings, QObject* parent)
@@ -217,16 +218,6 @@ void VQHelpWindow::show(const QString& page) {
 
 // ---- About box ---------------------------------------------------------------
 
-namespace {
-// The maker's credit until the shared credit record lands.
-QString creditFullName() {
-    return QStringLiteral("Tillora by Velquist");
-}
-QString creditWebsite() {
-    return QStringLiteral("https://velquist.example");
-}
-} // namespace
-
 VLQAbout::VLQAbout(QQmlEngine* engine, QObject* parent) : QObject(parent), m_engine(engine) {}
 
 VLQAbout* VLQAbout::create(QQmlEngine* engine, QJSEngine*) {
@@ -238,24 +229,20 @@ QString VLQAbout::version() const {
     return v.isEmpty() ? QStringLiteral(TILLORA_VERSION) : v;
 }
 
+QString VLQAbout::applicationName() const {
+    return VLQCredit::appDisplayName();
+}
+
 QString VLQAbout::productLine() const {
-    return creditFullName() + QStringLiteral(" · VLQ");
+    return VLQCredit::fullName() + QStringLiteral(" · VLQ");
 }
 
 QString VLQAbout::website() const {
-    return creditWebsite();
+    return VLQCredit::websiteAddress();
 }
 
 QString VLQAbout::websiteShort() const {
-    return withoutScheme(website());
-}
-
-QString VLQAbout::withoutScheme(const QString& url) {
-    const QUrl parsed(url);
-    if (parsed.scheme().isEmpty()) return url;
-    QString rest = url.mid(parsed.scheme().size() + 1);
-    if (rest.startsWith(QLatin1String("//"))) rest = rest.mid(2);
-    return rest;
+    return VLQCredit::websiteShort();
 }
 
 void VLQAbout::show() {

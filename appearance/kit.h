@@ -5,7 +5,7 @@
 //
 // C++                      QML (module Tillora.Appearance)
 // VQZoom (statics)         singleton VQZoom: value (rw), factor, key, min,
-//                          max, step, clamp(v), layout(W, H, minW, minH)
+//                          max, step, clamp(v), layout(W, H, minW, minH, z)
 // VQZoomLayout             value type vqZoomLayout (see below)
 // VQZoomCommands (statics) singleton VQZoomCommands: titles, shortcuts,
 //                          levels, zoomIn(), zoomOut(), actualSize(),
@@ -125,9 +125,10 @@ public:
     double step() const { return VQZoom::step; }
 
     Q_INVOKABLE double clamp(double v) const { return VQZoom::clamp(v); }
-    // The host's layout at the current factor.
-    Q_INVOKABLE VQZoomLayout layout(double width, double height, double minWidth,
-                                    double minHeight) const;
+    // The host's layout at a factor; pass `factor` so that bindings follow
+    // it: VQZoom.layout(width, height, minW, minH, VQZoom.factor).
+    Q_INVOKABLE VQZoomLayout layout(double width, double height, double minWidth, double minHeight,
+                                    double zoom) const;
 
 Q_SIGNALS:
     // Whenever any code wrote "vlq.zoom".
@@ -272,14 +273,14 @@ public:
     explicit VLQAbout(QQmlEngine* engine, QObject* parent = nullptr);
     static VLQAbout* create(QQmlEngine* engine, QJSEngine*);
 
-    QString applicationName() const { return QStringLiteral("VLQ Tillora"); }
+    QString applicationName() const;
     QString version() const;
     // "Tillora by Velquist · VLQ"
     QString productLine() const;
-    // The maker's website and its short form (the address without scheme).
+    // The maker's website (VLQCredit) and its short form, the address
+    // without its scheme.
     QString website() const;
     QString websiteShort() const;
-    static QString withoutScheme(const QString& url);
 
     Q_INVOKABLE void show();
     // The open About window, if any (tests).

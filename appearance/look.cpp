@@ -145,3 +145,91 @@ QVariantList Looks::allLooks() const {
         list.append(QVariant::fromValue(look));
     return list;
 }
+
+namespace {
+
+struct RoleName {
+    QPalette::ColorRole role;
+    const char* name; // the property of a QML palette
+};
+
+constexpr RoleName kRoles[] = {
+    {QPalette::Window, "window"},
+    {QPalette::WindowText, "windowText"},
+    {QPalette::Base, "base"},
+    {QPalette::AlternateBase, "alternateBase"},
+    {QPalette::Text, "text"},
+    {QPalette::PlaceholderText, "placeholderText"},
+    {QPalette::Button, "button"},
+    {QPalette::ButtonText, "buttonText"},
+    {QPalette::BrightText, "brightText"},
+    {QPalette::Highlight, "highlight"},
+    {QPalette::HighlightedText, "highlightedText"},
+    {QPalette::Link, "link"},
+    {QPalette::LinkVisited, "linkVisited"},
+    {QPalette::ToolTipBase, "toolTipBase"},
+    {QPalette::ToolTipText, "toolTipText"},
+    {QPalette::Light, "light"},
+    {QPalette::Midlight, "midlight"},
+    {QPalette::Mid, "mid"},
+    {QPalette::Dark, "dark"},
+    {QPalette::Shadow, "shadow"},
+};
+
+} // namespace
+
+QPalette LookPalette::paletteFor(const Look& look) {
+    QPalette p;
+    const QColor raised = look.panelTop;
+    p.setColor(QPalette::Window, look.panelBottom);
+    p.setColor(QPalette::WindowText, look.text);
+    p.setColor(QPalette::Base, look.well);
+    p.setColor(QPalette::AlternateBase, look.panelBottom);
+    p.setColor(QPalette::Text, look.text);
+    p.setColor(QPalette::PlaceholderText, look.muted);
+    p.setColor(QPalette::Button, raised);
+    p.setColor(QPalette::ButtonText, look.text);
+    p.setColor(QPalette::BrightText, look.text);
+    p.setColor(QPalette::Highlight, look.accent);
+    p.setColor(QPalette::HighlightedText, look.lcdGlass);
+    p.setColor(QPalette::Link, look.accent2);
+    p.setColor(QPalette::LinkVisited, look.accent2);
+    p.setColor(QPalette::ToolTipBase, look.panelTop);
+    p.setColor(QPalette::ToolTipText, look.text);
+    p.setColor(QPalette::Light, raised.lighter(150));
+    p.setColor(QPalette::Midlight, raised.lighter(120));
+    p.setColor(QPalette::Mid, look.line);
+    p.setColor(QPalette::Dark, look.well);
+    p.setColor(QPalette::Shadow, QColor(0, 0, 0));
+    for (QPalette::ColorRole role : {QPalette::WindowText, QPalette::Text, QPalette::ButtonText})
+        p.setColor(QPalette::Disabled, role, look.muted);
+    p.setColor(QPalette::Disabled, QPalette::Highlight, look.line);
+    return p;
+}
+
+void LookPalette::apply(QObject* target, const Look& look) {
+    if (!target) return;
+    QObject* palette = target->property("palette").value<QObject*>();
+    if (!palette) return;
+    const QPalette p = paletteFor(look);
+    for (const RoleName& r : kRoles)
+        palette->setProperty(r.name, p.color(QPalette::Active, r.role));
+    if (QObject* disabled = palette->property("disabled").value<QObject*>()) {
+        for (const RoleName& r : kRoles)
+            disabled->setProperty(r.name, p.color(QPalette::Disabled, r.role));
+    }
+}
+
+void LookPalette::setTarget(QObject* target) {
+    if (m_target == target) return;
+    m_target = target;
+    apply(m_target, m_look);
+    Q_EMIT targetChanged();
+}
+
+void LookPalette::setLook(const Look& look) {
+    if (m_look == look) return;
+    m_look = look;
+    apply(m_target, m_look);
+    Q_EMIT lookChanged();
+}

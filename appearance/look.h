@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QList>
 #include <QObject>
+#include <QPalette>
+#include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -121,4 +123,35 @@ Q_SIGNALS:
 
 private:
     Settings* m_settings;
+};
+
+// QML element `LookPalette { target: someItemOrWindow; look: Looks.current }`:
+// gives the standard controls under `target` (text fields, pickers, menus,
+// switches) a dark palette from the look, and keeps it in step with the
+// look. Put one on the root of every window that holds standard controls.
+class LookPalette : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QObject* target READ target WRITE setTarget NOTIFY targetChanged)
+    Q_PROPERTY(Look look READ look WRITE setLook NOTIFY lookChanged)
+public:
+    using QObject::QObject;
+
+    // The palette the standard controls get in a look.
+    static QPalette paletteFor(const Look& look);
+    // Writes that palette into the `palette` of an item or window.
+    static void apply(QObject* target, const Look& look);
+
+    QObject* target() const { return m_target; }
+    void setTarget(QObject* target);
+    Look look() const { return m_look; }
+    void setLook(const Look& look);
+
+Q_SIGNALS:
+    void targetChanged();
+    void lookChanged();
+
+private:
+    QPointer<QObject> m_target;
+    Look m_look;
 };

@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 // ---- Symbols ---------------------------------------------------------------
 
@@ -230,7 +231,9 @@ double Skin::knobAdjust(double value, double lower, double upper, int steps) {
 }
 
 QString Skin::knobValueText(double value) {
-    return QString::asprintf("%.2f", value);
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return QString::fromLatin1(text);
 }
 
 // ---- Weave -----------------------------------------------------------------

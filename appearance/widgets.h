@@ -5,7 +5,10 @@
 //
 //   Panel   { look; padding: 12; screws: true; <one child> }
 //           brushed plate (carbon Weave in the carbon look), sheen, bevel and
-//           two screws; sized by its child plus the padding on every side.
+//           two screws. Its implicit size is the child's implicit size plus
+//           the padding on every side; the child is resized to fill the
+//           space inside the padding (so a ColumnLayout child follows a
+//           panel that is given a size).
 //   Weave   {}          carbon-fibre weave filling its rectangle (C++ below)
 //   Screw   {}          8 x 8 screw head, hidden from accessibility
 //   Label2  { text; look; size: 9.5 }          engraved upper-case caption

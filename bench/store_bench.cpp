@@ -1,5 +1,5 @@
-// The store's costs on a large book: one whole atomic save, an add (two
-// saves and a sort), and the totals the header and the charts ask for.
+// The store's costs on a book of 10,000 and of 100,000 transactions: one whole atomic save, an add
+// (two saves and a sort), and the totals the header and the charts ask for.
 
 #include "bench/bench_support.h"
 #include "book/codec.h"
@@ -16,6 +16,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <map>
 #include <memory>
 
 namespace {
@@ -31,26 +32,30 @@ struct Fixture {
     Settings settings{tmp.filePath(QStringLiteral("settings.ini"))};
     std::unique_ptr<Store> store;
 
-    Fixture() {
+    explicit Fixture(int transactions) {
         const QString dir = tmp.filePath(QStringLiteral("VLQ Tillora"));
         QDir().mkpath(dir);
         QFile file(dir + QStringLiteral("/tillora.json"));
-        if (!file.open(QIODevice::WriteOnly) || file.write(*MoneyFile::encode(generatedBook())) < 0)
+        if (!file.open(QIODevice::WriteOnly) ||
+            file.write(*MoneyFile::encode(
+                generatedBook(GeneratedBookSize{.transactions = transactions}))) < 0)
             qFatal("cannot write the benchmark's money file");
         file.close();
         store = std::make_unique<Store>(settings, owner, notifications, tmp.path());
     }
 };
 
-std::unique_ptr<Fixture> g_fixture;
+// One store per book size, made on first use and kept for the run.
+std::map<int, std::unique_ptr<Fixture>> g_fixtures;
 
-Fixture& fixture() {
-    if (!g_fixture) g_fixture = std::make_unique<Fixture>();
-    return *g_fixture;
+Fixture& fixture(const benchmark::State& state) {
+    auto& f = g_fixtures[int(state.range(0))];
+    if (!f) f = std::make_unique<Fixture>(int(state.range(0)));
+    return *f;
 }
 
 void BM_SaveWholeBook(benchmark::State& state) {
-    Store& store = *fixture().store;
+    Store& store = *fixture(state).store;
     // Replacing a transaction by itself is one assignment: one encode and one
     // atomic write of the whole file, nothing else of note.
     const Transaction t = store.book().transactions[store.book().transactions.size() / 2];
@@ -59,10 +64,10 @@ void BM_SaveWholeBook(benchmark::State& state) {
     if (!store.saveError().isEmpty()) state.SkipWithError(qPrintable(store.saveError()));
     state.counters["bytes"] = double(QFileInfo(store.dir() + "/tillora.json").size());
 }
-BENCHMARK(BM_SaveWholeBook)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveWholeBook)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_AddTransaction(benchmark::State& state) {
-    Store& store = *fixture().store;
+    Store& store = *fixture(state).store;
     const Account account = store.activeAccounts().first();
     for (auto _ : state) {
         store.add(Transaction{.date = generatedBookNow().addDays(-400),
@@ -72,21 +77,21 @@ void BM_AddTransaction(benchmark::State& state) {
                               .category = QStringLiteral("Groceries")});
     }
 }
-BENCHMARK(BM_AddTransaction)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AddTransaction)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_TotalBalance(benchmark::State& state) {
-    const Store& store = *fixture().store;
+    const Store& store = *fixture(state).store;
     for (auto _ : state)
         benchmark::DoNotOptimize(store.totalBalance());
 }
-BENCHMARK(BM_TotalBalance)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TotalBalance)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_Monthly12(benchmark::State& state) {
-    const Store& store = *fixture().store;
+    const Store& store = *fixture(state).store;
     for (auto _ : state)
         benchmark::DoNotOptimize(store.monthly(12));
 }
-BENCHMARK(BM_Monthly12)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Monthly12)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -96,6 +101,6 @@ int main(int argc, char** argv) {
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    g_fixture.reset();
+    g_fixtures.clear();
     return 0;
 }

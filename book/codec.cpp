@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
@@ -181,8 +182,8 @@ public:
                     *p++ = char(0x80 | ((u >> 6) & 0x3F));
                     *p++ = char(0x80 | (u & 0x3F));
                 } else {
-                    // A lone surrogate has no UTF-8 form; write the
-                    // replacement character, as QString::toUtf8() does.
+                    // A lone surrogate has no UTF-8 form; the file gets
+                    // the Unicode replacement character in its place.
                     *p++ = char(0xEF);
                     *p++ = char(0xBF);
                     *p++ = char(0xBD);
@@ -366,13 +367,14 @@ private:
     bool m_first = true;
 };
 
-template <typename E> void writeEnum(Writer& w, E value) {
+// False for a value outside the enum's cases, which no reader would take.
+template <typename E> bool writeEnum(Writer& w, E value) {
     for (const auto& row : EnumTable<E>::rows)
         if (row.first == value) {
             w.ascii(row.second);
-            return;
+            return true;
         }
-    w.ascii("");
+    return false;
 }
 
 // Writes one record; false when one of its values cannot be written.
@@ -383,7 +385,7 @@ bool writeAccount(Writer& w, const Account& a) {
     w.key("id");
     w.uuid(a.id);
     w.key("kind");
-    writeEnum(w, a.kind);
+    if (!writeEnum(w, a.kind)) return false;
     w.key("name");
     w.string(a.name);
     w.key("opening");
@@ -411,7 +413,7 @@ bool writeTransaction(Writer& w, const Transaction& t) {
         w.string(*t.importHash);
     }
     w.key("kind");
-    writeEnum(w, t.kind);
+    if (!writeEnum(w, t.kind)) return false;
     w.key("note");
     w.string(t.note);
     w.key("payee");
@@ -468,7 +470,7 @@ bool writeBill(Writer& w, const Bill& b) {
     w.key("remindDays");
     w.integer(b.remindDays);
     w.key("repeats");
-    writeEnum(w, b.repeats);
+    if (!writeEnum(w, b.repeats)) return false;
     w.key("website");
     w.string(b.website);
     w.closeObject();
@@ -502,11 +504,11 @@ bool writeRoyalty(Writer& w, const Royalty& r) {
         if (!w.date(*r.receivedDate)) return false;
     }
     w.key("repeats");
-    writeEnum(w, r.repeats);
+    if (!writeEnum(w, r.repeats)) return false;
     w.key("source");
-    writeEnum(w, r.source);
+    if (!writeEnum(w, r.source)) return false;
     w.key("status");
-    writeEnum(w, r.status);
+    if (!writeEnum(w, r.status)) return false;
     w.key("work");
     w.string(r.work);
     w.closeObject();
@@ -584,8 +586,8 @@ template <typename T> T blank() {
         return T{};
 }
 
-// A number's token runs up to the next structural character, so it may
-// carry the blanks before it.
+// A token runs up to the next structural character, so it may carry the
+// blanks that follow it.
 std::string_view trimmed(std::string_view raw) {
     while (!raw.empty() &&
            (raw.back() == ' ' || raw.back() == '\t' || raw.back() == '\n' || raw.back() == '\r'))
@@ -682,6 +684,11 @@ bool parseDate(std::string_view s, QDateTime& out) {
     }
     const qint64 secs = daysFromCivil(year, unsigned(month), unsigned(day)) * 86400 + hour * 3600 +
                         minute * 60 + second - offset;
+    // An offset can carry the instant out of the years the writer can put
+    // down; such a book could be read but never saved again.
+    constexpr qint64 kFirst = daysFromCivil(0, 1, 1) * 86400;
+    constexpr qint64 kEnd = daysFromCivil(10000, 1, 1) * 86400;
+    if (secs < kFirst || secs >= kEnd) return false;
     out = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
     return true;
 }
@@ -689,9 +696,9 @@ bool parseDate(std::string_view s, QDateTime& out) {
 // Payees, categories and notes repeat endlessly in a book; reading each
 // into its own QString would cost an allocation per value and keep thousands
 // of copies alive. The pool hands out one shared QString per distinct text
-// (QString is implicitly shared). The keys point into the parser's string
-// buffer, which outlives the pool. Past kMaxEntries (a book of unique texts)
-// it stops remembering and just converts.
+// (QString is implicitly shared). The keys point into the text being read
+// or the parser's string buffer, both of which outlive the pool. Past kMaxEntries (a book of unique
+// texts) it stops remembering and just converts.
 class StringPool {
 public:
     QString get(std::string_view text) {
@@ -763,7 +770,10 @@ public:
     }
 
 private:
-    static constexpr int kMaxDepth = 1024;
+    // The book itself is five levels deep; this leaves room for whatever a
+    // later version nests in members we skip, and keeps the recursion of
+    // skip() far from the end of any thread's stack.
+    static constexpr int kMaxDepth = 256;
 
     bool fail(std::string what) {
         m_what = std::move(what);
@@ -854,7 +864,8 @@ private:
     }
     bool read(od::value& v, bool& out) {
         if (!expect(v, od::json_type::boolean, "true or false")) return false;
-        if (auto code = v.get_bool().get(out)) return notJson(code);
+        // The type comes from the first letter alone, so "tru" gets here.
+        if (v.get_bool().get(out)) return fail("not valid JSON (not true or false)");
         return true;
     }
     bool read(od::value& v, qint64& out) {
@@ -957,8 +968,7 @@ private:
         }
         case od::json_type::boolean: {
             bool b;
-            if (auto code = v.get_bool().get(b)) return notJson(code);
-            return true;
+            return read(v, b);
         }
         case od::json_type::null:
             return null(v);

@@ -14,11 +14,15 @@
 namespace MoneyFile {
 
 // The document's bytes, or none when the book cannot be written (an amount
-// that is not a valid decimal).
+// that is not a valid decimal, a date that is invalid or outside the years
+// 0000 to 9999, an enum value outside its cases): a file that could not be
+// read back is never produced.
 std::optional<QByteArray> encode(const Book& book);
 
 // A whole book, or none: the first failure anywhere fails the read, and
-// `error` (when given) says what failed and where.
+// `error` (when given) says what failed and where. One parser serves every
+// call and keeps its buffers (about the size of the largest document read)
+// for the process; calls from several threads take turns.
 std::optional<Book> decode(QByteArrayView bytes, QString* error = nullptr);
 
 } // namespace MoneyFile

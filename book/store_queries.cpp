@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <algorithm>
+#include <iterator>
 
 namespace {
 
@@ -63,10 +64,20 @@ QList<Account> Store::activeAccounts() const {
 }
 
 Decimal Store::totalBalance() const {
-    Decimal sum;
-    for (const Account& a : activeAccounts())
-        sum += balance(a);
-    return sum;
+    // One walk over the transactions instead of one per account; each
+    // account's sum still adds its transactions in book order, so the result
+    // is the same to the last digit.
+    QHash<QUuid, Decimal> sums;
+    for (const Account& a : m_book.accounts)
+        if (!a.archived) sums.insert(a.id, Decimal());
+    for (const Transaction& t : m_book.transactions) {
+        const auto it = sums.find(t.accountID);
+        if (it != sums.end()) *it += t.amount;
+    }
+    Decimal total;
+    for (const Account& a : m_book.accounts)
+        if (!a.archived) total += a.opening + sums.value(a.id);
+    return total;
 }
 
 std::optional<Account> Store::account(const std::optional<QUuid>& id) const {
@@ -110,11 +121,28 @@ QList<CategoryAmount> Store::spendingByCategory(const DateRange& range) const {
 }
 
 QList<MonthTotals> Store::monthly(int months) const {
+    QList<DateRange> ranges;
     QList<MonthTotals> out;
     const QDateTime now = Cal::now();
     for (int i = months - 1; i >= 0; --i) {
-        const DateRange range = monthRange(Cal::addMonths(now, -i));
-        out.append(MonthTotals{range.start, income(range), spending(range)});
+        ranges.append(monthRange(Cal::addMonths(now, -i)));
+        out.append(MonthTotals{ranges.last().start, Decimal(), Decimal()});
+    }
+    // One walk over the transactions for all months: each is looked up among
+    // the months (oldest first, in order) and added to the one whose range
+    // holds it, in book order, just as income() and spending() add them.
+    for (const Transaction& t : m_book.transactions) {
+        if (t.kind == TxKind::transfer || t.amount.sign() == 0) continue;
+        const auto after =
+            std::upper_bound(ranges.cbegin(), ranges.cend(), t.date,
+                             [](const QDateTime& d, const DateRange& r) { return d < r.start; });
+        if (after == ranges.cbegin()) continue;
+        const qsizetype i = std::distance(ranges.cbegin(), after) - 1;
+        if (!ranges[i].contains(t.date)) continue;
+        if (t.amount.sign() > 0)
+            out[i].income += t.amount;
+        else
+            out[i].spending -= t.amount;
     }
     return out;
 }

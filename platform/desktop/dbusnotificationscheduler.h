@@ -15,6 +15,8 @@
 // (org.freedesktop.Notifications) when their time comes, while the program
 // runs. The requests live in memory only.
 //
+// A request is posted once, at the first check that finds its time has come
+// (also when that time passed while the machine slept), and then forgotten.
 // Each request's instant is worked out afresh from its wall-clock time at
 // every check, and the checks run at least every `checkEvery`: a timer counts
 // neither the time the machine sleeps nor a change of the clock or the time

@@ -32,8 +32,9 @@ void wipe(QByteArray& bytes) {
 }
 
 void wipe(QString& text) {
-    // data() detaches a shared string, so only our own copy is touched.
-    if (!text.isEmpty())
+    // A string still shared with the caller is the caller's to clear; wiping
+    // it here would only make and wipe a fresh copy.
+    if (!text.isEmpty() && text.isDetached())
         explicit_bzero(text.data(), static_cast<size_t>(text.size()) * sizeof(QChar));
     text.clear();
 }
@@ -213,6 +214,10 @@ void PamOwnerCheck::authenticate(const QString& reason, std::function<void(bool)
             if (handle) pam_end(handle, status);
         }
         QMetaObject::invokeMethod(
-            session->home, [done, ok] { done(ok); }, Qt::QueuedConnection);
+            session->home,
+            [done, ok] {
+                if (done) done(ok);
+            },
+            Qt::QueuedConnection);
     });
 }

@@ -21,6 +21,8 @@ public:
     // The UI's reply to one prompt: the secret, or std::nullopt when the
     // person cancelled. Callable from any thread; only the first call counts,
     // and a reply that is dropped without being called counts as a cancel.
+    // The secret is wiped here once PAM has its copy; the UI clears its own
+    // text field.
     using Answer = std::function<void(std::optional<QString> secret)>;
     // Asks the person for what PAM wants. Called on the thread that built the
     // check, with the reason passed to authenticate() and PAM's own prompt

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Layouts
 import Tillora.Appearance
 
@@ -9,6 +10,7 @@ Rectangle {
     property string lookId: "studio"
     readonly property look look: Looks.named(lookId)
     color: look.bg
+    LookPalette { target: root; look: root.look }
 
     Column {
         x: 20
@@ -98,6 +100,15 @@ Rectangle {
                 model: Symbols.names()
                 Icon { name: modelData; color: root.look.accent; size: 16 }
             }
+        }
+
+        Row {
+            objectName: "standardControls"
+            spacing: 14
+            TextField { width: 160; placeholderText: "0.00"; font: EFonts.lcd(14) }
+            TextField { objectName: "textField"; width: 160; text: "Groceries"; font: EFonts.body(12) }
+            ComboBox { width: 160; model: ["Studio", "Ice Blue", "Rose Gold"]; font: EFonts.body(12) }
+            Switch { text: "Ask for a password"; checked: true; font: EFonts.body(12) }
         }
 
         VQPanel {

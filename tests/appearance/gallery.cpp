@@ -1,16 +1,20 @@
 // Renders every widget of the kit in each look at 100 % and 200 % page zoom
 // into PNG files: gallery [folder] (default ./gallery).
 #include "appearance/appearance.h"
+#include "appearance/kit.h"
 #include "appearance/look.h"
 #include "gallery_support.h"
 #include "platform/settings.h"
 
 #include <QDir>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickWindow>
 #include <QTemporaryDir>
 
 #include <cstdio>
+#include <memory>
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -37,6 +41,26 @@ int main(int argc, char** argv) {
             }
             std::printf("%s\n", qPrintable(file));
         }
+    }
+    // The About box as it opens.
+    QQmlComponent holder(&engine);
+    holder.setData("import QtQml\nimport Tillora.Appearance\nQtObject { property QtObject about: "
+                   "VLQAbout }",
+                   QUrl());
+    std::unique_ptr<QObject> object(holder.create());
+    auto* about =
+        object ? qobject_cast<VLQAbout*>(object->property("about").value<QObject*>()) : nullptr;
+    if (about) about->show();
+    if (about && about->window()) {
+        QCoreApplication::processEvents();
+        const QString file = QDir(folder).filePath(QStringLiteral("about.png"));
+        if (about->window()->grabWindow().save(file))
+            std::printf("%s\n", qPrintable(file));
+        else
+            ++failures;
+    } else {
+        std::fprintf(stderr, "the About box did not open\n");
+        ++failures;
     }
     return failures == 0 ? 0 : 1;
 }

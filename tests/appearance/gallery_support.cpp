@@ -16,8 +16,10 @@
 
 namespace {
 void collect(QQuickItem* item, QHash<QString, QRectF>& rects, double& weaveScale) {
-    if (!item->objectName().isEmpty())
-        rects.insert(item->objectName(), item->mapRectToScene(item->boundingRect()));
+    // The first item of a name wins; controls may name their inner parts.
+    if (!item->objectName().isEmpty() && !rects.contains(item->objectName()))
+        rects.insert(item->objectName(),
+                     item->mapRectToScene(QRectF(0, 0, item->width(), item->height())));
     if (weaveScale == 0 && item->metaObject()->className() == QByteArray("Weave"))
         weaveScale = item->property("renderScale").toDouble();
     for (QQuickItem* child : item->childItems())

@@ -26,7 +26,13 @@ INSTANTIATE_TEST_SUITE_P(
                       NamedCase{"carbon", "Carbon"}, NamedCase{"graphite", "Graphite"},
                       NamedCase{"crimson", "Rose Gold"}, NamedCase{"Ice", "Studio"},
                       NamedCase{"", "Studio"}, NamedCase{"carbon ", "Studio"},
-                      NamedCase{"Crimson", "Studio"}, NamedCase{"nonsense", "Studio"}));
+                      NamedCase{"Crimson", "Studio"}, NamedCase{"nonsense", "Studio"}),
+    [](const auto& info) {
+        std::string id = info.param.id;
+        for (char& ch : id)
+            if (ch == ' ') ch = '_';
+        return std::to_string(info.index) + "_" + (id.empty() ? "empty" : id);
+    });
 
 TEST(Look, AllListsTheSixInMenuOrderWithUniqueIds) {
     const QList<Look>& all = Look::all();

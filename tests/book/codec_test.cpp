@@ -306,6 +306,21 @@ TEST(MoneyFileFormat, DatesWithAnOffsetReadAsTheSameInstant) {
     }
 }
 
+TEST(MoneyFileFormat, DatesReadAndWriteBackAcrossTheWholeRange) {
+    const QByteArray base = readData("worked_example.json");
+    for (const char* text : {"0000-01-01T00:00:00Z", "0001-03-01T12:00:00Z", "1600-02-29T00:00:00Z",
+                             "1969-12-31T23:59:59Z", "1970-01-01T00:00:00Z", "2000-02-29T23:59:59Z",
+                             "2100-03-01T00:00:00Z", "9999-12-31T23:59:59Z"}) {
+        const QByteArray quoted = QByteArray("\"") + text + "\"";
+        const Book book = decoded(replaceOnce(base, "\"2026-01-31T09:00:00Z\"", quoted));
+        EXPECT_NE(encoded(book).find(quoted.toStdString()), std::string::npos) << text;
+    }
+    EXPECT_EQ(decoded(replaceOnce(base, "\"2026-01-31T09:00:00Z\"", "\"1970-01-01T00:00:00Z\""))
+                  .transactions.value(0)
+                  .date.toSecsSinceEpoch(),
+              0);
+}
+
 TEST(MoneyFileFormat, UuidsAreWrittenUpperCaseAndReadInEitherCase) {
     const QByteArray lower =
         replaceOnce(readData("worked_example.json"), "\"7A1E9C3B-2D4F-4B8A-8C6D-1E2F3A4B5C6D\"",
@@ -327,6 +342,9 @@ TEST(MoneyFileFormat, EncodeRefusesValuesThatCannotBeWritten) {
     Book badDate = workedExample();
     badDate.transactions[0].date = QDateTime();
     EXPECT_FALSE(MoneyFile::encode(badDate).has_value());
+    Book badKind = workedExample();
+    badKind.accounts[0].kind = static_cast<AccountKind>(99);
+    EXPECT_FALSE(MoneyFile::encode(badKind).has_value());
     Book farDate = workedExample();
     farDate.transactions[0].date = utc(10000, 1, 1);
     EXPECT_FALSE(MoneyFile::encode(farDate).has_value());
@@ -551,6 +569,10 @@ INSTANTIATE_TEST_SUITE_P(
              "transactions[0].date"),
         edit("OffsetWithoutColon", "\"2026-01-31T09:00:00Z\"", "\"2026-01-31T10:00:00+0100\"",
              "transactions[0].date"),
+        edit("OffsetBeforeYearZero", "\"2026-01-31T09:00:00Z\"", "\"0000-01-01T00:30:00+01:00\"",
+             "transactions[0].date"),
+        edit("OffsetPastYear9999", "\"2026-01-31T09:00:00Z\"", "\"9999-12-31T23:30:00-01:00\"",
+             "transactions[0].date"),
         edit("BadDateInHistory", "\"dueDate\": \"2026-01-01T09:00:00Z\"",
              "\"dueDate\": \"2026-01-01T09:00:00.1Z\"", "bills[0].history[0].dueDate"),
         // Text that is not JSON inside members nothing reads.
@@ -563,7 +585,14 @@ INSTANTIATE_TEST_SUITE_P(
         skipped("UnquotedKey", "{a: 1}"), skipped("SingleQuotes", "'x'"),
         skipped("DeepGarbage", "[[[[{\"a\": {\"b\": [1, 2, {\"c\": nope}]}}]]]]",
                 "zzz[0][0][0][0].a.b[2].c"),
-        skipped("BadKeyEscape", "{\"\\x\": 1}"), skipped("Nan", "NaN"), skipped("PlusSign", "+1")),
+        skipped("BadKeyEscape", "{\"\\x\": 1}"), skipped("Nan", "NaN"), skipped("PlusSign", "+1"),
+        Broken{"NestedTooDeeply",
+               [](const QByteArray& d) {
+                   return replaceOnce(d, "\"version\"",
+                                      "\"zzz\": " + QByteArray(100000, '[') +
+                                          QByteArray(100000, ']') + ", \"version\"");
+               },
+               "nested too deeply"}),
     [](const ::testing::TestParamInfo<Broken>& info) { return std::string(info.param.name); });
 
 // Whatever a stock JSON parser refuses, the reader refuses too, wherever in

@@ -208,8 +208,9 @@ TEST_F(StoreTest, ChangesRebuildTheRemindersOfTheActiveBillsByDueDate) {
     book.bills.append(finished);
     store->setBook(book);
 
-    ASSERT_TRUE(spinUntil([&] { return notifications.removals() > 0; }));
-    spinFor(50);
+    ASSERT_TRUE(spinUntil([&] { return notifications.pending().size() >= 30; }));
+    spinFor(100);
+    EXPECT_EQ(notifications.removals(), 1);
     const QList<NotificationRequest> got = notifications.pending();
     ASSERT_EQ(got.size(), 30);
     QStringList titles;

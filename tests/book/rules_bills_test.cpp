@@ -1,6 +1,9 @@
 #include "tests/book/rules_fixture.h"
 
+#include "book/codec.h"
 #include "book/money.h"
+
+#include <limits>
 
 namespace rules {
 namespace {
@@ -14,7 +17,9 @@ QStringList names(const QList<Bill>& bills) {
 
 // ---- Which bills are listed -------------------------------------------------
 
-TEST_F(StoreTest, ActiveBillsByDueDateTiesInBookOrder) {
+using BillList = RulesTest;
+
+TEST_F(BillList, ActiveByDueDateTiesInBookOrder) {
     Book book;
     book.bills = {
         Bill{.name = "Late tie", .due = at(2026, 3, 20, 9)},
@@ -40,7 +45,7 @@ void PrintTo(const UpcomingCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class UpcomingBills : public StoreTest, public ::testing::WithParamInterface<UpcomingCase> {};
+class UpcomingBills : public RulesTest, public ::testing::WithParamInterface<UpcomingCase> {};
 
 TEST_P(UpcomingBills, UpToTheMidnightThatBeginsTheLastDay) {
     const auto& c = GetParam();
@@ -65,21 +70,28 @@ TEST_P(UpcomingBills, UpToTheMidnightThatBeginsTheLastDay) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bills, UpcomingBills,
-    ::testing::Values(UpcomingCase{"FourteenDays",
-                                   at(2026, 3, 14, 10),
-                                   14,
-                                   {"Year ago", "14 Mar 00:00", "14 Mar 00:01", "28 Mar 00:00"}},
-                      UpcomingCase{
-                          "ZeroDays", at(2026, 3, 14, 10), 0, {"Year ago", "14 Mar 00:00"}},
-                      UpcomingCase{"AcrossTheClockChange",
-                                   at(2026, 3, 20, 23, 30),
-                                   14,
-                                   {"Year ago", "14 Mar 00:00", "14 Mar 00:01", "28 Mar 00:00",
-                                    "28 Mar 09:00", "3 Apr 00:00"}},
-                      UpcomingCase{"JustAfterMidnight",
-                                   at(2026, 3, 15, 0, 0, 1),
-                                   0,
-                                   {"Year ago", "14 Mar 00:00", "14 Mar 00:01"}}),
+    ::testing::Values(
+        UpcomingCase{"FourteenDays",
+                     at(2026, 3, 14, 10),
+                     14,
+                     {"Year ago", "14 Mar 00:00", "14 Mar 00:01", "28 Mar 00:00"}},
+        UpcomingCase{"ZeroDays", at(2026, 3, 14, 10), 0, {"Year ago", "14 Mar 00:00"}},
+        UpcomingCase{"AcrossTheClockChange",
+                     at(2026, 3, 20, 23, 30),
+                     14,
+                     {"Year ago", "14 Mar 00:00", "14 Mar 00:01", "28 Mar 00:00", "28 Mar 09:00",
+                      "3 Apr 00:00"}},
+        // Beyond any calendar: everything, or nothing.
+        UpcomingCase{"FarthestAhead",
+                     at(2026, 3, 14, 10),
+                     std::numeric_limits<int>::max(),
+                     {"Year ago", "14 Mar 00:00", "14 Mar 00:01", "28 Mar 00:00", "28 Mar 09:00",
+                      "3 Apr 00:00", "2 Apr 22:30 UTC"}},
+        UpcomingCase{"FarthestBack", at(2026, 3, 14, 10), std::numeric_limits<int>::min(), {}},
+        UpcomingCase{"JustAfterMidnight",
+                     at(2026, 3, 15, 0, 0, 1),
+                     0,
+                     {"Year ago", "14 Mar 00:00", "14 Mar 00:01"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 struct OverdueCase {
@@ -93,7 +105,7 @@ void PrintTo(const OverdueCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class Overdue : public StoreTest, public ::testing::WithParamInterface<OverdueCase> {};
+class Overdue : public RulesTest, public ::testing::WithParamInterface<OverdueCase> {};
 
 // Asked at 10:00 on 14 March.
 TEST_P(Overdue, OnlyWhenDueBeforeTheStartOfToday) {
@@ -112,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Paying -----------------------------------------------------------------
 
-class PayBill : public StoreTest {
+class PayBill : public RulesTest {
 protected:
     Account checking{.name = "Checking"};
     Bill rent{.name = "Rent",
@@ -124,7 +136,7 @@ protected:
     Transaction older{.date = at(2026, 3, 1, 12), .accountID = checking.id, .amount = D("-5")};
 
     void SetUp() override {
-        StoreTest::SetUp();
+        RulesTest::SetUp();
         Book book;
         book.accounts = {checking};
         book.bills = {Bill{.name = "Water", .due = at(2026, 4, 1)}, rent};
@@ -140,6 +152,11 @@ TEST_F(PayBill, WithAnAccountAssignsFourTimesInOrder) {
     store->pay(rent, D("1200"), paidOn, std::nullopt);
 
     ASSERT_EQ(assignments(), 4);
+    EXPECT_EQ(fileWrites(), 4);
+    const std::optional<Book> onDisk = MoneyFile::decode(moneyFile());
+    ASSERT_TRUE(onDisk.has_value());
+    EXPECT_EQ(onDisk->bills, store->book().bills);
+    EXPECT_EQ(onDisk->transactions, store->book().transactions);
     const Bill::Payment payment{paidOn, D("1200"), at(2026, 3, 15, 9)};
     // 1: the payment appended behind the older transaction.
     ASSERT_EQ(books[0].transactions.size(), 2);
@@ -240,6 +257,7 @@ TEST_F(PayBill, WithoutAnyAccountRecordsThePaymentOnly) {
 
     store->pay(noAccount, D("1200"), at(2026, 3, 14, 10), std::nullopt);
     EXPECT_EQ(assignments(), 2);
+    EXPECT_EQ(fileWrites(), 2);
     EXPECT_EQ(store->book().transactions, QList<Transaction>{older});
     EXPECT_EQ(storedRent().history.size(), 1);
     EXPECT_EQ(storedRent().due, at(2026, 4, 15, 9));
@@ -304,7 +322,7 @@ void PrintTo(const SkipCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class SkipBill : public StoreTest, public ::testing::WithParamInterface<SkipCase> {};
+class SkipBill : public RulesTest, public ::testing::WithParamInterface<SkipCase> {};
 
 TEST_P(SkipBill, MovesOnWithoutAPayment) {
     const auto& c = GetParam();
@@ -316,6 +334,7 @@ TEST_P(SkipBill, MovesOnWithoutAPayment) {
 
     store->skip(bill);
     EXPECT_EQ(assignments(), 1);
+    EXPECT_EQ(fileWrites(), 1);
     const Bill stored = store->book().bills.first();
     EXPECT_EQ(stored.due, c.nextDue);
     EXPECT_EQ(stored.active, c.stillActive);

@@ -25,7 +25,7 @@ QString systemError(int code) {
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-class Export : public StoreTest {
+class CsvExport : public RulesTest {
 protected:
     QString out() const { return home.filePath(QStringLiteral("Tillora transactions.csv")); }
     QStringList folderEntries() const {
@@ -33,7 +33,7 @@ protected:
     }
 };
 
-TEST_F(Export, WholeFileOldestFirstQuotedUtcDates) {
+TEST_F(CsvExport, WholeFileOldestFirstQuotedUtcDates) {
     const Account main{.name = "Main checking"};
     const Account savings{.name = "Savings", .kind = AccountKind::savings, .archived = true};
     const auto tx = [](QDateTime date, QUuid account, const char* amount, const char* payee,
@@ -87,7 +87,7 @@ TEST_F(Export, WholeFileOldestFirstQuotedUtcDates) {
     EXPECT_EQ(store->book().transactions, book.transactions);
 }
 
-TEST_F(Export, AnEmptyBookIsTheHeaderAlone) {
+TEST_F(CsvExport, AnEmptyBookIsTheHeaderAlone) {
     Book book;
     book.accounts = {Account{.name = "Main checking"}};
     start(book);
@@ -111,9 +111,9 @@ void PrintTo(const DateCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ExportDate : public Export, public ::testing::WithParamInterface<DateCase> {};
+class CsvExportDate : public CsvExport, public ::testing::WithParamInterface<DateCase> {};
 
-TEST_P(ExportDate, IsTheUtcCalendarDay) {
+TEST_P(CsvExportDate, IsTheUtcCalendarDay) {
     const auto& c = GetParam();
     const QTimeZone zone(c.zone);
     clock = FixedClock(at(2026, 3, 14, 10), zone);
@@ -126,7 +126,7 @@ TEST_P(ExportDate, IsTheUtcCalendarDay) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Export, ExportDate,
+    CsvExport, CsvExportDate,
     ::testing::Values(
         DateCase{"AheadOfUtc", "Europe/Berlin", {2026, 3, 1}, {0, 30}, "2026-02-28"},
         DateCase{"BehindUtc", "America/New_York", {2026, 2, 28}, {20, 0}, "2026-03-01"},
@@ -149,10 +149,10 @@ void PrintTo(const CellCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ExportCell : public Export, public ::testing::WithParamInterface<CellCase> {};
+class CsvExportCell : public CsvExport, public ::testing::WithParamInterface<CellCase> {};
 
 // The same text in all four text columns; the amount is left as it is.
-TEST_P(ExportCell, FormulaStartsAreMadePlainText) {
+TEST_P(CsvExportCell, FormulaStartsAreMadePlainText) {
     const auto& c = GetParam();
     const Account account{.name = c.text};
     Book book;
@@ -171,7 +171,7 @@ TEST_P(ExportCell, FormulaStartsAreMadePlainText) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Export, ExportCell,
+    CsvExport, CsvExportCell,
     ::testing::Values(CellCase{"Equals", "=HYPERLINK(\"http://x.test\",\"y\")",
                                "'=HYPERLINK(\"\"http://x.test\"\",\"\"y\"\")"},
                       CellCase{"Plus", "+1", "'+1"}, CellCase{"Minus", "-5", "'-5"},
@@ -186,7 +186,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // A lone surrogate (a hand-edited money file can hold one) is replaced where
 // it stands and never runs into the next cell.
-TEST_F(Export, BrokenTextStaysInItsCell) {
+TEST_F(CsvExport, BrokenTextStaysInItsCell) {
     Book book;
     book.transactions = {Transaction{.date = at(2026, 3, 5, 12),
                                      .amount = D("-5"),
@@ -202,7 +202,7 @@ TEST_F(Export, BrokenTextStaysInItsCell) {
 
 // ---- Writing the file ---------------------------------------------------------
 
-TEST_F(Export, AMissingFolderFailsWithTheSystemsReasonAndCreatesNothing) {
+TEST_F(CsvExport, AMissingFolderFailsWithTheSystemsReasonAndCreatesNothing) {
     const QString path = home.filePath(QStringLiteral("missing/out.csv"));
     QString error;
     EXPECT_FALSE(store->exportCSV(path, &error));
@@ -210,7 +210,7 @@ TEST_F(Export, AMissingFolderFailsWithTheSystemsReasonAndCreatesNothing) {
     EXPECT_FALSE(QFileInfo::exists(home.filePath(QStringLiteral("missing"))));
 }
 
-TEST_F(Export, ReplacesAnExistingFileWholeAndKeepsItsPermissions) {
+TEST_F(CsvExport, ReplacesAnExistingFileWholeAndKeepsItsPermissions) {
     Book book;
     book.transactions = {Transaction{.date = at(2026, 3, 5, 12), .amount = D("-5")}};
     start(book);
@@ -250,7 +250,7 @@ private:
     void (*m_handler)(int) = nullptr;
 };
 
-TEST_F(Export, AFailedWriteLeavesTheOldFileAsItWas) {
+TEST_F(CsvExport, AFailedWriteLeavesTheOldFileAsItWas) {
     Book book;
     for (int i = 0; i < 20; ++i)
         book.transactions.append(
@@ -276,7 +276,7 @@ TEST_F(Export, AFailedWriteLeavesTheOldFileAsItWas) {
     EXPECT_EQ(folderEntries(), before);
 }
 
-TEST_F(Export, AFolderInTheWayIsNotReplaced) {
+TEST_F(CsvExport, AFolderInTheWayIsNotReplaced) {
     ASSERT_TRUE(QDir(home.path()).mkpath(out() + "/inside"));
     const QStringList before = folderEntries();
     QString error;

@@ -10,6 +10,7 @@
 #include "tests/support/fakes.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -41,19 +42,32 @@ inline Decimal D(const char* text) {
     return Decimal::parse(std::string_view(text)).value();
 }
 
-class StoreTest : public ::testing::Test {
+// The event loop the reminder rebuild's timer needs; one for the process.
+inline void ensureApp() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "book_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+}
+
+class RulesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        // The reminder rebuild runs on a timer, which wants an application.
-        if (!QCoreApplication::instance()) app = std::make_unique<QCoreApplication>(argc, argv);
+        ensureApp();
+        // Money texts follow the user's locale.
+        qputenv("LC_ALL", "en_US.UTF-8");
         ASSERT_TRUE(home.isValid());
         settings = std::make_unique<Settings>(home.filePath(QStringLiteral("settings.ini")));
         store = std::make_unique<Store>(*settings, owner, notifications,
                                         home.filePath(QStringLiteral("data")));
         QObject::connect(store.get(), &Store::bookChanged, [this] {
-            // What every observer would see at this assignment.
+            // What every observer would see at this assignment. The money
+            // file is written after the signal, so it still holds the book
+            // of the assignment before.
             books.append(store->book());
             statusAtChange.append(store->status());
+            filesAtChange.append(moneyFile());
         });
     }
 
@@ -62,13 +76,25 @@ protected:
         store->setBook(book);
         books.clear();
         statusAtChange.clear();
+        filesAtChange.clear();
     }
     qsizetype assignments() const { return books.size(); }
 
-    int argc = 1;
-    char arg0[8] = "tests";
-    char* argv[2] = {arg0, nullptr};
-    std::unique_ptr<QCoreApplication> app;
+    QByteArray moneyFile() const {
+        QFile f(store->dir() + QStringLiteral("/tillora.json"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    // How often the money file changed since start(): once per write, as
+    // long as each assignment changed the book.
+    int fileWrites() const {
+        int writes = 0;
+        QList<QByteArray> seen = filesAtChange;
+        seen.append(moneyFile());
+        for (qsizetype i = 1; i < seen.size(); ++i)
+            if (seen[i] != seen[i - 1]) ++writes;
+        return writes;
+    }
+
     FixedClock clock{at(2026, 3, 14, 10, 0), berlin()};
     ScopedClock scoped{clock};
     QTemporaryDir home;
@@ -76,8 +102,9 @@ protected:
     FakeNotificationScheduler notifications;
     std::unique_ptr<Settings> settings;
     std::unique_ptr<Store> store;
-    QList<Book> books;             // the book after each assignment
-    QList<QString> statusAtChange; // the status line at each assignment
+    QList<Book> books;               // the book after each assignment
+    QList<QString> statusAtChange;   // the status line at each assignment
+    QList<QByteArray> filesAtChange; // the money file at each assignment
 };
 
 } // namespace rules

@@ -14,7 +14,9 @@ QStringList payers(const QList<Royalty>& royalties) {
 
 // ---- Pending and the totals -------------------------------------------------
 
-TEST_F(StoreTest, PendingIsExpectedOrFollowedUpByExpectedDate) {
+using RoyaltyList = RulesTest;
+
+TEST_F(RoyaltyList, PendingIsExpectedOrFollowedUpByExpectedDate) {
     EXPECT_EQ(store->royaltiesExpected(), Decimal());
     EXPECT_EQ(store->royaltiesReceivedThisYear(), Decimal());
 
@@ -49,7 +51,7 @@ void PrintTo(const YearCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class ReceivedThisYear : public StoreTest, public ::testing::WithParamInterface<YearCase> {};
+class ReceivedThisYear : public RulesTest, public ::testing::WithParamInterface<YearCase> {};
 
 // The year is the user's: a royalty received at 00:30 on New Year's Day in
 // Berlin is still the old year in UTC.
@@ -90,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // ---- Receiving ----------------------------------------------------------------
 
-class ReceiveRoyalty : public StoreTest {
+class ReceiveRoyalty : public RulesTest {
 protected:
     Account a{.name = "A"}, b{.name = "B"};
     Royalty quarterly{.payer = "StreamCo",
@@ -106,7 +108,7 @@ protected:
     Transaction older{.date = at(2026, 3, 1, 12), .accountID = a.id, .amount = D("-5")};
 
     void SetUp() override {
-        StoreTest::SetUp();
+        RulesTest::SetUp();
         Book book;
         book.accounts = {a, b};
         book.royalties = {quarterly, other};
@@ -121,6 +123,7 @@ TEST_F(ReceiveRoyalty, QuarterlyWithWorkAndPeriodAssignsSevenTimesInOrder) {
     store->receive(quarterly, D("298.10"), on, a.id);
 
     ASSERT_EQ(assignments(), 7);
+    EXPECT_EQ(fileWrites(), 7);
     // 1 to 4: one field at a time.
     EXPECT_EQ(books[0].royalties[0].status, RoyaltyStatus::received);
     EXPECT_FALSE(books[0].royalties[0].receivedAmount.has_value());

@@ -36,7 +36,7 @@ struct Accounts {
     static void remove(Store& s, const Account& r) { s.deleteAccount(r); }
 };
 
-template <typename Kind> class RecordUpkeep : public StoreTest {
+template <typename Kind> class RecordUpkeep : public RulesTest {
 protected:
     using Record = typename Kind::Record;
     QList<Record> stored() const {
@@ -88,7 +88,7 @@ TYPED_TEST(RecordUpkeep, DeleteRemovesEveryCopyAndAssignsEvenWhenNoneMatched) {
 
 // ---- Accounts in use --------------------------------------------------------
 
-class AccountUpkeep : public StoreTest {};
+class AccountUpkeep : public RulesTest {};
 
 TEST_F(AccountUpkeep, AnAccountWithATransferLegIsKeptUntilTheLegIsGone) {
     const Account main{.name = "Main"}, spare{.name = "Spare", .archived = true};
@@ -122,7 +122,9 @@ TEST_F(AccountUpkeep, AnAccountWithATransferLegIsKeptUntilTheLegIsGone) {
 
 // ---- Category names ---------------------------------------------------------
 
-TEST_F(StoreTest, CategoryNamesLeaveOutOnlyTransferExactly) {
+using CategoryNames = RulesTest;
+
+TEST_F(CategoryNames, LeaveOutOnlyTransferExactly) {
     const QStringList spending = store->categories(false);
     ASSERT_EQ(spending.size(), 17);
     EXPECT_EQ(spending.first(), "Rent / mortgage");
@@ -157,7 +159,7 @@ void PrintTo(const DueCase& c, std::ostream* os) {
     *os << c.name;
 }
 
-class DueDates : public StoreTest, public ::testing::WithParamInterface<DueCase> {};
+class DueDates : public RulesTest, public ::testing::WithParamInterface<DueCase> {};
 
 TEST_P(DueDates, WalkFromTheDueDate) {
     const auto& c = GetParam();

@@ -133,6 +133,13 @@ TEST_F(StoreQueries, MonthlyRunsOldestFirstToThisMonth) {
     EXPECT_EQ(months[3].spending, dec("167"));
     EXPECT_TRUE(months[5].income.isZero() && months[5].spending.isZero());
     EXPECT_TRUE(store->monthly(0).isEmpty());
+    // Each month is exactly what income() and spending() say of its range,
+    // a transaction in the last second of a month included.
+    for (const MonthTotals& m : store->monthly(5)) {
+        const DateRange range = store->monthRange(m.month);
+        EXPECT_EQ(m.income, store->income(range));
+        EXPECT_EQ(m.spending, store->spending(range));
+    }
 }
 
 } // namespace

@@ -287,7 +287,7 @@ private Q_SLOTS:
         std::optional<bool> permission;
         std::thread worker([&] {
             scheduler.removeAllPending();
-            for (int i = 0; i < 30; ++i)
+            for (int i = 29; i >= 0; --i) // latest first
                 scheduler.add(request(QStringLiteral("bill%1-0").arg(i),
                                       QStringLiteral("Bill %1").arg(i), kDue, 9, i));
             scheduler.requestPermission([&](bool ok) { permission = ok; });

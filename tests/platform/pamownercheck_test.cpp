@@ -98,6 +98,9 @@ private Q_SLOTS:
         QFile other(passdb + QStringLiteral("-other"));
         QVERIFY(other.open(QIODevice::WriteOnly | QIODevice::Truncate));
         other.write(user + ':' + kOtherSecret.toUtf8() + ":tillora-elsewhere\n");
+        QFile twice(passdb + QStringLiteral("-twice"));
+        QVERIFY(twice.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        twice.write(user + ':' + kSecret.toUtf8() + ":tillora-twice\n");
     }
 
     void canAuthenticate() {
@@ -125,6 +128,9 @@ private Q_SLOTS:
         QTest::newRow("other stack, its password") << none << Reply::Secret << kOtherSecret << true;
         QTest::newRow("other stack, tillora's password")
             << none << Reply::Secret << kSecret << false;
+        // The password is right, but the account stack does not admit this service.
+        QTest::newRow("other stack, account refused")
+            << QStringLiteral("tillora-third") << Reply::Secret << kOtherSecret << false;
     }
 
     void authenticate() {
@@ -165,6 +171,26 @@ private Q_SLOTS:
         QTRY_VERIFY_WITH_TIMEOUT(first && second, 10000);
         QCOMPARE(prompts, 2);
         QCOMPARE(int(*first) + int(*second), 1);
+    }
+
+    void twoPromptsInOneConversation() {
+        // Like a dialog that keeps the last reply until the next prompt
+        // replaces it: dropping the first reply must not cancel the second.
+        QList<PamOwnerCheck::Answer> kept;
+        int prompts = 0;
+        PamOwnerCheck check(
+            [&](const QString&, const QString&, bool, PamOwnerCheck::Answer answer) {
+                ++prompts;
+                kept.clear();
+                kept.append(answer);
+                QTimer::singleShot(10, qApp, [answer] { answer(kSecret); });
+            },
+            QStringLiteral("tillora-twice"));
+        std::optional<bool> result;
+        check.authenticate(kReason, [&](bool ok) { result = ok; });
+        QTRY_VERIFY_WITH_TIMEOUT(result.has_value(), 10000);
+        QCOMPARE(prompts, 2);
+        QVERIFY(*result);
     }
 
     void destroyedWhilePromptIsOpen() {

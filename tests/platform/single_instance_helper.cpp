@@ -1,12 +1,16 @@
 // One copy of the program as far as the single-instance rule goes: prints
 // "first <socket>" and stays until its standard input closes, printing
 // "activated" whenever another copy asks it to come to the front; or prints
-// "second" and ends with status 3.
+// "second" and ends with status 3. With "--go <file>" it first prints
+// "ready" and waits for the file to appear, so that several copies can be
+// made to claim at the same moment.
 
 #include "platform/desktop/singleinstance.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSocketNotifier>
+#include <QThread>
 
 #include <cstdio>
 
@@ -14,6 +18,13 @@
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (const qsizetype go = args.indexOf(QStringLiteral("--go")); go > 0 && go + 1 < args.size()) {
+        std::puts("ready");
+        std::fflush(stdout);
+        while (!QFileInfo::exists(args.at(go + 1)))
+            QThread::usleep(200);
+    }
     SingleInstance instance(QStringLiteral("tillora-test"));
     if (!instance.claim()) {
         std::puts("second");

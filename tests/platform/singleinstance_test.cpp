@@ -13,9 +13,9 @@ namespace {
 // One running copy of the helper.
 class Copy {
 public:
-    explicit Copy(const QProcessEnvironment& env) {
+    explicit Copy(const QProcessEnvironment& env, const QStringList& args = {}) {
         m_process.setProcessEnvironment(env);
-        m_process.start(QStringLiteral(SINGLE_INSTANCE_HELPER), QStringList());
+        m_process.start(QStringLiteral(SINGLE_INSTANCE_HELPER), args);
     }
     ~Copy() {
         if (m_process.state() != QProcess::NotRunning) {
@@ -119,10 +119,16 @@ private Q_SLOTS:
         QCOMPARE(next.line(), QStringLiteral("activated"));
     }
 
-    void copiesStartedTogether() {
+    void copiesClaimingAtTheSameMoment() {
+        const QString go = m_tmp->filePath(QStringLiteral("go"));
         std::vector<std::unique_ptr<Copy>> copies;
-        for (int i = 0; i < 4; ++i)
-            copies.push_back(std::make_unique<Copy>(m_env));
+        for (int i = 0; i < 8; ++i)
+            copies.push_back(
+                std::make_unique<Copy>(m_env, QStringList{QStringLiteral("--go"), go}));
+        for (auto& copy : copies)
+            QCOMPARE(copy->line(), QStringLiteral("ready"));
+        QFile(go).open(QIODevice::WriteOnly);
+
         int firsts = 0, seconds = 0;
         for (auto& copy : copies) {
             const QString line = copy->line();
@@ -132,7 +138,7 @@ private Q_SLOTS:
                 ++seconds;
         }
         QCOMPARE(firsts, 1);
-        QCOMPARE(seconds, 3);
+        QCOMPARE(seconds, 7);
     }
 
 private:

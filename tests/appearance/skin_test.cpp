@@ -1,0 +1,163 @@
+#include "appearance/widgets.h"
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// The top edges (y of each "M" move) of the bands in SVG path data.
+QList<double> bandTops(const QString& path) {
+    QList<double> ys;
+    static const QRegularExpression move(QStringLiteral("M([-0-9.e]+) ([-0-9.e]+)"));
+    for (auto it = move.globalMatch(path); it.hasNext();)
+        ys.append(it.next().captured(2).toDouble());
+    return ys;
+}
+
+TEST(BrushedLines, OpacitiesRepeatEveryThirteenLines) {
+    EXPECT_DOUBLE_EQ(Skin::brushedLineOpacity(0), 0.02);
+    EXPECT_NEAR(Skin::brushedLineOpacity(1), 0.0238, 5e-5);
+    EXPECT_NEAR(Skin::brushedLineOpacity(2), 0.0277, 5e-5);
+    EXPECT_NEAR(Skin::brushedLineOpacity(6), 0.0431, 5e-5);
+    EXPECT_NEAR(Skin::brushedLineOpacity(7), 0.0219, 5e-5);
+    for (int k = 0; k < 40; ++k)
+        EXPECT_DOUBLE_EQ(Skin::brushedLineOpacity(k), Skin::brushedLineOpacity(k + 13));
+}
+
+TEST(BrushedLines, FivePointPlateHasThreeLines) {
+    const QVariantList groups = Skin::brushedLines(100, 5, 0);
+    QMap<double, double> opacityByTop;
+    for (const QVariant& g : groups) {
+        const QVariantMap m = g.toMap();
+        for (double y : bandTops(m.value("path").toString()))
+            opacityByTop.insert(y, m.value("opacity").toDouble());
+    }
+    ASSERT_EQ(opacityByTop.keys(), (QList<double>{0, 2, 4}));
+    EXPECT_NEAR(opacityByTop[0], 0.02, 1e-9);
+    EXPECT_NEAR(opacityByTop[2], 0.0238, 5e-5);
+    EXPECT_NEAR(opacityByTop[4], 0.0277, 5e-5);
+    EXPECT_TRUE(Skin::brushedLines(100, 0, 10).isEmpty());
+    EXPECT_TRUE(Skin::brushedLines(100, -3, 10).isEmpty());
+}
+
+TEST(Stripes, ScanLinesEveryThreePointsAndInsideTheCorners) {
+    EXPECT_EQ(bandTops(Skin::stripes(80, 12, 3, 6)), (QList<double>{0, 3, 6, 9}));
+    // The first band starts inside the rounded corner, the middle ones span
+    // the full width.
+    const QString path = Skin::stripes(80, 12, 3, 6);
+    EXPECT_FALSE(path.startsWith(QStringLiteral("M0 0")));
+    EXPECT_TRUE(path.contains(QStringLiteral("M0 6L80 6")));
+}
+
+TEST(Weave, CellsAlternateLikeACheckerboard) {
+    const QImage image = Weave::render(16, 8, 1.0, 0);
+    ASSERT_EQ(image.size(), QSize(16, 8));
+    const QRgb base = qRgb(0x18, 0x19, 0x1B);
+    // Outside every cell: the base colour.
+    EXPECT_EQ(image.pixel(4, 5), base);  // below the horizontal bar at (0.5, 0.5) 7 x 3
+    EXPECT_EQ(image.pixel(14, 5), base); // right of the vertical bar at (8.5, 0.5) 3 x 7
+    EXPECT_EQ(image.pixel(10, 7) == base, false) << "inside the vertical bar";
+    // Inside the bars the gradient lifts the top-left and darkens the
+    // bottom-right.
+    EXPECT_GT(qRed(image.pixel(1, 1)), qRed(base));
+    EXPECT_LT(qRed(image.pixel(10, 6)), qRed(base) + 1);
+    EXPECT_NE(image.pixel(4, 2), base);
+    // At twice the scale the image doubles and keeps the pattern.
+    const QImage sharp = Weave::render(16, 8, 2.0, 0);
+    EXPECT_EQ(sharp.size(), QSize(32, 16));
+    EXPECT_EQ(sharp.pixel(9, 11), base);
+}
+
+struct KnobCase {
+    const char* name;
+    double lower, upper, start, dy;
+    double expected;
+};
+
+class KnobDrag : public ::testing::TestWithParam<KnobCase> {};
+
+TEST_P(KnobDrag, SetsTheValueFromTheStartAndDistance) {
+    const KnobCase& c = GetParam();
+    EXPECT_NEAR(Skin::knobDrag(c.start, c.dy, c.lower, c.upper), c.expected, 1e-12);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, KnobDrag,
+                         ::testing::Values(KnobCase{"up75", 0, 1, 0, -75, 0.5},
+                                           KnobCase{"up150", 0, 1, 0, -150, 1},
+                                           KnobCase{"up300", 0, 1, 0, -300, 1},
+                                           KnobCase{"down", 0, 1, 0, 40, 0},
+                                           KnobCase{"sideways", 0, 1, 0.3, 0, 0.3},
+                                           KnobCase{"wideRange", 0, 100, 50, -15, 60},
+                                           KnobCase{"emptyRange", 5, 5, 5, -200, 5}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(KnobRules, AdjustPositionAndSpokenValue) {
+    EXPECT_DOUBLE_EQ(Skin::knobAdjust(50, 0, 100, 1), 55);
+    EXPECT_DOUBLE_EQ(Skin::knobAdjust(50, 0, 100, -1), 45);
+    EXPECT_DOUBLE_EQ(Skin::knobAdjust(98, 0, 100, 1), 100);
+    EXPECT_DOUBLE_EQ(Skin::knobAdjust(1, 0, 100, -1), 0);
+    EXPECT_DOUBLE_EQ(Skin::knobAdjust(5, 5, 5, 1), 5);
+    EXPECT_DOUBLE_EQ(Skin::knobPosition(0.5, 0, 1), 0.5);
+    EXPECT_DOUBLE_EQ(Skin::knobPosition(5, 5, 5), 0);
+    EXPECT_DOUBLE_EQ(Skin::knobPosition(2, 0, 1), 2) << "not clamped";
+    EXPECT_EQ(Skin::knobValueText(3), QStringLiteral("3.00"));
+    EXPECT_EQ(Skin::knobValueText(0.125), QStringLiteral("0.12"));
+}
+
+TEST(KeyRules, AccessibilityName) {
+    EXPECT_EQ(Skin::keyAccessibleName("Money in", "plus.circle"), QStringLiteral("Money in"));
+    EXPECT_EQ(Skin::keyAccessibleName("", "chevron.left"), QStringLiteral("chevron.left"));
+    EXPECT_EQ(Skin::keyAccessibleName("", ""), QStringLiteral("button"));
+}
+
+TEST(SymbolTable, EveryNamedSymbolHasShippedPaths) {
+    // The names the shell and the screens use.
+    const QStringList used = {"lock.shield.fill",
+                              "lock.shield",
+                              "building.columns",
+                              "banknote",
+                              "creditcard",
+                              "dollarsign.circle",
+                              "briefcase",
+                              "iphone",
+                              "wallet.pass",
+                              "gauge.with.dots.needle.67percent",
+                              "list.bullet.rectangle",
+                              "doc.text",
+                              "music.note.list",
+                              "music.note",
+                              "calendar",
+                              "chart.bar.xaxis",
+                              "hand.wave",
+                              "plus.forwardslash.minus",
+                              "bell.badge",
+                              "square.and.arrow.down",
+                              "square.and.arrow.up",
+                              "paintpalette",
+                              "info.circle",
+                              "plus",
+                              "plus.circle",
+                              "minus.circle",
+                              "arrow.left.arrow.right",
+                              "questionmark.circle",
+                              "chevron.left",
+                              "chevron.right",
+                              "arrow.down.circle",
+                              "arrow.up.circle"};
+    for (const QString& name : used) {
+        for (const QString& weight : {QStringLiteral("regular"), QStringLiteral("bold")}) {
+            const QString file = Symbols::fileFor(name, weight);
+            EXPECT_TRUE(QFile::exists(file)) << name.toStdString() << " " << file.toStdString();
+            EXPECT_TRUE(Symbols::path(name, weight).startsWith(QLatin1Char('M')))
+                << name.toStdString();
+        }
+    }
+    EXPECT_EQ(Symbols::names().size(), used.size());
+    EXPECT_TRUE(Symbols::fileFor("lock.shield.fill").endsWith("-fill.svg"));
+    EXPECT_FALSE(Symbols::has("no.such.symbol"));
+    EXPECT_TRUE(Symbols::path("no.such.symbol").isEmpty());
+}
+
+} // namespace

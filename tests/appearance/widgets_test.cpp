@@ -1,0 +1,380 @@
+// The widgets and kit controls driven through their QML, offscreen.
+#include "appearance/kit.h"
+#include "platform/settings.h"
+#include "test_support.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+    if (!root) return nullptr;
+    if (root->objectName() == name) return root;
+    for (QQuickItem* child : root->childItems()) {
+        if (QQuickItem* found = findItem(child, name)) return found;
+    }
+    return nullptr;
+}
+
+// A window holding the given QML, with the module and controls imported.
+class Scene {
+public:
+    explicit Scene(const QByteArray& body, QSize size = QSize(600, 400)) {
+        QQmlComponent component(&testEngine());
+        component.setData("import QtQuick\nimport QtQuick.Window\nimport Tillora.Appearance\n"
+                          "Window { width: " +
+                              QByteArray::number(size.width()) +
+                              "; height: " + QByteArray::number(size.height()) +
+                              "; visible: true\n" + body + "\n}",
+                          QUrl(QStringLiteral("file:///scene.qml")));
+        window.reset(qobject_cast<QQuickWindow*>(component.create()));
+        error = component.errorString();
+        if (window) {
+            if (!QTest::qWaitForWindowExposed(window.get())) error = QStringLiteral("not exposed");
+            window->grabWindow(); // settle polish and layout
+        }
+    }
+    QQuickItem* item(const char* name) const {
+        return window ? findItem(window->contentItem(), QString::fromLatin1(name)) : nullptr;
+    }
+    std::unique_ptr<QQuickWindow> window;
+    QString error;
+};
+
+double num(QObject* o, const char* property) {
+    return o->property(property).toDouble();
+}
+
+TEST(Key, SizesPaddingAndAccessibility) {
+    Scene s(R"(
+        Row {
+            Key { objectName: "titled"; title: "Money in"; icon: "plus.circle" }
+            Key { objectName: "iconOnly"; icon: "chevron.left" }
+            Key { objectName: "bare" }
+            Key { objectName: "wide"; title: "Money in"; icon: "plus.circle"; wide: true }
+            Text { objectName: "probe"; text: "MONEY IN"
+                   font: EFonts.tracked(EFonts.body(10.5, EFonts.Heavy), 0.8) }
+        })");
+    ASSERT_TRUE(s.window) << s.error.toStdString();
+    QQuickItem* titled = s.item("titled");
+    QQuickItem* iconOnly = s.item("iconOnly");
+    QQuickItem* bare = s.item("bare");
+    ASSERT_TRUE(titled && iconOnly && bare);
+
+    EXPECT_GE(titled->height(), 28);
+    EXPECT_EQ(num(titled, "sidePadding"), 10);
+    // Symbol, 5 points, the title and 10 points on each side.
+    EXPECT_NEAR(titled->width(), 20 + 5 + 11 * 1.2 + s.item("probe")->implicitWidth(), 0.5);
+    EXPECT_EQ(titled->property("Accessible.name").toString(), QString());
+    EXPECT_EQ(num(iconOnly, "sidePadding"), 8);
+    EXPECT_GE(iconOnly->width(), 30);
+    EXPECT_GE(iconOnly->height(), 28);
+    EXPECT_EQ(bare->width(), 30);
+    EXPECT_EQ(bare->height(), 28);
+    EXPECT_EQ(s.item("wide")->size(), titled->size()) << "wide changes nothing";
+}
+
+TEST(Key, ClickRunsTheAction) {
+    Scene s(R"(Key { objectName: "key"; x: 20; y: 20; title: "Pay"; lit: true })");
+    ASSERT_TRUE(s.window) << s.error.toStdString();
+    QQuickItem* key = s.item("key");
+    QSignalSpy clicked(key, SIGNAL(clicked()));
+    QTest::mouseClick(s.window.get(), Qt::LeftButton, {}, QPoint(30, 30));
+    EXPECT_EQ(clicked.count(), 1);
+    key->forceActiveFocus();
+    QTest::keyClick(s.window.get(), Qt::Key_Space);
+    EXPECT_EQ(clicked.count(), 2);
+}
+
+TEST(Knob, DragSweepsTheRangeOverOneHundredFiftyPoints) {
+    Scene s(R"(Knob { objectName: "knob"; x: 100; y: 200; label: "Gain"; value: 0 })");
+    ASSERT_TRUE(s.window) << s.error.toStdString();
+    QQuickItem* knob = s.item("knob");
+    const QPoint centre = knob->mapToScene(QPointF(knob->width() / 2, 15)).toPoint();
+    struct Step {
+        int dy;
+        double value;
+    };
+    // One drag, checked along the way: up 75, up 150, up 300, back to up 75.
+    QTest::mousePress(s.window.get(), Qt::LeftButton, {}, centre);
+    for (Step step : {Step{-75, 0.5}, Step{-150, 1.0}, Step{-300, 1.0}, Step{-75, 0.5}}) {
+        QTest::mouseMove(s.window.get(), centre + QPoint(0, step.dy));
+        EXPECT_NEAR(num(knob, "value"), step.value, 1e-9) << step.dy;
+    }
+    QTest::mouseRelease(s.window.get(), Qt::LeftButton, {}, centre + QPoint(0, -75));
+    EXPECT_FALSE(knob->property("dragging").toBool());
+
+    // A new drag starts from where the last one left the value; downwards
+    // beyond the range stops at the lower end.
+    QTest::mousePress(s.window.get(), Qt::LeftButton, {}, centre);
+    QTest::mouseMove(s.window.get(), centre + QPoint(0, 30));
+    EXPECT_NEAR(num(knob, "value"), 0.3, 1e-9);
+    QTest::mouseMove(s.window.get(), centre + QPoint(0, 400));
+    EXPECT_EQ(num(knob, "value"), 0);
+    QTest::mouseRelease(s.window.get(), Qt::LeftButton, {}, centre + QPoint(0, 400));
+}
+
+TEST(Knob, AccessibilityStepsAndSpokenValue) {
+    Scene s(R"(Knob { objectName: "knob"; label: "Mix"; from: 0; to: 100; value: 50 })");
+    ASSERT_TRUE(s.window) << s.error.toStdString();
+    QQuickItem* knob = s.item("knob");
+    QMetaObject::invokeMethod(knob, "adjust", Q_ARG(QVariant, 1));
+    EXPECT_EQ(num(knob, "value"), 55);
+    QMetaObject::invokeMethod(knob, "adjust", Q_ARG(QVariant, -2));
+    EXPECT_EQ(num(knob, "value"), 45);
+    knob->setProperty("value", 98);
+    QMetaObject::invokeMethod(knob, "adjust", Q_ARG(QVariant, 1));
+    EXPECT_EQ(num(knob, "value"), 100);
+    EXPECT_EQ(num(knob, "position"), 1);
+}
+
+TEST(Label2AndLCD, SizesFollowTheirContent) {
+    Scene s(R"(
+        Column {
+            Label2 { objectName: "label"; text: "Console" }
+            LCD { objectName: "lcd"; Text { objectName: "figure"; text: "$1.00"; font: EFonts.lcd(12) } }
+            Panel { objectName: "emptyPanel"; Item {} }
+            Panel { objectName: "padded"; padding: 5; screws: false; Item { implicitWidth: 40; implicitHeight: 10 } }
+            Panel { width: 200; height: 100; Item { objectName: "stretched" } }
+        })");
+    ASSERT_TRUE(s.window) << s.error.toStdString();
+    QQuickItem* label = s.item("label");
+    QQuickItem* text = label->childItems().last();
+    EXPECT_EQ(text->property("text").toString(), QStringLiteral("CONSOLE"));
+    const QFont font = text->property("font").value<QFont>();
+    EXPECT_EQ(font.family(), QStringLiteral("Manrope"));
+    EXPECT_EQ(font.weight(), QFont::ExtraBold);
+
+    QQuickItem* lcd = s.item("lcd");
+    QQuickItem* figure = s.item("figure");
+    EXPECT_DOUBLE_EQ(lcd->width(), figure->width() + 24);
+    EXPECT_DOUBLE_EQ(lcd->height(), figure->height() + 12);
+
+    EXPECT_EQ(s.item("emptyPanel")->size(), QSizeF(24, 24));
+    EXPECT_EQ(s.item("padded")->size(), QSizeF(50, 20));
+    // A panel given a size hands its child the space inside the padding.
+    EXPECT_EQ(s.item("stretched")->size(), QSizeF(176, 76));
+    EXPECT_EQ(s.item("stretched")->position(), QPointF(0, 0)) << "within the content area";
+}
+
+TEST(ZoomHost, FollowsEveryWriteOfTheZoomDefault) {
+    Settings& settings = testSettings();
+    settings.remove(VQZoom::key);
+    Scene s(R"(
+        VQZoomHost {
+            objectName: "host"
+            anchors.fill: parent
+            minSize: Qt.size(1180, 760)
+            Item { anchors.fill: parent }
+        })",
+            QSize(1380, 900));
+    ASSERT_TRUE(s.window) << s.error.toStdString();
+    QQuickItem* page = s.item("zoomPage");
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->size(), QSizeF(1380, 900));
+    EXPECT_EQ(page->scale(), 1.0);
+
+    struct Row {
+        QVariant stored;
+        double scale, width, height;
+        bool scrollBars;
+    };
+    for (const Row& row :
+         {Row{1.3, 1.3, 1180, 760, true}, Row{0.85, 0.85, 1380 / 0.85, 900 / 0.85, false},
+          Row{0.0, 0.85, 1380 / 0.85, 900 / 0.85, false},
+          Row{1.15, 1.15, 1200, 900 / 1.15, false}}) {
+        settings.setValue(VQZoom::key, row.stored); // as any code would
+        EXPECT_DOUBLE_EQ(page->scale(), row.scale) << row.stored.toDouble();
+        EXPECT_NEAR(page->width(), row.width, 1e-6);
+        EXPECT_NEAR(page->height(), row.height, 1e-6);
+        const QVariant layout = s.item("host")->property("layout");
+        EXPECT_EQ(layout.value<VQZoomLayout>().scrollBars, row.scrollBars);
+    }
+    settings.remove(VQZoom::key);
+}
+
+TEST(ZoomHost, WeaveRedrawsAtTheNewScaleWhenTheZoomChanges) {
+    Settings& settings = testSettings();
+    settings.setValue(VQZoom::key, 1.0);
+    Scene s(R"(
+        VQZoomHost {
+            anchors.fill: parent
+            minSize: Qt.size(300, 200)
+            Panel { look: Looks.named("carbon"); Item { implicitWidth: 100; implicitHeight: 60 } }
+        })",
+            QSize(300, 200));
+    ASSERT_TRUE(s.window) << s.error.toStdString();
+    QQuickItem* weave = nullptr;
+    std::function<void(QQuickItem*)> find = [&](QQuickItem* item) {
+        if (item->metaObject()->className() == QByteArray("Weave")) weave = item;
+        for (QQuickItem* child : item->childItems())
+            find(child);
+    };
+    find(s.window->contentItem());
+    ASSERT_TRUE(weave);
+    EXPECT_EQ(num(weave, "renderScale"), 1.0);
+    settings.setValue(VQZoom::key, 2.0);
+    s.window->grabWindow();
+    EXPECT_EQ(num(weave, "renderScale"), 2.0);
+    settings.setValue(VQZoom::key, 1.15);
+    s.window->grabWindow();
+    EXPECT_NEAR(num(weave, "renderScale"), 1.15, 1e-9);
+    settings.remove(VQZoom::key);
+}
+
+TEST(ZoomCommands, ShortcutsAndLevelMenuWriteTheUserDefault) {
+    Settings& settings = testSettings();
+    settings.remove(VQZoom::key);
+    Scene s(R"(
+        VQZoomShortcuts {}
+        property var menu: VQZoomLevelMenu {}
+    )");
+    ASSERT_TRUE(s.window) << s.error.toStdString();
+    auto stored = [&settings] { return settings.value(VQZoom::key).toDouble(); };
+
+    // Ctrl with "=" (no Shift) and Ctrl with "+" both zoom in.
+    QTest::keyClick(s.window.get(), Qt::Key_Equal, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(stored(), 1.15);
+    QTest::keyClick(s.window.get(), Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(stored(), 1.3);
+    QTest::keyClick(s.window.get(), Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(stored(), 1.15);
+    QTest::keyClick(s.window.get(), Qt::Key_0, Qt::ControlModifier);
+    EXPECT_DOUBLE_EQ(stored(), 1.0);
+
+    QObject* menu = s.window->property("menu").value<QObject*>();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(menu->property("title").toString(), QStringLiteral("Zoom Level"));
+    QStringList titles;
+    QQuickItem* item175 = nullptr;
+    for (int i = 0; i < menu->property("count").toInt(); ++i) {
+        QQuickItem* item = nullptr;
+        QMetaObject::invokeMethod(menu, "itemAt", Q_RETURN_ARG(QQuickItem*, item), Q_ARG(int, i));
+        ASSERT_TRUE(item);
+        titles << item->property("text").toString();
+        if (titles.last() == QStringLiteral("175%")) item175 = item;
+    }
+    EXPECT_EQ(titles, (QStringList{"85%", "100%", "115%", "130%", "150%", "175%", "200%"}));
+    ASSERT_TRUE(item175);
+    QMetaObject::invokeMethod(item175, "triggered");
+    EXPECT_DOUBLE_EQ(stored(), 1.75);
+    settings.remove(VQZoom::key);
+}
+
+TEST(KitControls, DefaultsOfPanelButtonAndCaption) {
+    Scene s(R"(
+        Column {
+            VQPanel { objectName: "panel"; Item { implicitWidth: 10; implicitHeight: 10 } }
+            VQChromeButton { objectName: "plain"; text: "Go" }
+            VQChromeButton { objectName: "compact"; text: "Go"; compact: true; prominent: true }
+            VQCaption { objectName: "caption"; text: "Zoom" }
+        })");
+    ASSERT_TRUE(s.window) << s.error.toStdString();
+    QQuickItem* panel = s.item("panel");
+    EXPECT_EQ(num(panel, "radius"), 20);
+    EXPECT_EQ(panel->size(), QSizeF(34, 34));
+
+    QQuickItem* plain = s.item("plain");
+    EXPECT_EQ(num(plain, "leftPadding"), 16);
+    EXPECT_EQ(num(plain, "topPadding"), 8);
+    EXPECT_FALSE(plain->property("prominent").toBool());
+    const QFont plainFont = plain->property("font").value<QFont>();
+    EXPECT_EQ(plainFont.weight(), QFont::Bold);
+    QQuickItem* compact = s.item("compact");
+    EXPECT_EQ(num(compact, "leftPadding"), 12);
+    EXPECT_EQ(num(compact, "topPadding"), 5);
+    EXPECT_LT(compact->property("font").value<QFont>().pointSizeF(), plainFont.pointSizeF());
+
+    // Pressed at 0.75, back to 1 on release.
+    const QPoint centre =
+        plain->mapToScene(QPointF(plain->width() / 2, plain->height() / 2)).toPoint();
+    QTest::mousePress(s.window.get(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(plain->opacity(), 0.75);
+    QTest::mouseRelease(s.window.get(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(plain->opacity(), 1.0);
+
+    QQuickItem* caption = s.item("caption")->childItems().first();
+    EXPECT_EQ(caption->property("text").toString(), QStringLiteral("ZOOM"));
+}
+
+TEST(KitHost, ThemeAndHelpHooks) {
+    VLQKitHost::reset();
+    Scene s(R"(VQCaption { objectName: "caption"; text: "Kit" })");
+    ASSERT_TRUE(s.window) << s.error.toStdString();
+    QQuickItem* text = s.item("caption")->childItems().first();
+    // Before the host installs its hooks: the default set.
+    EXPECT_EQ(text->property("color").value<QColor>().rgba(),
+              VLQKitHost::defaultTheme().dim.rgba());
+    VQHelpWindow::show(QStringLiteral("nothing happens"));
+
+    // A provider that follows a user default restyles the kit on its own.
+    Settings& settings = testSettings();
+    VLQKitHost::theme = [&settings] {
+        VQKitTheme t = VLQKitHost::defaultTheme();
+        t.dim = QColor(settings.stringValue(QStringLiteral("kit.test.dim"), "#112233"));
+        return t;
+    };
+    QStringList pages;
+    VLQKitHost::showHelp = [&pages](const QString& page) { pages << page; };
+    settings.setValue(QStringLiteral("kit.test.dim"), QStringLiteral("#445566"));
+    EXPECT_EQ(text->property("color").value<QColor>(), QColor(0x44, 0x55, 0x66));
+    VQHelpWindow::show(QStringLiteral("0"));
+    EXPECT_EQ(pages, QStringList{"0"});
+
+    VLQKitHost::reset();
+    settings.remove(QStringLiteral("kit.test.dim"));
+    EXPECT_EQ(text->property("color").value<QColor>().rgba(),
+              VLQKitHost::defaultTheme().dim.rgba());
+}
+
+TEST(AboutBox, ShowsNameCreditsAndShortLink) {
+    // Reached the way the shell's menu reaches it.
+    Scene s("property QtObject about: VLQAbout");
+    ASSERT_TRUE(s.window) << s.error.toStdString();
+    auto* about = qobject_cast<VLQAbout*>(s.window->property("about").value<QObject*>());
+    ASSERT_TRUE(about);
+    about->show();
+    QQuickWindow* box = about->window();
+    ASSERT_TRUE(box);
+    EXPECT_TRUE(box->isVisible());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(box));
+    auto text = [box](const char* name) {
+        return findItem(box->contentItem(), QString::fromLatin1(name));
+    };
+    ASSERT_TRUE(text("appName") && text("productLine") && text("websiteLink"));
+    EXPECT_EQ(text("appName")->property("text").toString(), QStringLiteral("VLQ Tillora"));
+    EXPECT_EQ(text("productLine")->property("text").toString(),
+              QStringLiteral("Tillora by Velquist · VLQ"));
+    EXPECT_EQ(text("websiteLink")->property("text").toString(), about->websiteShort());
+    EXPECT_FALSE(about->websiteShort().contains(QStringLiteral("://")));
+    // Both credit lines are centred under each other, 11 points, semibold
+    // over regular.
+    const QFont product = text("productLine")->property("font").value<QFont>();
+    const QFont link = text("websiteLink")->property("font").value<QFont>();
+    EXPECT_EQ(product.weight(), QFont::DemiBold);
+    EXPECT_EQ(link.weight(), QFont::Normal);
+    EXPECT_DOUBLE_EQ(product.pointSizeF(), link.pointSizeF());
+    const double productCentre =
+        text("productLine")->mapToScene(QPointF(text("productLine")->width() / 2, 0)).x();
+    const double linkCentre =
+        text("websiteLink")->mapToScene(QPointF(text("websiteLink")->width() / 2, 0)).x();
+    EXPECT_NEAR(productCentre, linkCentre, 0.5);
+    EXPECT_NEAR(productCentre, box->width() / 2.0, 0.5);
+
+    // A second call reuses the window.
+    about->show();
+    EXPECT_EQ(about->window(), box);
+    box->close();
+}
+
+} // namespace
