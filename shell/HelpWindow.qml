@@ -18,31 +18,12 @@ Window {
     maximumHeight: 560
     color: palette.window
 
-    // The kit's palette, for the standard controls here and in popups.
-    palette.window: AppPalette.window
-    palette.windowText: AppPalette.windowText
-    palette.base: AppPalette.base
-    palette.alternateBase: AppPalette.alternateBase
-    palette.text: AppPalette.text
-    palette.placeholderText: AppPalette.placeholderText
-    palette.button: AppPalette.button
-    palette.buttonText: AppPalette.buttonText
-    palette.brightText: AppPalette.brightText
-    palette.highlight: AppPalette.highlight
-    palette.highlightedText: AppPalette.highlightedText
-    palette.link: AppPalette.link
-    palette.linkVisited: AppPalette.linkVisited
-    palette.toolTipBase: AppPalette.toolTipBase
-    palette.toolTipText: AppPalette.toolTipText
-    palette.light: AppPalette.light
-    palette.midlight: AppPalette.midlight
-    palette.mid: AppPalette.mid
-    palette.dark: AppPalette.dark
-    palette.shadow: AppPalette.shadow
-    palette.disabled.windowText: AppPalette.disabledWindowText
-    palette.disabled.text: AppPalette.disabledText
-    palette.disabled.buttonText: AppPalette.disabledButtonText
-    palette.disabled.highlight: AppPalette.disabledHighlight
+    // The standard controls here and in popups take a dark palette from
+    // the look.
+    LookPalette {
+        target: window
+        look: Looks.current
+    }
 
     function rebuild() {
         view.active = false

@@ -126,11 +126,12 @@ TEST(HelpWindow, TheLastWindowClosedQuitsTheApplication) {
         ASSERT_TRUE(help);
         bool runningAfterMainClosed = false;
         bool quitAfterHelpClosed = false;
-        QTimer::singleShot(50, [&] {
+        QObject scope; // timers still pending when the loop ends die with it
+        QTimer::singleShot(50, &scope, [&] {
             if (c.hideHelpFirst) help->hide();
             main->close();
         });
-        QTimer::singleShot(300, [&] {
+        QTimer::singleShot(300, &scope, [&] {
             runningAfterMainClosed = true;
             help->close();
             quitAfterHelpClosed = true;
