@@ -12,6 +12,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QGuiApplication>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QTimer>
 
@@ -25,25 +26,45 @@ TilloraApp::TilloraApp()
     Appearance::install(&m_settings);
     connectKit();
 
-    m_lock.setOwnerCheck(&m_owner);
+    // The window's QML is read and compiled on the engine's loader thread
+    // while the store loads; nothing of the window is built before the
+    // store exists.
+    Shell::prepare(m_engine);
+    auto* component =
+        new QQmlComponent(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Tillora/Shell/Main.qml")),
+                          QQmlComponent::Asynchronous, this);
 
+    m_lock.setOwnerCheck(&m_owner);
     m_store = std::make_unique<Store>(m_settings, m_owner, m_notifications, dataHome());
     Store::setShared(m_store.get());
     m_notices = std::make_unique<NoticeModel>(*m_store);
 
-    Shell::prepare(m_engine);
-    m_engine.setInitialProperties({
+    if (component->isLoading())
+        connect(component, &QQmlComponent::statusChanged, this,
+                [this, component] { buildWindow(component); });
+    else
+        buildWindow(component);
+}
+
+void TilloraApp::buildWindow(QQmlComponent* component) {
+    if (component->isLoading()) return;
+    component->deleteLater();
+    QObject* object = component->createWithInitialProperties({
         {QStringLiteral("store"), QVariant::fromValue(m_store.get())},
         {QStringLiteral("lock"), QVariant::fromValue(&m_lock)},
         {QStringLiteral("notices"), QVariant::fromValue(m_notices.get())},
     });
-    m_engine.load(QUrl(QStringLiteral("qrc:/qt/qml/Tillora/Shell/Main.qml")));
-    if (QQuickWindow* window = mainWindow())
-        connect(window, &QQuickWindow::frameSwapped, this, &TilloraApp::firstFrame,
-                Qt::SingleShotConnection);
-
+    m_window = qobject_cast<QQuickWindow*>(object);
+    if (!m_window) {
+        qWarning().noquote() << component->errorString();
+        delete object;
+        QCoreApplication::exit(1);
+        return;
+    }
+    connect(m_window, &QQuickWindow::frameSwapped, this, &TilloraApp::firstFrame,
+            Qt::SingleShotConnection);
     // What the desktop would call "did finish launching": right after the
-    // event loop starts.
+    // window exists and the event loop runs.
     QTimer::singleShot(0, this, &TilloraApp::launchFinished);
 }
 
@@ -72,8 +93,7 @@ QString TilloraApp::dataHome() {
 }
 
 QQuickWindow* TilloraApp::mainWindow() const {
-    const auto roots = m_engine.rootObjects();
-    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
+    return m_window;
 }
 
 void TilloraApp::launchFinished() {

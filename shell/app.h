@@ -9,11 +9,13 @@
 #include "platform/settings.h"
 
 #include <QObject>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 
 #include <memory>
 
 class NoticeModel;
+class QQmlComponent;
 class QQuickWindow;
 
 // The application: start-up in its fixed order and what happens once
@@ -43,6 +45,7 @@ private:
     // first reminders.
     void launchFinished();
     void raise();
+    void buildWindow(QQmlComponent* component);
 
     Settings m_settings;
     LockModel m_lock;
@@ -52,4 +55,5 @@ private:
     std::unique_ptr<NoticeModel> m_notices;
     SingleInstance m_single;
     QQmlApplicationEngine m_engine;
+    QPointer<QQuickWindow> m_window;
 };
