@@ -117,8 +117,12 @@ Item {
         }
     }
 
-    Component.onCompleted: {
-        lock.refresh()
-        store.unlock()
+    // Coming on screen asks at once, without a click.
+    OnScreen {
+        item: lockScreen
+        onAppeared: {
+            lockScreen.lock.refresh()
+            lockScreen.store.unlock()
+        }
     }
 }

@@ -30,11 +30,17 @@ ApplicationWindow {
 
     menuBar: AppMenuBar {}
 
+    // The content is built anew, with a new identity, whenever "look"
+    // changes.
     Loader {
         id: content
         objectName: "windowContent"
         anchors.fill: parent
-        sourceComponent: VQZoomHost {
+        sourceComponent: page
+    }
+    Component {
+        id: page
+        VQZoomHost {
             minSize: Qt.size(1180, 760)
             RootView {
                 anchors.fill: parent
@@ -61,8 +67,8 @@ ApplicationWindow {
     Connections {
         target: Looks
         function onCurrentChanged() {
-            content.active = false
-            content.active = true
+            content.sourceComponent = null
+            content.sourceComponent = page
         }
     }
 }

@@ -141,5 +141,10 @@ Item {
         }
     }
 
-    Component.onCompleted: nav.appeared(UserDefaults)
+    // What happens when the root view comes on screen: with its window, or
+    // at once when the window already shows (a rebuild).
+    OnScreen {
+        item: root
+        onAppeared: root.nav.appeared(UserDefaults)
+    }
 }

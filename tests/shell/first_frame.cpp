@@ -16,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QGuiApplication>
+#include <QQuickItem>
+#include <QQuickWindow>
 #include <QTimer>
 
 #include <cstdio>
@@ -47,9 +49,13 @@ int main(int argc, char** argv) {
     TilloraApp tillora;
     const qint64 store = sinceStart.elapsed();
     QObject::connect(&tillora, &TilloraApp::firstFrame, &app, [&] {
-        std::printf("application %lld ms, start-up to window %lld ms, first frame %lld ms\n",
+        // The frame counts only with the root view in it.
+        const bool drawn = tillora.mainWindow() &&
+                           tillora.mainWindow()->findChild<QQuickItem*>(QStringLiteral("rootView"));
+        std::printf("application %lld ms, start-up to window %lld ms, first frame %lld ms%s\n",
                     static_cast<long long>(application), static_cast<long long>(store),
-                    static_cast<long long>(sinceStart.elapsed()));
+                    static_cast<long long>(sinceStart.elapsed()),
+                    drawn ? "" : " (without the root view)");
         QCoreApplication::quit();
     });
     QTimer::singleShot(30000, &app, [] { QCoreApplication::exit(1); });
