@@ -99,8 +99,9 @@ Item {
         }
     }
 
-    // The sheet: one at a time, scaled with the page. However it closes
-    // (Escape, Cancel, Done), the root view's sheet becomes empty.
+    // The sheet: one at a time, over the window rather than on the zoomed
+    // page, like a sheet of the desktop's own. However it closes (Escape,
+    // Cancel, Done), the root view's sheet becomes empty.
     Popup {
         id: sheet
         parent: Overlay.overlay
@@ -108,7 +109,6 @@ Item {
         modal: false
         focus: true
         padding: 0
-        scale: VQZoom.factor
         closePolicy: Popup.CloseOnEscape
         visible: nav.sheetOpen
         onClosed: nav.done()

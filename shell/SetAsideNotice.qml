@@ -16,7 +16,6 @@ Popup {
     modal: true
     closePolicy: Popup.CloseOnEscape
     padding: 20
-    scale: VQZoom.factor
     visible: notices.setAsideNotice !== ""
     onClosed: notices.acknowledgeSetAside()
     Overlay.modal: Rectangle {

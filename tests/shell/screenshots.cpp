@@ -3,6 +3,7 @@
 // password prompt and with no way to authenticate, and the help window.
 // Usage: shell_screenshots <folder>
 #include "helpwindow.h"
+#include "rootstate.h"
 #include "seed.h"
 #include "shell_harness.h"
 
@@ -73,6 +74,12 @@ int main(int argc, char** argv) {
         shell.key(Qt::Key_Escape);
         shell.click(shell.find(QStringLiteral("helpKey")));
         save(shell.grab(), out + QStringLiteral("/help-sheet-studio.png"));
+    }
+    {
+        ShellHarness shell(options(QStringLiteral("graphite"), 2.0));
+        // The Help key lies below the window at this zoom.
+        qobject_cast<RootState*>(shell.nav())->open(TLSheet::help());
+        save(shell.grab(), out + QStringLiteral("/help-sheet-graphite-200.png"));
     }
     {
         ShellHarness::Options o = options(QStringLiteral("ice"), 1.0);
