@@ -1,6 +1,9 @@
+#include "app.h"
+
 #include "selftest/selftest.h"
 
-#include <cstdio>
+#include <QGuiApplication>
+
 #include <cstring>
 
 int main(int argc, char** argv) {
@@ -9,6 +12,10 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         if (std::strcmp(argv[i], "--selftest") == 0) return TilloraSelfTest::run();
 
-    std::fputs("Tillora: the window is not part of this build yet; try --selftest.\n", stderr);
-    return 1;
+    QGuiApplication app(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Tillora"));
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("VLQ Tillora"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tillora"));
+    TilloraApp tillora;
+    return QGuiApplication::exec();
 }

@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Window
+import Tillora.Appearance
+import Tillora.Shell
+
+// The help window: a fixed 860 x 560 window that holds one help view, made
+// afresh each time the window is shown. Done only hides the window.
+Window {
+    id: window
+    objectName: "helpWindow"
+    title: "VLQ Tillora Help"
+    flags: Qt.Window | Qt.WindowTitleHint | Qt.WindowCloseButtonHint | Qt.CustomizeWindowHint
+    width: 860
+    height: 560
+    minimumWidth: 860
+    maximumWidth: 860
+    minimumHeight: 560
+    maximumHeight: 560
+    color: palette.window
+
+    // The standard controls here and in popups take a dark palette from
+    // the look.
+    LookPalette {
+        target: window
+        look: Looks.current
+    }
+
+    function rebuild() {
+        view.active = false
+        view.active = true
+    }
+
+    Loader {
+        id: view
+        anchors.fill: parent
+        sourceComponent: TLHelpView {
+            done: () => window.hide()
+        }
+    }
+}

@@ -1,0 +1,54 @@
+import QtQuick
+import QtQuick.Controls
+import Tillora.Appearance
+import Tillora.Shell
+
+// Tells the user, once, that the money file could not be read and where it
+// was put so that nothing overwrites it.
+Popup {
+    id: notice
+    objectName: "setAsideNotice"
+    required property NoticeModel notices
+    required property look look
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    modal: true
+    closePolicy: Popup.CloseOnEscape
+    padding: 20
+    visible: notices.setAsideNotice !== ""
+    onClosed: notices.acknowledgeSetAside()
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(0, 0, 0, 0.45)
+    }
+
+    background: Rectangle {
+        color: palette.window
+        radius: 10
+        border.color: notice.look.line
+    }
+    contentItem: Column {
+        spacing: 14
+        Text {
+            text: "THE MONEY FILE COULD NOT BE READ"
+            font: EFonts.display(14)
+            color: palette.windowText
+        }
+        TextEdit {
+            objectName: "setAsideText"
+            width: 460
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.Wrap
+            text: notice.notices.setAsideNotice
+            font: EFonts.body(13)
+            color: palette.windowText
+        }
+        Button {
+            anchors.right: parent.right
+            text: "OK"
+            highlighted: true
+            onClicked: notice.close()
+        }
+    }
+}

@@ -1,0 +1,140 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tillora.Appearance
+import Tillora.Shell
+
+// The help: the chapter list on the left, one chapter on the right, with
+// Back, Next and Done (which Return presses). The same view fills the help
+// window and the help sheet.
+Item {
+    id: view
+    objectName: "helpView"
+    required property var done
+
+    implicitWidth: 860
+    implicitHeight: 560
+
+    HelpModel {
+        id: help
+    }
+
+    // Return and Enter press Done, wherever the focus is in the view.
+    Shortcut {
+        sequences: ["Return", "Enter"]
+        onActivated: view.done()
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 0
+
+        Rectangle {
+            Layout.preferredWidth: 230
+            Layout.fillHeight: true
+            color: palette.base
+
+            ListView {
+                id: list
+                objectName: "chapterList"
+                anchors.fill: parent
+                clip: true
+                model: help
+                currentIndex: help.topic
+                onCurrentIndexChanged: help.topic = currentIndex
+                ScrollBar.vertical: ScrollBar {}
+                delegate: ItemDelegate {
+                    id: chapterRow
+                    required property int index
+                    required property string title
+                    required property string symbol
+                    width: ListView.view.width
+                    highlighted: ListView.isCurrentItem
+                    onClicked: help.topic = index
+                    contentItem: RowLayout {
+                        spacing: 8
+                        Icon {
+                            name: symbol
+                            size: 13
+                            color: chapterRow.highlighted ? palette.highlightedText : palette.highlight
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: title
+                            elide: Text.ElideRight
+                            font: EFonts.body(13)
+                            color: chapterRow.highlighted ? palette.highlightedText : palette.windowText
+                        }
+                    }
+                }
+            }
+            Rectangle {
+                anchors.right: parent.right
+                width: 1
+                height: parent.height
+                color: palette.mid
+            }
+        }
+
+        ColumnLayout {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            Layout.margins: 22
+            spacing: 12
+
+            Text {
+                objectName: "chapterHeading"
+                Layout.fillWidth: true
+                text: help.heading
+                font: EFonts.display(18)
+                color: palette.windowText
+                elide: Text.ElideRight
+            }
+            ScrollView {
+                id: scroll
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                TextEdit {
+                    id: text
+                    objectName: "chapterText"
+                    width: scroll.availableWidth
+                    readOnly: true
+                    selectByMouse: true
+                    wrapMode: TextEdit.Wrap
+                    textFormat: TextEdit.PlainText
+                    text: help.text
+                    font: EFonts.body(14)
+                    color: palette.windowText
+                    selectionColor: palette.highlight
+                    selectedTextColor: palette.highlightedText
+                    onTextChanged: help.spaceLines(textDocument, 4)
+                    Component.onCompleted: help.spaceLines(textDocument, 4)
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Button {
+                    objectName: "backButton"
+                    visible: help.canGoBack
+                    text: "← Back"
+                    onClicked: help.back()
+                }
+                Item {
+                    Layout.fillWidth: true
+                }
+                Button {
+                    objectName: "nextButton"
+                    visible: help.canGoNext
+                    text: "Next →"
+                    onClicked: help.next()
+                }
+                Button {
+                    objectName: "doneButton"
+                    text: "Done"
+                    highlighted: true
+                    onClicked: view.done()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,118 @@
+#include "app.h"
+
+#include "helpwindow.h"
+#include "noticemodel.h"
+#include "shell.h"
+
+#include "appearance/appearance.h"
+#include "appearance/kit.h"
+#include "appearance/look.h"
+#include "appearance/userdefaults.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQuickWindow>
+#include <QTimer>
+
+TilloraApp::TilloraApp()
+    : m_owner([this](const QString& reason, const QString& prompt, bool echo,
+                     PamOwnerCheck::Answer answer) {
+          m_lock.ask(reason, prompt, echo, std::move(answer));
+      }) {
+    // The user defaults ("look" among them) exist from here on; the fonts
+    // are registered with the rest of the appearance kit.
+    Appearance::install(&m_settings);
+    connectKit();
+
+    // The window's QML is read and compiled on the engine's loader thread
+    // while the store loads; nothing of the window is built before the
+    // store exists.
+    Shell::prepare(m_engine);
+    auto* component =
+        new QQmlComponent(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Tillora/Shell/Main.qml")),
+                          QQmlComponent::Asynchronous, this);
+
+    m_lock.setOwnerCheck(&m_owner);
+    m_store = std::make_unique<Store>(m_settings, m_owner, m_notifications, dataHome());
+    Store::setShared(m_store.get());
+    m_notices = std::make_unique<NoticeModel>(*m_store);
+
+    if (component->isLoading())
+        connect(component, &QQmlComponent::statusChanged, this,
+                [this, component] { buildWindow(component); });
+    else
+        buildWindow(component);
+}
+
+void TilloraApp::buildWindow(QQmlComponent* component) {
+    if (component->isLoading()) return;
+    component->deleteLater();
+    QObject* object = component->createWithInitialProperties({
+        {QStringLiteral("store"), QVariant::fromValue(m_store.get())},
+        {QStringLiteral("lock"), QVariant::fromValue(&m_lock)},
+        {QStringLiteral("notices"), QVariant::fromValue(m_notices.get())},
+    });
+    m_window = qobject_cast<QQuickWindow*>(object);
+    if (!m_window) {
+        qWarning().noquote() << component->errorString();
+        delete object;
+        QCoreApplication::exit(1);
+        return;
+    }
+    connect(m_window, &QQuickWindow::frameSwapped, this, &TilloraApp::firstFrame,
+            Qt::SingleShotConnection);
+    // What the desktop would call "did finish launching": right after the
+    // window exists and the event loop runs.
+    QTimer::singleShot(0, this, &TilloraApp::launchFinished);
+}
+
+TilloraApp::~TilloraApp() {
+    // The views go before the objects they show.
+    const auto roots = m_engine.rootObjects();
+    for (QObject* root : roots)
+        delete root;
+}
+
+void TilloraApp::connectKit() {
+    VLQKitHost::theme = [] {
+        const Settings* settings = UserDefaults::instance();
+        const Look& look = Look::named(
+            settings ? settings->stringValue(Looks::key, Looks::defaultId) : Looks::defaultId);
+        return VQKitTheme(look.bg, look.text, look.muted, look.line, look.accent, look.panelTop,
+                          look.panelBottom);
+    };
+    VLQKitHost::showHelp = [](const QString&) { TLHelpWindow::show(0); };
+}
+
+QString TilloraApp::dataHome() {
+    const QString xdg = qEnvironmentVariable("XDG_DATA_HOME");
+    if (!xdg.isEmpty() && QDir::isAbsolutePath(xdg)) return xdg;
+    return QDir::homePath() + QStringLiteral("/.local/share");
+}
+
+QQuickWindow* TilloraApp::mainWindow() const {
+    return m_window;
+}
+
+void TilloraApp::launchFinished() {
+    if (!m_single.claim()) {
+        QCoreApplication::exit(0);
+        return;
+    }
+    connect(&m_single, &SingleInstance::activationRequested, this, &TilloraApp::raise);
+    if (QQuickWindow* window = mainWindow()) window->show();
+    if (Store* store = Store::shared()) store->requestNotifications();
+    if (Store* store = Store::shared()) store->scheduleReminders();
+}
+
+void TilloraApp::raise() {
+    QQuickWindow* window = mainWindow();
+    if (!window) return;
+    if (window->windowState() & Qt::WindowMinimized)
+        window->setWindowStates(window->windowStates() & ~Qt::WindowMinimized);
+    window->show();
+    window->raise();
+    window->requestActivate();
+}

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "lockmodel.h"
+
+#include "book/store.h"
+#include "platform/desktop/dbusnotificationscheduler.h"
+#include "platform/desktop/pamownercheck.h"
+#include "platform/desktop/singleinstance.h"
+#include "platform/settings.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlApplicationEngine>
+
+#include <memory>
+
+class NoticeModel;
+class QQmlComponent;
+class QQuickWindow;
+
+// The application: start-up in its fixed order and what happens once
+// launching has finished. Made by main() after the self-test switch, once
+// the QGuiApplication exists; it holds the one store until the process ends.
+class TilloraApp : public QObject {
+    Q_OBJECT
+public:
+    TilloraApp();
+    ~TilloraApp() override;
+
+    // The kit's two hooks: its colours follow the user's look, and its help
+    // opener shows the help window at the first chapter.
+    static void connectKit();
+    // $XDG_DATA_HOME, or ~/.local/share when that is unset or not absolute.
+    static QString dataHome();
+
+    QQuickWindow* mainWindow() const;
+
+Q_SIGNALS:
+    // The main window has drawn its first frame.
+    void firstFrame();
+
+private:
+    // Launch finished: a second copy hands over to the first and ends; the
+    // first shows its window, asks for notifications and schedules the
+    // first reminders.
+    void launchFinished();
+    void raise();
+    void buildWindow(QQmlComponent* component);
+
+    Settings m_settings;
+    LockModel m_lock;
+    PamOwnerCheck m_owner;
+    DBusNotificationScheduler m_notifications;
+    std::unique_ptr<Store> m_store;
+    std::unique_ptr<NoticeModel> m_notices;
+    SingleInstance m_single;
+    QQmlApplicationEngine m_engine;
+    QPointer<QQuickWindow> m_window;
+};

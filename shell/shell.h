@@ -1,0 +1,11 @@
+#pragma once
+
+class QQmlEngine;
+
+// Start-up of the shell's QML module, for the application and the tests.
+namespace Shell {
+// Makes `import Tillora.Shell` (and the appearance kit it uses) resolvable
+// in this engine and lets the help window be built by it. Before the engine
+// loads anything.
+void prepare(QQmlEngine& engine);
+} // namespace Shell

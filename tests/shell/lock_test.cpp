@@ -1,0 +1,113 @@
+// The privacy lock screen over a fake owner check that says yes, no, or
+// that it cannot check at all; and the secret prompt the owner check asks
+// for.
+#include "shell_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+ShellHarness::Options locked() {
+    ShellHarness::Options options;
+    options.requireUnlock = true;
+    options.seed = [](Store& store) {
+        Transaction tx;
+        tx.date = QDateTime::currentDateTimeUtc();
+        tx.accountID = store.activeAccounts().first().id;
+        tx.amount = *Decimal::parse(QStringLiteral("1234.56"));
+        tx.payee = QStringLiteral("Secret payee");
+        store.add(tx);
+    };
+    return options;
+}
+
+// Nothing of the book is drawn: no header, no totals, no sidebar, no screen.
+void expectNothingOfTheBook(const ShellHarness& shell) {
+    for (const char* name : {"header", "total", "sidebar", "content"})
+        EXPECT_FALSE(shell.find(QString::fromLatin1(name))) << name;
+    EXPECT_FALSE(shell.findText(QStringLiteral("$1,234.56")));
+}
+} // namespace
+
+TEST(LockScreen, AsksOnAppearingAndOpensOnlyOnYes) {
+    ShellHarness shell(locked());
+    ASSERT_TRUE(shell.find("lockScreen"));
+    expectNothingOfTheBook(shell);
+    // The prompt came up without a click.
+    EXPECT_EQ(shell.owner.reasons, QList<QString>{"Open your Tillora"});
+
+    shell.owner.answer(false);
+    shell.settle();
+    EXPECT_TRUE(shell.store->locked());
+    ASSERT_TRUE(shell.find("lockScreen"));
+    expectNothingOfTheBook(shell);
+
+    shell.click(shell.find("unlockButton"));
+    EXPECT_EQ(shell.owner.reasons.size(), 2);
+    shell.owner.answer(true);
+    shell.settle();
+    EXPECT_FALSE(shell.find("lockScreen"));
+    EXPECT_TRUE(shell.find("header"));
+    EXPECT_TRUE(shell.find("mainLayout"));
+}
+
+TEST(LockScreen, ANewLookAsksAgainWhileLocked) {
+    ShellHarness shell(locked());
+    shell.owner.answer(false);
+    shell.settle();
+    shell.chooseMenuItem("Theme", "Graphite");
+    EXPECT_TRUE(shell.find("lockScreen"));
+    EXPECT_EQ(shell.owner.reasons.size(), 2);
+}
+
+TEST(LockScreen, SaysSoPlainlyAndOffersNoWayInWhenTheOwnerCannotBeChecked) {
+    ShellHarness::Options options = locked();
+    ShellHarness shell(options);
+    shell.owner.answer(false);
+    shell.owner.available = false;
+    shell.chooseMenuItem("Theme", "Ice Blue"); // a fresh lock screen asks again
+    EXPECT_EQ(shell.owner.reasons.size(), 1);  // ... but nothing can be asked
+    EXPECT_TRUE(shell.find("cannotAuthenticate"));
+    EXPECT_FALSE(shell.find("unlockButton"));
+    EXPECT_FALSE(shell.find("secretPrompt"));
+    expectNothingOfTheBook(shell);
+}
+
+TEST(LockScreen, ThePromptHandsTheSecretOverOrCancels) {
+    ShellHarness shell(locked());
+    EXPECT_FALSE(shell.find("secretPrompt"));
+
+    std::optional<QString> given = QStringLiteral("<none>");
+    shell.lock.ask("Open your Tillora", "Password: ", false,
+                   [&](std::optional<QString> secret) { given = secret; });
+    shell.settle();
+    ASSERT_TRUE(shell.find("secretPrompt"));
+    EXPECT_TRUE(shell.findText("Open your Tillora"));
+    EXPECT_FALSE(shell.find("unlockButton"));
+    QQuickItem* field = shell.find("secretField");
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_EQ(field->property("placeholderText").toString(), "Password:");
+    EXPECT_EQ(field->property("echoMode").toInt(), 2); // TextInput.Password
+    shell.type("hunter2");
+    shell.key(Qt::Key_Return);
+    ASSERT_TRUE(given);
+    EXPECT_EQ(*given, "hunter2");
+    EXPECT_FALSE(shell.find("secretPrompt"));
+    EXPECT_TRUE(shell.find("secretField", false)->property("text").toString().isEmpty());
+
+    shell.lock.ask("Open your Tillora", "Password: ", false,
+                   [&](std::optional<QString> secret) { given = secret; });
+    shell.settle();
+    shell.click(shell.findText("Cancel"));
+    EXPECT_FALSE(given);
+    EXPECT_FALSE(shell.find("secretPrompt"));
+}
+
+TEST(LockScreen, ANewPromptCancelsOneStillWaiting) {
+    LockModel lock;
+    int cancelled = 0;
+    lock.ask("r", "p", false, [&](std::optional<QString> s) { cancelled += !s; });
+    lock.ask("r", "p", false, [](std::optional<QString>) {});
+    EXPECT_EQ(cancelled, 1);
+    EXPECT_TRUE(lock.asking());
+}

@@ -1,0 +1,66 @@
+// What the window tells the user about the money file: an unreadable one
+// that was set aside (once), and a save that failed (until one succeeds).
+#include "shell_harness.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+TEST(Notices, AnUnreadableMoneyFileIsReportedOnceWithWhereItIsNow) {
+    ShellHarness::Options options;
+    options.beforeStore = [](const QString& appFolder) {
+        QFile file(appFolder + "/tillora.json");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("{ this is not a money file");
+    };
+    ShellHarness shell(options);
+    const QString movedTo = shell.store->setAsidePath();
+    ASSERT_FALSE(movedTo.isEmpty());
+    ASSERT_TRUE(QFile::exists(movedTo));
+
+    QQuickItem* text = shell.find("setAsideText");
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->property("text").toString().contains(movedTo));
+
+    shell.click(shell.findText("OK"));
+    EXPECT_FALSE(shell.find("setAsideText"));
+    // Said once: a rebuilt window does not say it again.
+    shell.chooseMenuItem("Theme", "Rose Gold");
+    EXPECT_FALSE(shell.find("setAsideText"));
+}
+
+TEST(Notices, AReadableBookSaysNothing) {
+    ShellHarness shell({});
+    EXPECT_FALSE(shell.find("setAsideText"));
+    EXPECT_FALSE(shell.find("statusLine"));
+}
+
+TEST(Notices, AFailedSaveStaysOnTheStatusLineUntilASaveSucceeds) {
+    ShellHarness shell({});
+    const QString moneyFile = QDir(shell.store->dir()).filePath("tillora.json");
+    // Nothing can be renamed over a folder that holds something, whoever
+    // runs the test.
+    QFile::remove(moneyFile);
+    ASSERT_TRUE(QDir().mkpath(moneyFile + "/in the way"));
+
+    Transaction tx;
+    tx.date = QDateTime::currentDateTimeUtc();
+    tx.accountID = shell.store->activeAccounts().first().id;
+    tx.amount = *Decimal::parse(QStringLiteral("-12"));
+    shell.store->add(tx);
+    shell.store->setStatus("Spent $12.00");
+    shell.settle();
+    QQuickItem* line = shell.find("statusLine");
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->property("text").toString().startsWith("Could not save the money file: "))
+        << line->property("text").toString().toStdString();
+    EXPECT_GT(line->property("text").toString().size(),
+              QStringLiteral("Could not save the money file: ").size());
+
+    ASSERT_TRUE(QDir(moneyFile).removeRecursively());
+    shell.store->add(tx);
+    shell.settle();
+    EXPECT_EQ(shell.find("statusLine")->property("text").toString(), "Spent $12.00");
+    EXPECT_TRUE(QFile::exists(moneyFile));
+}

@@ -1,0 +1,134 @@
+#include "shell_harness.h"
+
+#include "shell.h"
+
+#include "appearance/userdefaults.h"
+
+#include <QDir>
+#include <QTest>
+
+ShellHarness::ShellHarness(const Options& options) {
+    settings = std::make_unique<Settings>(options.defaultsFile.isEmpty()
+                                              ? folder.filePath(QStringLiteral("defaults.ini"))
+                                              : options.defaultsFile);
+    if (!options.look.isEmpty()) settings->setValue(QStringLiteral("look"), options.look);
+    if (options.requireUnlock) settings->setValue(QStringLiteral("requireUnlock"), true);
+    if (options.welcomed) settings->setValue(QStringLiteral("welcomed"), true);
+    if (options.zoom > 0) settings->setValue(QStringLiteral("vlq.zoom"), options.zoom);
+    UserDefaults::setInstance(settings.get());
+
+    const QString dataHome = folder.filePath(QStringLiteral("data"));
+    QDir().mkpath(appFolderIn(dataHome));
+    if (options.beforeStore) options.beforeStore(appFolderIn(dataHome));
+    store = std::make_unique<Store>(*settings, owner, notifications, dataHome);
+    if (options.seed) options.seed(*store);
+    lock.setOwnerCheck(&owner);
+    notices = std::make_unique<NoticeModel>(*store);
+
+    if (options.beforeEngine) options.beforeEngine(*settings);
+    engine = std::make_unique<QQmlApplicationEngine>();
+    Shell::prepare(*engine);
+    engine->setInitialProperties({
+        {QStringLiteral("store"), QVariant::fromValue(store.get())},
+        {QStringLiteral("lock"), QVariant::fromValue(&lock)},
+        {QStringLiteral("notices"), QVariant::fromValue(notices.get())},
+    });
+    engine->load(QUrl(QStringLiteral("qrc:/qt/qml/Tillora/Shell/Main.qml")));
+    if (QQuickWindow* w = window()) {
+        w->resize(options.size);
+        w->show();
+        (void)QTest::qWaitForWindowExposed(w);
+    }
+    settle();
+}
+
+ShellHarness::~ShellHarness() {
+    const auto roots = engine->rootObjects();
+    for (QObject* root : roots)
+        delete root;
+    engine.reset();
+    UserDefaults::setInstance(nullptr);
+}
+
+QQuickWindow* ShellHarness::window() const {
+    const auto roots = engine->rootObjects();
+    return roots.isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(roots.first());
+}
+
+namespace {
+QQuickItem* findIn(QQuickItem* item, const QString& name, bool visibleOnly) {
+    if (!item || (visibleOnly && !item->isVisible())) return nullptr;
+    if (item->objectName() == name) return item;
+    const auto children = item->childItems();
+    for (QQuickItem* child : children)
+        if (QQuickItem* found = findIn(child, name, visibleOnly)) return found;
+    return nullptr;
+}
+QQuickItem* findTextIn(QQuickItem* item, const QString& text) {
+    if (!item || !item->isVisible()) return nullptr;
+    if (item->property("text").toString() == text) return item;
+    const auto children = item->childItems();
+    for (QQuickItem* child : children)
+        if (QQuickItem* found = findTextIn(child, text)) return found;
+    return nullptr;
+}
+} // namespace
+
+QQuickItem* ShellHarness::findText(const QString& text) const {
+    QQuickWindow* w = window();
+    return w ? findTextIn(w->contentItem(), text) : nullptr;
+}
+
+QQuickItem* ShellHarness::rootView() const {
+    return find(QStringLiteral("rootView"));
+}
+
+QObject* ShellHarness::nav() const {
+    QQuickItem* root = rootView();
+    return root ? root->property("nav").value<QObject*>() : nullptr;
+}
+
+void ShellHarness::chooseMenuItem(const QString& menu, const QString& item) const {
+    click(findText(menu));
+    click(findText(item));
+}
+
+QQuickItem* ShellHarness::find(const QString& name, bool visibleOnly) const {
+    QQuickWindow* w = window();
+    return w ? findIn(w->contentItem(), name, visibleOnly) : nullptr;
+}
+
+void ShellHarness::settle(int ms) const {
+    QTest::qWait(ms);
+    if (QQuickWindow* w = window()) {
+        w->requestUpdate();
+        QTest::qWait(ms);
+    }
+}
+
+void ShellHarness::click(QQuickItem* item) const {
+    if (!item) return;
+    const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    settle();
+}
+
+void ShellHarness::key(int key, Qt::KeyboardModifiers modifiers) const {
+    QTest::keyClick(window(), Qt::Key(key), modifiers);
+    settle();
+}
+
+void ShellHarness::type(const QString& text) const {
+    for (const QChar c : text)
+        QTest::keyClick(window(), c.toLatin1());
+    settle();
+}
+
+QImage ShellHarness::grab() const {
+    settle(100);
+    return window() ? window()->grabWindow() : QImage();
+}
+
+QString appFolderIn(const QString& dataHome) {
+    return dataHome + QStringLiteral("/VLQ Tillora");
+}

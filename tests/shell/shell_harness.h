@@ -1,0 +1,75 @@
+#pragma once
+
+#include "lockmodel.h"
+#include "noticemodel.h"
+
+#include "book/store.h"
+#include "platform/settings.h"
+#include "support/fakes.h"
+
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+
+// The real main window (Main.qml with everything under it) over throwaway
+// folders, a fake owner check and a fake notification service.
+class ShellHarness {
+public:
+    struct Options {
+        QString look; // empty: the key stays absent
+        bool requireUnlock = false;
+        bool welcomed = true;
+        double zoom = 0;                                           // 0: the key stays absent
+        std::function<void(const QString& appFolder)> beforeStore; // lay files down
+        std::function<void(Store&)> seed; // fill the book once the store exists
+        std::function<void(Settings&)> beforeEngine;
+        QSize size = QSize(1380, 900);
+        QString defaultsFile; // empty: a fresh file in the throwaway folder
+    };
+
+    explicit ShellHarness(const Options& options);
+    ~ShellHarness();
+
+    QTemporaryDir folder;
+    std::unique_ptr<Settings> settings;
+    FakeOwnerCheck owner;
+    FakeNotificationScheduler notifications;
+    std::unique_ptr<Store> store;
+    LockModel lock;
+    std::unique_ptr<NoticeModel> notices;
+    std::unique_ptr<QQmlApplicationEngine> engine;
+
+    QQuickWindow* window() const;
+    // The first item with that object name in the window, popups included;
+    // null when none is there (or it is not visible, with visibleOnly).
+    QQuickItem* find(const QString& name, bool visibleOnly = true) const;
+    // The first visible item whose "text" property is exactly the text.
+    QQuickItem* findText(const QString& text) const;
+    // The root view shown now, and its navigation state.
+    QQuickItem* rootView() const;
+    QObject* nav() const;
+    // Opens a menu of the menu bar and chooses one of its items, by title.
+    void chooseMenuItem(const QString& menu, const QString& item) const;
+    // Lets bindings, loaders and the scene graph settle.
+    void settle(int ms = 50) const;
+    // A left click in the middle of the item.
+    void click(QQuickItem* item) const;
+    void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
+    // Types the text into whatever has the keyboard focus.
+    void type(const QString& text) const;
+    QImage grab() const;
+};
+
+// Readable failure messages for texts.
+inline void PrintTo(const QString& text, std::ostream* out) {
+    *out << '"' << text.toStdString() << '"';
+}
+
+// The application folder inside a data home.
+QString appFolderIn(const QString& dataHome);
