@@ -34,7 +34,7 @@ Panel {
             }
             Label2 {
                 look: header.look
-                text: "Bills · income · royalties · private on this Mac"
+                text: "Bills · income · royalties · private on this computer"
                 size: 8.5
             }
             Text {
