@@ -2,6 +2,7 @@
 
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QRawFont>
 #include <QScreen>
@@ -29,7 +30,12 @@ TEST(EFonts, DefaultsAndSizes) {
     for (double size : {9.0, 12.0, 18.0}) {
         const QFont lcd = EFonts::lcd(size);
         EXPECT_EQ(lcd.weight(), QFont::Bold);
-        EXPECT_TRUE(QFontInfo(lcd).fixedPitch()) << QFontInfo(lcd).family().toStdString();
+        // Every glyph as wide as the next, whatever the face calls itself
+        // (some monospaced faces do not flag themselves fixed-pitch).
+        const QFontMetricsF metrics(lcd);
+        for (QChar c : QStringLiteral("1W.i$"))
+            EXPECT_DOUBLE_EQ(metrics.horizontalAdvance(c), metrics.horizontalAdvance(u'0'))
+                << QFontInfo(lcd).family().toStdString() << " '" << c.toLatin1() << "'";
         EXPECT_NEAR(pixels(lcd), size, 1e-9);
     }
 }
