@@ -3,9 +3,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,41 +43,79 @@ bool writeAll(int fd, QByteArrayView bytes) {
     return true;
 }
 
+// Random letters and digits for a temporary file's name.
+QByteArray randomLetters(int count) {
+    static constexpr char kLetters[] =
+        "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QByteArray letters(count, Qt::Uninitialized);
+    for (char& c : letters)
+        c = kLetters[QRandomGenerator::global()->bounded(int(sizeof kLetters - 1))];
+    return letters;
+}
+
 } // namespace
 
-bool write(const QString& path, QByteArrayView bytes, int mode, QString* error) {
+bool write(const QString& path, QByteArrayView bytes, const Options& options, QString* error) {
     const QFileInfo info(path);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    QByteArray temp = folder + '/' + '.' + QFile::encodeName(info.fileName()) + ".XXXXXX";
     const QString name = info.fileName();
-
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        setError(error, QStringLiteral("Could not write %1").arg(name), errno);
-        return false;
-    }
-    const auto fail = [&](const QString& what) {
-        const int code = errno;
-        ::unlink(temp.constData());
-        setError(error, what.arg(name), code);
+    const QByteArray prefix =
+        options.tempPrefix.isEmpty() ? '.' + QFile::encodeName(name) + '.' : options.tempPrefix;
+    const auto fail = [&](const char* what, int code) {
+        if (options.systemTextOnly) {
+            if (error) *error = QString::fromLocal8Bit(std::strerror(code));
+        } else {
+            setError(error, QString::fromLatin1(what).arg(name), code);
+        }
         return false;
     };
-    if (::fchmod(fd, mode_t(mode)) != 0 || !writeAll(fd, bytes) || ::fsync(fd) != 0) {
+
+    // Created with its final bits (or those of any new file), so nobody can
+    // open it before they are set.
+    const mode_t createMode = options.keepPermissions ? 0666 : mode_t(options.mode);
+    QByteArray temp;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temp = folder + '/' + prefix + randomLetters(6) + options.tempSuffix;
+        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
+        if (fd < 0 && errno != EEXIST) return fail("Could not write %1", errno);
+    }
+    if (fd < 0) return fail("Could not write %1", EEXIST);
+
+    // The umask narrowed the bits at creation; a private file needs exactly
+    // its own, and a replaced file keeps the ones the user gave it.
+    bool setMode = true;
+    mode_t mode = mode_t(options.mode);
+    if (options.keepPermissions) {
+        struct stat existing;
+        setMode = ::stat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
+        if (setMode) mode = existing.st_mode & 07777;
+    }
+    if ((setMode && ::fchmod(fd, mode) != 0) || !writeAll(fd, bytes) || ::fsync(fd) != 0) {
         const int code = errno;
         ::close(fd);
-        errno = code;
-        return fail(QStringLiteral("Could not write %1"));
+        ::unlink(temp.constData());
+        return fail("Could not write %1", code);
     }
-    if (::close(fd) != 0) return fail(QStringLiteral("Could not write %1"));
-    if (::rename(temp.constData(), target.constData()) != 0)
-        return fail(QStringLiteral("Could not replace %1"));
+    if (::close(fd) != 0) {
+        const int code = errno;
+        ::unlink(temp.constData());
+        return fail("Could not write %1", code);
+    }
+    if (::rename(temp.constData(), target.constData()) != 0) {
+        const int code = errno;
+        ::unlink(temp.constData());
+        return fail("Could not replace %1", code);
+    }
     // The rename is only durable once the folder's own entry list is on disk.
-    if (!syncFolder(folder)) {
-        setError(error, QStringLiteral("Could not flush the folder of %1").arg(name), errno);
-        return false;
-    }
+    if (!syncFolder(folder) && options.folderFlushRequired)
+        return fail("Could not flush the folder of %1", errno);
     return true;
+}
+
+bool write(const QString& path, QByteArrayView bytes, int mode, QString* error) {
+    return write(path, bytes, Options{.mode = mode}, error);
 }
 
 bool moveAside(const QString& path, const QString& folder, const QString& stem,

@@ -7,10 +7,37 @@
 // finds the old content or the new, whole.
 namespace AtomicFile {
 
+// How `write` treats permissions, the temporary file and failures. The
+// defaults suit the program's own private files.
+struct Options {
+    // The written file's permission bits, whatever the user's umask.
+    int mode = 0600;
+    // Instead of `mode`: a file that is replaced keeps the bits it has, and a
+    // new one gets those of any file the user makes (0666 less the umask).
+    bool keepPermissions = false;
+    // The temporary file is named `tempPrefix`, six random letters or digits
+    // and `tempSuffix`. An empty prefix stands for a dot, the target's name
+    // and a dot; a short fixed one keeps a long target name from making the
+    // temporary name too long for the file system.
+    QByteArray tempPrefix;
+    QByteArray tempSuffix;
+    // `error` gets the system's own text alone, not "Could not write
+    // <name>: <text>".
+    bool systemTextOnly = false;
+    // Whether a failed flush of the folder after the rename fails the write.
+    // The new content is in place by then; only the rename's survival of a
+    // power cut is in doubt.
+    bool folderFlushRequired = true;
+};
+
 // Writes `bytes` to a new file beside `path`, flushes it to the disk, renames
-// it over `path` and flushes the folder. `mode` is the new file's permission
-// bits. False, with the reason in `error`, when any step fails; then `path`
-// is untouched and no temporary file is left behind.
+// it over `path` and flushes the folder. False, with the reason in `error`,
+// when any step fails; then `path` is untouched (unless only the folder
+// flush failed) and no temporary file is left behind.
+bool write(const QString& path, QByteArrayView bytes, const Options& options,
+           QString* error = nullptr);
+
+// The same with the default options and `mode` as the permission bits.
 bool write(const QString& path, QByteArrayView bytes, int mode = 0600, QString* error = nullptr);
 
 // Moves the entry at `path` (file, folder or link) to a name in `folder` made

@@ -1,30 +1,20 @@
 #include "book/store.h"
 
+#include "book/atomicfile.h"
+
 #include <QByteArray>
 #include <QDate>
-#include <QFile>
-#include <QFileInfo>
 #include <QHash>
-#include <QRandomGenerator>
 #include <QStringEncoder>
 
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
+#include <cstdio>
 #include <vector>
 
 namespace {
 
 constexpr qint64 kMsecsPerDay = 86400000;
 constexpr qint64 kJulianDayOfEpoch = 2440588; // 1970-01-01
-
-QString systemError(int code) {
-    return QString::fromLocal8Bit(std::strerror(code));
-}
 
 // The UTC calendar date of an instant given as milliseconds since the epoch,
 // as yyyy-MM-dd: plain arithmetic, far cheaper per line than a time-zone
@@ -95,80 +85,6 @@ private:
     QStringEncoder m_encoder{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
 };
 
-bool writeAll(int fd, const QByteArray& bytes) {
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
-// Replaces the file at `path` whole: the bytes go to a new file beside it,
-// which is flushed to the disk and renamed over the old one, so a reader
-// (or the disk after a power cut) has the old file or the new one, never a
-// mixture. On failure the old file stays as it was, nothing is left behind,
-// and `error` holds the system's own text for what went wrong.
-bool replaceFile(const QString& path, const QByteArray& bytes, QString* error) {
-    const QFileInfo info(path);
-    const QByteArray folder = QFile::encodeName(info.absolutePath());
-    const QByteArray target = QFile::encodeName(info.absoluteFilePath());
-    const auto fail = [&](int code) {
-        if (error) *error = systemError(code);
-        return false;
-    };
-
-    // A short name of our own, so a long target name cannot make the
-    // temporary one too long for the file system.
-    QByteArray temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder + "/.tillora-export-" +
-               QByteArray::number(QRandomGenerator::global()->generate64(), 36) + ".tmp";
-        // Created like any new file, so the user's umask decides who may
-        // read it.
-        fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST) return fail(errno);
-    }
-    if (fd < 0) return fail(EEXIST);
-
-    const auto abandon = [&](int code) {
-        ::close(fd);
-        ::unlink(temp.constData());
-        return fail(code);
-    };
-    // A replaced file keeps the permissions the user gave it.
-    struct stat existing;
-    if (::stat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode) &&
-        ::fchmod(fd, existing.st_mode & 07777) != 0)
-        return abandon(errno);
-    if (!writeAll(fd, bytes) || ::fsync(fd) != 0) return abandon(errno);
-    if (::close(fd) != 0) {
-        const int code = errno;
-        ::unlink(temp.constData());
-        return fail(code);
-    }
-    if (::rename(temp.constData(), target.constData()) != 0) {
-        const int code = errno;
-        ::unlink(temp.constData());
-        return fail(code);
-    }
-    // Makes the rename itself durable. The new file is in place already, so
-    // a failure here is no failure of the export.
-    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (dirFd >= 0) {
-        ::fsync(dirFd);
-        ::close(dirFd);
-    }
-    return true;
-}
-
 } // namespace
 
 bool Store::exportCSV(const QString& path, QString* error) const {
@@ -234,5 +150,15 @@ bool Store::exportCSV(const QString& path, QString* error) const {
         cells.text(t.note);
         out.append('\n');
     }
-    return replaceFile(path, out, error);
+    // A document of the user's, not a private file: a replaced export keeps
+    // the permissions the user gave it, a new one is made like any other new
+    // file, and the temporary name stays short whatever the target is called.
+    // Once the new file is in place, a failed folder flush is no failed export.
+    AtomicFile::Options options;
+    options.keepPermissions = true;
+    options.tempPrefix = ".tillora-export-";
+    options.tempSuffix = ".tmp";
+    options.systemTextOnly = true;
+    options.folderFlushRequired = false;
+    return AtomicFile::write(path, out, options, error);
 }

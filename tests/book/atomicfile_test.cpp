@@ -1,0 +1,129 @@
+#include "book/atomicfile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+// Sets the process's umask for one test and gives the old one back.
+class ScopedUmask {
+public:
+    explicit ScopedUmask(mode_t mask) : m_old(::umask(mask)) {}
+    ~ScopedUmask() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
+
+class AtomicWrite : public ::testing::Test {
+protected:
+    QString path(const QString& name = QStringLiteral("out.json")) const {
+        return dir.filePath(name);
+    }
+    QStringList entries() const {
+        return QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDir::Name);
+    }
+    static int modeOf(const QString& file) {
+        struct stat st;
+        if (::stat(QFile::encodeName(file).constData(), &st) != 0) return -1;
+        return int(st.st_mode & 07777);
+    }
+    static QByteArray read(const QString& file) {
+        QFile f(file);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+    }
+    static bool put(const QString& file, const QByteArray& bytes, int mode) {
+        QFile f(file);
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size() &&
+               ::chmod(QFile::encodeName(file).constData(), mode_t(mode)) == 0;
+    }
+
+    QTemporaryDir dir;
+};
+
+TEST_F(AtomicWrite, AFixedModeIsExactWhateverTheUmaskAndTheOldFile) {
+    for (const int mask : {0, 022, 077}) {
+        for (const int mode : {0600, 0644}) {
+            SCOPED_TRACE(
+                QStringLiteral("umask %1, mode %2").arg(mask, 0, 8).arg(mode, 0, 8).toStdString());
+            const ScopedUmask scopedUmask{mode_t(mask)};
+            QFile::remove(path());
+            QString error;
+            ASSERT_TRUE(AtomicFile::write(path(), "new", mode, &error)) << error.toStdString();
+            EXPECT_EQ(modeOf(path()), mode);
+
+            ASSERT_TRUE(put(path(), "old", 0666));
+            ASSERT_TRUE(AtomicFile::write(path(), "newer", mode, &error)) << error.toStdString();
+            EXPECT_EQ(read(path()), "newer");
+            EXPECT_EQ(modeOf(path()), mode);
+            EXPECT_EQ(entries(), QStringList{"out.json"});
+        }
+    }
+}
+
+TEST_F(AtomicWrite, KeptPermissionsComeFromTheOldFileOrElseTheUmask) {
+    AtomicFile::Options options;
+    options.keepPermissions = true;
+    for (const int mask : {022, 027, 077}) {
+        SCOPED_TRACE(QStringLiteral("umask %1").arg(mask, 0, 8).toStdString());
+        const ScopedUmask scopedUmask{mode_t(mask)};
+        QFile::remove(path());
+        ASSERT_TRUE(AtomicFile::write(path(), "new", options));
+        EXPECT_EQ(modeOf(path()), 0666 & ~mask);
+
+        ASSERT_TRUE(put(path(), "old", 0604));
+        ASSERT_TRUE(AtomicFile::write(path(), "newer", options));
+        EXPECT_EQ(read(path()), "newer");
+        EXPECT_EQ(modeOf(path()), 0604);
+        EXPECT_EQ(entries(), QStringList{"out.json"});
+    }
+}
+
+// Each failure names the step and the file, or gives the system's text alone;
+// the old entry stays as it was and nothing is left beside it.
+TEST_F(AtomicWrite, FailuresLeaveEverythingAsItWasAndSayWhy) {
+    struct Case {
+        const char* target;
+        bool systemTextOnly;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"missing/out.json", false, "Could not write out.json: No such file or directory"},
+        {"missing/out.json", true, "No such file or directory"},
+        {"folder", false, "Could not replace folder: Is a directory"},
+        {"folder", true, "Is a directory"},
+    };
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("folder/inside")));
+    const QStringList before = entries();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.target);
+        AtomicFile::Options options;
+        options.systemTextOnly = c.systemTextOnly;
+        QString error;
+        EXPECT_FALSE(AtomicFile::write(path(c.target), "new", options, &error));
+        EXPECT_EQ(error, QString::fromUtf8(c.error));
+        EXPECT_EQ(entries(), before);
+        EXPECT_TRUE(QFileInfo(path(QStringLiteral("folder/inside"))).isDir());
+    }
+}
+
+TEST_F(AtomicWrite, AShortTemporaryNameLetsTheLongestTargetNameBeWritten) {
+    const QString name = QString(255 - 5, u'n') + QStringLiteral(".json");
+    AtomicFile::Options options;
+    options.tempPrefix = ".t-";
+    options.tempSuffix = ".tmp";
+    QString error;
+    ASSERT_TRUE(AtomicFile::write(path(name), "long", options, &error)) << error.toStdString();
+    EXPECT_EQ(read(path(name)), "long");
+    EXPECT_EQ(entries(), QStringList{name});
+}
+
+} // namespace
