@@ -75,16 +75,9 @@ void Store::pay(const Bill& bill, const std::optional<Decimal>& amount, const QD
         next.bills[i].history.append(Bill::Payment{on, paid, bill.due});
         setBook(std::move(next));
     }
-    {
-        const qsizetype i = indexOfBill(m_book.bills, bill.id);
-        if (i < 0) return;
-        Book next = m_book;
-        if (const auto due = ::next(bill.repeats, bill.due))
-            next.bills[i].due = *due;
-        else
-            next.bills[i].active = false;
-        setBook(std::move(next));
-    }
+    // The next due date, or the end of a one-time bill: what skipping does.
+    if (indexOfBill(m_book.bills, bill.id) < 0) return;
+    skip(bill);
 
     setStatus(QStringLiteral("Paid ") + bill.name + QStringLiteral(": ") + Money::s(paid) +
               QStringLiteral("."));
