@@ -12,6 +12,12 @@ void FileDialogSaveChooser::setDialog(QObject* dialog) {
     Q_EMIT dialogChanged();
 }
 
+void FileDialogSaveChooser::setFolder(const QString& folder) {
+    if (folder == m_folder) return;
+    m_folder = folder;
+    Q_EMIT folderChanged();
+}
+
 QString FileDialogSaveChooser::questionName() const {
     return QFileInfo(m_question).fileName();
 }
@@ -30,7 +36,9 @@ void FileDialogSaveChooser::choose(const Request& request,
     if (auto previous = std::exchange(m_chosen, nullptr)) previous(std::nullopt);
     m_chosen = std::move(done);
 
-    QString folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    QString folder = m_folder;
+    if (folder.isEmpty())
+        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     if (folder.isEmpty() || !QFileInfo(folder).isDir()) folder = QDir::homePath();
     m_dialog->setProperty("title", request.title);
     m_dialog->setProperty("nameFilters", QStringList{request.typeName + QStringLiteral(" (*.") +
@@ -57,11 +65,17 @@ bool FileDialogSaveChooser::dialogIsQtsOwn() const {
 void FileDialogSaveChooser::dialogAccepted(const QUrl& file) {
     auto done = std::exchange(m_chosen, nullptr);
     if (!done) return;
-    if (!file.isLocalFile()) {
+    // Qt's own dialog hands back a bare absolute path, without "file:".
+    QString path;
+    if (file.isLocalFile())
+        path = file.toLocalFile();
+    else if (file.scheme().isEmpty() && QDir::isAbsolutePath(file.path()))
+        path = file.path();
+    if (path.isEmpty()) {
         done(std::nullopt);
         return;
     }
-    done(Choice{file.toLocalFile(), !m_ownDialog});
+    done(Choice{path, !m_ownDialog});
 }
 
 void FileDialogSaveChooser::dialogRejected() {

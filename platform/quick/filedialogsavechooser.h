@@ -30,6 +30,9 @@ class FileDialogSaveChooser : public SaveFileChooser {
     QML_ELEMENT
     // The FileDialog it drives.
     Q_PROPERTY(QObject* dialog READ dialog WRITE setDialog NOTIFY dialogChanged)
+    // The folder the dialog opens in; empty for the user's documents folder
+    // (or home when there is none).
+    Q_PROPERTY(QString folder READ folder WRITE setFolder NOTIFY folderChanged)
     // The file name and the folder of the replace question being asked.
     Q_PROPERTY(QString questionName READ questionName NOTIFY questionChanged)
     Q_PROPERTY(QString questionFolder READ questionFolder NOTIFY questionChanged)
@@ -39,6 +42,8 @@ public:
 
     QObject* dialog() const { return m_dialog; }
     void setDialog(QObject* dialog);
+    QString folder() const { return m_folder; }
+    void setFolder(const QString& folder);
     QString questionName() const;
     QString questionFolder() const;
 
@@ -56,12 +61,14 @@ public:
 
 Q_SIGNALS:
     void dialogChanged();
+    void folderChanged();
     void questionChanged();
     // The view should show the replace question about questionName.
     void questionAsked();
 
 private:
     QPointer<QObject> m_dialog;
+    QString m_folder;
     std::function<void(std::optional<Choice>)> m_chosen;
     bool m_ownDialog = false;
     QString m_question;
