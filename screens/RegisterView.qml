@@ -154,6 +154,12 @@ Item {
                     objectName: "registerRow"
                     width: list.width - (scrollBar.visible ? scrollBar.width + 2 : 0)
                     look: view.look
+                    // A row waiting in the pool for reuse shows nothing,
+                    // not even to accessibility.
+                    property bool pooled: false
+                    visible: !pooled
+                    ListView.onPooled: pooled = true
+                    ListView.onReused: pooled = false
 
                     TxRow {
                         look: view.look
