@@ -62,6 +62,7 @@ Item {
 
                 RowLayout {
                     Layout.preferredWidth: 240
+                    Layout.maximumWidth: 240
                     spacing: 8
                     Text {
                         text: "Account"
