@@ -23,22 +23,13 @@
 namespace {
 Settings* s_palette = nullptr;
 
-void save(const QImage& image, const QString& path) {
-    if (image.isNull() || !image.save(path))
-        std::fprintf(stderr, "not saved: %s\n", qPrintable(path));
-    else
-        std::printf("%s\n", qPrintable(path));
-}
-
 ShellHarness::Options options(const QString& look, double zoom, QSize size, bool big = true) {
     ShellHarness::Options o;
     o.look = look;
     o.zoom = zoom;
     o.size = size;
+    o.palette = s_palette;
     if (big) o.seed = [](Store& store) { store.setBook(generatedBook()); };
-    o.beforeEngine = [](Settings& settings) {
-        s_palette->setValue(QStringLiteral("look"), settings.stringValue(QStringLiteral("look")));
-    };
     return o;
 }
 
@@ -73,18 +64,20 @@ int main(int argc, char** argv) {
     for (const QString& look : {QStringLiteral("studio"), QStringLiteral("carbon")}) {
         for (const Shot& shot : shots) {
             ShellHarness shell(options(look, shot.zoom, shot.size));
-            save(shell.grab(),
-                 QStringLiteral("%1/dashboard-%2-%3.png").arg(out, look, QLatin1String(shot.name)));
+            saveShot(
+                shell.grab(),
+                QStringLiteral("%1/dashboard-%2-%3.png").arg(out, look, QLatin1String(shot.name)));
             show(shell, Screen::Value::register_);
-            save(shell.grab(),
-                 QStringLiteral("%1/register-%2-%3.png").arg(out, look, QLatin1String(shot.name)));
+            saveShot(
+                shell.grab(),
+                QStringLiteral("%1/register-%2-%3.png").arg(out, look, QLatin1String(shot.name)));
         }
     }
     {
         ShellHarness shell(options(QStringLiteral("ice"), 1.0, QSize(1380, 900), false));
-        save(shell.grab(), out + QStringLiteral("/dashboard-empty-ice.png"));
+        saveShot(shell.grab(), out + QStringLiteral("/dashboard-empty-ice.png"));
         show(shell, Screen::Value::register_);
-        save(shell.grab(), out + QStringLiteral("/register-empty-ice.png"));
+        saveShot(shell.grab(), out + QStringLiteral("/register-empty-ice.png"));
     }
     {
         ShellHarness shell(options(QStringLiteral("rose"), 1.0, QSize(1380, 900)));
@@ -94,7 +87,7 @@ int main(int argc, char** argv) {
             const QPointF at = row->mapToScene(QPointF(row->width() / 2, row->height() / 2));
             QTest::mouseClick(shell.window(), Qt::RightButton, Qt::NoModifier, at.toPoint());
         }
-        save(shell.grab(), out + QStringLiteral("/register-menu-rose.png"));
+        saveShot(shell.grab(), out + QStringLiteral("/register-menu-rose.png"));
     }
     return 0;
 }

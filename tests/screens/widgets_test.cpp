@@ -5,41 +5,11 @@
 
 #include "monthlychart.h"
 #include "screens/widgets.h"
+#include "tests/support/scopedenv.h"
 
 using namespace screenstest;
 
 namespace {
-
-// Sets the locale variables for as long as it lives; unset ones stay unset.
-class ScopedLocale {
-public:
-    ScopedLocale(const char* all, const char* time, const char* lang) {
-        for (const auto& [name, value] :
-             {std::pair{"LC_ALL", all}, {"LC_TIME", time}, {"LANG", lang}}) {
-            m_saved.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
-            if (value)
-                qputenv(name, value);
-            else
-                qunsetenv(name);
-        }
-    }
-    ~ScopedLocale() {
-        for (const auto& s : m_saved) {
-            if (s.set)
-                qputenv(s.name, s.value);
-            else
-                qunsetenv(s.name);
-        }
-    }
-
-private:
-    struct Saved {
-        const char* name;
-        bool set;
-        QByteArray value;
-    };
-    QList<Saved> m_saved;
-};
 
 struct DateCase {
     const char* all;
@@ -68,7 +38,7 @@ TEST(Dates, FollowTheDateLocaleOfTheEnvironment) {
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.all ? c.all : "-") + " " + (c.time ? c.time : "-") + " " +
                      (c.lang ? c.lang : "-"));
-        ScopedLocale locale(c.all, c.time, c.lang);
+        ScopedEnv env{{"LC_ALL", c.all}, {"LC_TIME", c.time}, {"LANG", c.lang}};
         EXPECT_EQ(tlDate(march3), QString::fromUtf8(c.date));
         EXPECT_EQ(tlShort(march3), QString::fromUtf8(c.shortText));
         EXPECT_EQ(tlMonth(march3), QString::fromUtf8(c.month));

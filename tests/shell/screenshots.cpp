@@ -26,23 +26,12 @@ QDateTime pinnedNow() {
     return QDateTime(QDate(2026, 3, 12), QTime(15, 0), Qt::UTC);
 }
 
-void save(const QImage& image, const QString& path) {
-    if (image.isNull() || !image.save(path))
-        std::fprintf(stderr, "not saved: %s\n", qPrintable(path));
-    else
-        std::printf("%s\n", qPrintable(path));
-}
-
 ShellHarness::Options options(const QString& look, double zoom) {
     ShellHarness::Options o;
     o.look = look;
     o.zoom = zoom;
     o.seed = [](Store& store) { seedBook(store, pinnedNow()); };
-    // The standard controls take their palette from the look of the
-    // defaults that the kit was installed with.
-    o.beforeEngine = [](Settings& settings) {
-        s_palette->setValue(QStringLiteral("look"), settings.stringValue(QStringLiteral("look")));
-    };
+    o.palette = s_palette;
     return o;
 }
 } // namespace
@@ -62,39 +51,39 @@ int main(int argc, char** argv) {
     for (const QString& look : {QStringLiteral("studio"), QStringLiteral("carbon")}) {
         for (const double zoom : {1.0, 1.5}) {
             ShellHarness shell(options(look, zoom));
-            save(shell.grab(),
-                 QStringLiteral("%1/main-%2-%3.png").arg(out, look).arg(int(zoom * 100)));
+            saveShot(shell.grab(),
+                     QStringLiteral("%1/main-%2-%3.png").arg(out, look).arg(int(zoom * 100)));
         }
     }
     {
         ShellHarness shell(options(QStringLiteral("studio"), 1.0));
         shell.click(shell.find(QStringLiteral("row_Bills")));
         shell.click(shell.find(QStringLiteral("moneyInKey")));
-        save(shell.grab(), out + QStringLiteral("/sheet-studio.png"));
+        saveShot(shell.grab(), out + QStringLiteral("/sheet-studio.png"));
         shell.key(Qt::Key_Escape);
         shell.click(shell.find(QStringLiteral("helpKey")));
-        save(shell.grab(), out + QStringLiteral("/help-sheet-studio.png"));
+        saveShot(shell.grab(), out + QStringLiteral("/help-sheet-studio.png"));
     }
     {
         ShellHarness shell(options(QStringLiteral("graphite"), 2.0));
         // The Help key lies below the window at this zoom.
         qobject_cast<RootState*>(shell.nav())->open(TLSheet::help());
-        save(shell.grab(), out + QStringLiteral("/help-sheet-graphite-200.png"));
+        saveShot(shell.grab(), out + QStringLiteral("/help-sheet-graphite-200.png"));
     }
     {
         ShellHarness::Options o = options(QStringLiteral("ice"), 1.0);
         o.requireUnlock = true;
         ShellHarness shell(o);
-        save(shell.grab(), out + QStringLiteral("/lock-ice.png"));
+        saveShot(shell.grab(), out + QStringLiteral("/lock-ice.png"));
         shell.lock.ask(QStringLiteral("Open your Tillora"), QStringLiteral("Password: "), false,
                        [](std::optional<QString>) {});
         shell.settle();
-        save(shell.grab(), out + QStringLiteral("/lock-prompt-ice.png"));
+        saveShot(shell.grab(), out + QStringLiteral("/lock-prompt-ice.png"));
         shell.lock.cancel();
         shell.owner.available = false;
         shell.lock.refresh();
         shell.settle();
-        save(shell.grab(), out + QStringLiteral("/lock-cannot-ice.png"));
+        saveShot(shell.grab(), out + QStringLiteral("/lock-cannot-ice.png"));
     }
     {
         ShellHarness::Options o = options(QStringLiteral("rose"), 1.0);
@@ -103,7 +92,7 @@ int main(int argc, char** argv) {
             if (file.open(QIODevice::WriteOnly)) file.write("{ not a money file");
         };
         ShellHarness shell(o);
-        save(shell.grab(), out + QStringLiteral("/set-aside-rose.png"));
+        saveShot(shell.grab(), out + QStringLiteral("/set-aside-rose.png"));
     }
     {
         ShellHarness shell(options(QStringLiteral("lavender"), 1.0));
@@ -115,7 +104,7 @@ int main(int argc, char** argv) {
         tx.accountID = shell.store->activeAccounts().first().id;
         tx.amount = *Decimal::parse(QStringLiteral("-12"));
         shell.store->add(tx);
-        save(shell.grab(), out + QStringLiteral("/save-failed-lavender.png"));
+        saveShot(shell.grab(), out + QStringLiteral("/save-failed-lavender.png"));
         QDir(moneyFile).removeRecursively();
     }
     {
@@ -123,7 +112,7 @@ int main(int argc, char** argv) {
         TLHelpWindow::show(0);
         (void)QTest::qWaitForWindowExposed(TLHelpWindow::window());
         shell.settle(200);
-        save(TLHelpWindow::window()->grabWindow(), out + QStringLiteral("/help-window.png"));
+        saveShot(TLHelpWindow::window()->grabWindow(), out + QStringLiteral("/help-window.png"));
     }
     return 0;
 }

@@ -7,6 +7,8 @@
 #include <QDir>
 #include <QTest>
 
+#include <cstdio>
+
 ShellHarness::ShellHarness(const Options& options) {
     settings = std::make_unique<Settings>(options.defaultsFile.isEmpty()
                                               ? folder.filePath(QStringLiteral("defaults.ini"))
@@ -25,6 +27,9 @@ ShellHarness::ShellHarness(const Options& options) {
     lock.setOwnerCheck(&owner);
     notices = std::make_unique<NoticeModel>(*store);
 
+    if (options.palette)
+        options.palette->setValue(QStringLiteral("look"),
+                                  settings->stringValue(QStringLiteral("look")));
     if (options.beforeEngine) options.beforeEngine(*settings);
     engine = std::make_unique<QQmlApplicationEngine>();
     Shell::prepare(*engine);
@@ -127,6 +132,13 @@ void ShellHarness::type(const QString& text) const {
 QImage ShellHarness::grab() const {
     settle(100);
     return window() ? window()->grabWindow() : QImage();
+}
+
+void saveShot(const QImage& image, const QString& path) {
+    if (image.isNull() || !image.save(path))
+        std::fprintf(stderr, "not saved: %s\n", qPrintable(path));
+    else
+        std::printf("%s\n", qPrintable(path));
 }
 
 QString appFolderIn(const QString& dataHome) {

@@ -29,6 +29,10 @@ public:
         std::function<void(const QString& appFolder)> beforeStore; // lay files down
         std::function<void(Store&)> seed; // fill the book once the store exists
         std::function<void(Settings&)> beforeEngine;
+        // The defaults the appearance kit was installed with (pictures for
+        // people): they take the window's look before the engine starts, so
+        // that the standard controls are drawn in its palette.
+        Settings* palette = nullptr;
         QSize size = QSize(1380, 900);
         QString defaultsFile; // empty: a fresh file in the throwaway folder
     };
@@ -70,6 +74,10 @@ public:
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
+
+// Writes a picture for people and prints where it went (or that it was not
+// saved).
+void saveShot(const QImage& image, const QString& path);
 
 // The application folder inside a data home.
 QString appFolderIn(const QString& dataHome);
