@@ -87,26 +87,33 @@ RowBG {
         }
     }
 
+    // The menu is made on the first right-click: most lines never need one.
+    property var menu: null
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: eventPoint => menu.popup(line, eventPoint.position.x, eventPoint.position.y)
+        onTapped: eventPoint => {
+            if (!line.menu) line.menu = menuComponent.createObject(line)
+            line.menu.popup(line, eventPoint.position.x, eventPoint.position.y)
+        }
     }
 
-    VQMenu {
-        id: menu
-        objectName: "billMenu"
-        look: line.look
-        VQMenuItem {
-            text: "Mark paid\u2026"
-            onTriggered: Records.payBill(line.store, line.nav, line.billId)
-        }
-        VQMenuItem {
-            text: "Skip this one"
-            onTriggered: Records.skipBill(line.store, line.billId)
-        }
-        VQMenuItem {
-            text: "Edit\u2026"
-            onTriggered: Records.editBill(line.store, line.nav, line.billId)
+    Component {
+        id: menuComponent
+        VQMenu {
+            objectName: "billMenu"
+            look: line.look
+            VQMenuItem {
+                text: "Mark paid\u2026"
+                onTriggered: Records.payBill(line.store, line.nav, line.billId)
+            }
+            VQMenuItem {
+                text: "Skip this one"
+                onTriggered: Records.skipBill(line.store, line.billId)
+            }
+            VQMenuItem {
+                text: "Edit\u2026"
+                onTriggered: Records.editBill(line.store, line.nav, line.billId)
+            }
         }
     }
 }

@@ -133,6 +133,10 @@ Item {
                 clip: true
                 spacing: 5
                 reuseItems: true
+                // Rows are made as they scroll into view (from the pool, so
+                // cheaply); none are kept ready, so that a new filter or
+                // search redraws only what shows.
+                cacheBuffer: 0
                 boundsBehavior: Flickable.StopAtBounds
                 model: registerModel
                 ScrollBar.vertical: ScrollBar {
@@ -178,7 +182,7 @@ Item {
                     }
                     TapHandler {
                         acceptedButtons: Qt.RightButton
-                        onTapped: eventPoint => rowMenu.show(txRow, eventPoint.position)
+                        onTapped: eventPoint => view.showRowMenu(txRow, eventPoint.position)
                     }
                 }
 
@@ -193,42 +197,48 @@ Item {
         }
     }
 
-    // One menu for every row; it acts on the row it was opened on, found by
-    // its id in the store when an entry is chosen.
-    VQMenu {
-        id: rowMenu
-        objectName: "rowMenu"
-        property string rowId
-        property bool isTransfer: false
-        property string markTitle
+    // One menu for every row, made on the first right-click; it acts on the
+    // row it was opened on, found by its id in the store when an entry is
+    // chosen.
+    property var rowMenu: null
+    function showRowMenu(row, position) {
+        if (!rowMenu) rowMenu = rowMenuComponent.createObject(view)
+        rowMenu.rowId = row.rowId
+        rowMenu.isTransfer = row.isTransfer
+        rowMenu.markTitle = row.markTitle
+        rowMenu.popup(row, position.x, position.y)
+    }
 
-        function show(row, position) {
-            rowId = row.rowId
-            isTransfer = row.isTransfer
-            markTitle = row.markTitle
-            popup(row, position.x, position.y)
-        }
+    Component {
+        id: rowMenuComponent
+        VQMenu {
+            id: menu
+            objectName: "rowMenu"
+            property string rowId
+            property bool isTransfer: false
+            property string markTitle
 
-        look: view.look
-        VQMenuItem {
-            objectName: "editItem"
-            text: "Edit\u2026"
-            visible: !rowMenu.isTransfer
-            enabled: visible
-            height: visible ? implicitHeight : 0
-            onTriggered: registerModel.openTransaction(view.nav, rowMenu.rowId)
-        }
-        VQMenuItem {
-            objectName: "markItem"
-            text: rowMenu.markTitle
-            onTriggered: registerModel.toggleCleared(rowMenu.rowId)
-        }
-        VQMenuSeparator {}
-        VQMenuItem {
-            objectName: "deleteItem"
-            text: "Delete"
-            destructive: true
-            onTriggered: registerModel.remove(rowMenu.rowId)
+            look: view.look
+            VQMenuItem {
+                objectName: "editItem"
+                text: "Edit\u2026"
+                visible: !menu.isTransfer
+                enabled: visible
+                height: visible ? implicitHeight : 0
+                onTriggered: registerModel.openTransaction(view.nav, menu.rowId)
+            }
+            VQMenuItem {
+                objectName: "markItem"
+                text: menu.markTitle
+                onTriggered: registerModel.toggleCleared(menu.rowId)
+            }
+            VQMenuSeparator {}
+            VQMenuItem {
+                objectName: "deleteItem"
+                text: "Delete"
+                destructive: true
+                onTriggered: registerModel.remove(menu.rowId)
+            }
         }
     }
 }

@@ -7,7 +7,6 @@
 
 #include <QFileInfo>
 #include <QSet>
-#include <QStringMatcher>
 
 #include <algorithm>
 
@@ -205,22 +204,41 @@ void RegisterModel::rebuildBookCaches() {
     s.start.push_back(s.text.size());
 }
 
-bool RegisterModel::passes(qsizetype index, const DateRange& month, const QString& query,
-                           const QStringMatcher& matcher) const {
-    const Transaction& t = m_store->book().transactions[index];
-    if (m_account && *m_account != t.accountID) return false;
-    if (m_flow == 1 && t.amount.sign() <= 0) return false;
-    if (m_flow != 0 && m_flow != 1 && t.amount.sign() >= 0) return false;
-    if (m_monthOnly && !month.contains(t.date)) return false;
-    if (query.isEmpty()) return true;
+std::vector<bool> RegisterModel::searchHits(const QString& query) const {
+    const std::vector<qsizetype>& start = m_searchText.start;
+    const size_t n = start.empty() ? 0 : start.size() - 1;
+    std::vector<bool> hits(n, false);
     if (query.contains(QChar(0))) {
         // The separator itself: look field by field.
-        return t.payee.toLower().contains(query) || t.category.toLower().contains(query) ||
-               t.note.toLower().contains(query);
+        const QList<Transaction>& all = m_store->book().transactions;
+        for (size_t i = 0; i < n && i < size_t(all.size()); ++i) {
+            const Transaction& t = all[qsizetype(i)];
+            hits[i] = t.payee.toLower().contains(query) || t.category.toLower().contains(query) ||
+                      t.note.toLower().contains(query);
+        }
+        return hits;
     }
-    const qsizetype from = m_searchText.start[size_t(index)];
-    const qsizetype to = m_searchText.start[size_t(index) + 1];
-    return matcher.indexIn(QStringView(m_searchText.text).sliced(from, to - from)) >= 0;
+    // One pass over the whole text; a match cannot cross from one field
+    // into the next, since the query holds no separator. After a hit the
+    // search goes on at the next transaction.
+    const QStringView text(m_searchText.text);
+    // Candidates by their first character (the fast search of one
+    // character), each checked for the rest.
+    const QChar first = query.front();
+    const QStringView rest = QStringView(query).sliced(1);
+    const auto next = [&](qsizetype from) {
+        for (qsizetype at = text.indexOf(first, from); at >= 0; at = text.indexOf(first, at + 1))
+            if (text.sliced(at + 1).startsWith(rest)) return at;
+        return qsizetype(-1);
+    };
+    size_t row = 0;
+    for (qsizetype at = next(0); at >= 0; at = next(start[row])) {
+        while (row + 1 < n && start[row + 1] <= at)
+            ++row;
+        hits[row] = true;
+        if (++row >= n) break;
+    }
+    return hits;
 }
 
 void RegisterModel::recompute() {
@@ -236,19 +254,28 @@ void RegisterModel::recompute() {
 
     const QList<Transaction>& all = m_store->book().transactions;
     const QString query = m_search.toLower();
-    const QStringMatcher matcher(query);
+    const std::vector<bool> hits = query.isEmpty() ? std::vector<bool>() : searchHits(query);
     const DateRange month = m_store->monthRange(Cal::now());
     std::vector<qsizetype> rows;
     std::vector<QUuid> ids;
+    rows.reserve(size_t(all.size()));
+    ids.reserve(size_t(all.size()));
     Decimal in, out;
+    // The tests in their order: account, money in or out, month, search.
     for (qsizetype i = 0; i < all.size(); ++i) {
-        if (!passes(i, month, query, matcher)) continue;
+        const Transaction& t = all[i];
+        if (m_account && *m_account != t.accountID) continue;
+        const int sign = t.amount.sign();
+        if (m_flow == 1 && sign <= 0) continue;
+        if (m_flow != 0 && m_flow != 1 && sign >= 0) continue;
+        if (m_monthOnly && !month.contains(t.date)) continue;
+        if (!query.isEmpty() && !hits[size_t(i)]) continue;
         rows.push_back(i);
-        ids.push_back(all[i].id);
-        if (all[i].amount.sign() > 0)
-            in += all[i].amount;
-        else if (all[i].amount.sign() < 0)
-            out += all[i].amount;
+        ids.push_back(t.id);
+        if (sign > 0)
+            in += t.amount;
+        else if (sign < 0)
+            out += t.amount;
     }
     m_in = in;
     m_out = out;

@@ -133,8 +133,9 @@ private:
     void filtersEdited();
     void recompute();
     void rebuildBookCaches();
-    bool passes(qsizetype index, const DateRange& month, const QString& query,
-                const class QStringMatcher& matcher) const;
+    // Which transactions hold the lower-cased query in their lower-cased
+    // payee, category or note, by position in the book.
+    std::vector<bool> searchHits(const QString& query) const;
     void applyRows(std::vector<qsizetype> rows, std::vector<QUuid> ids, bool reset);
     const Transaction* transactionAt(int row) const;
 

@@ -14,8 +14,13 @@ Item {
     FileDialogSaveChooser {
         id: impl
         dialog: fileDialog
-        onQuestionAsked: question.open()
+        onQuestionAsked: {
+            // Made when first needed: most exports never ask.
+            if (!root.question) root.question = questionComponent.createObject(root)
+            root.question.open()
+        }
     }
+    property var question: null
 
     FileDialog {
         id: fileDialog
@@ -26,11 +31,13 @@ Item {
         onRejected: impl.dialogRejected()
     }
 
-    ReplaceQuestion {
-        id: question
-        look: root.look
-        name: impl.questionName
-        folder: impl.questionFolder
-        onAnswered: replace => impl.answerQuestion(replace)
+    Component {
+        id: questionComponent
+        ReplaceQuestion {
+            look: root.look
+            name: impl.questionName
+            folder: impl.questionFolder
+            onAnswered: replace => impl.answerQuestion(replace)
+        }
     }
 }

@@ -112,6 +112,7 @@ TEST_F(Filters, NarrowTheStoredOrderInEveryCombination) {
         {"two blanks", 0, 0, false, "  ", {"Old"}},
         {"one blank", 0, 0, false, " ", {"Next month", "Last second", "Parent fee", "Old"}},
         {"no match", 0, 0, false, "zzz", {}},
+        {"never across two fields", 0, 0, false, "feekids", {}},
         {"everything at once", 1, 2, true, "e", {"Last second", "Parent fee"}},
     };
     for (const auto& c : cases) {
