@@ -2,10 +2,12 @@
 
 #include "shell.h"
 
+#include "appearance/appearance.h"
 #include "appearance/userdefaults.h"
 
 #include <QDir>
 #include <QTest>
+#include <QTimeZone>
 
 #include <cstdio>
 
@@ -134,7 +136,25 @@ QImage ShellHarness::grab() const {
     return window() ? window()->grabWindow() : QImage();
 }
 
-void saveShot(const QImage& image, const QString& path) {
+PictureRun::PictureRun(int argc, char** argv, const QDateTime& now)
+    : folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".")) {
+    QDir().mkpath(folder);
+    m_palette = std::make_unique<Settings>(m_scratch.filePath(QStringLiteral("palette.ini")));
+    Appearance::install(m_palette.get());
+    m_clock = std::make_unique<FixedClock>(now, QTimeZone("America/New_York"));
+    m_pin = std::make_unique<ScopedClock>(*m_clock);
+}
+
+ShellHarness::Options PictureRun::options(const QString& look, double zoom) {
+    ShellHarness::Options o;
+    o.look = look;
+    o.zoom = zoom;
+    o.palette = m_palette.get();
+    return o;
+}
+
+void PictureRun::save(const QImage& image, const QString& name) const {
+    const QString path = folder + u'/' + name;
     if (image.isNull() || !image.save(path))
         std::fprintf(stderr, "not saved: %s\n", qPrintable(path));
     else

@@ -4,6 +4,7 @@
 #include "noticemodel.h"
 
 #include "book/store.h"
+#include "platform/clock.h"
 #include "platform/settings.h"
 #include "support/fakes.h"
 
@@ -75,9 +76,29 @@ inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
 
-// Writes a picture for people and prints where it went (or that it was not
-// saved).
-void saveShot(const QImage& image, const QString& path);
+// The set-up of a program that draws pictures of the window for people,
+// once its QGuiApplication exists: the folder named on the command line
+// (default "."), the appearance kit installed with defaults that take each
+// harness window's look, and the clock pinned at `now` in New York.
+class PictureRun {
+public:
+    PictureRun(int argc, char** argv, const QDateTime& now);
+
+    // Options for a window in a look at a page zoom, whose standard
+    // controls are drawn in that look.
+    ShellHarness::Options options(const QString& look, double zoom);
+    // Writes a picture into the folder and prints where it went (or that it
+    // was not saved).
+    void save(const QImage& image, const QString& name) const;
+
+    QString folder;
+
+private:
+    QTemporaryDir m_scratch;
+    std::unique_ptr<Settings> m_palette;
+    std::unique_ptr<FixedClock> m_clock;
+    std::unique_ptr<ScopedClock> m_pin;
+};
 
 // The application folder inside a data home.
 QString appFolderIn(const QString& dataHome);
