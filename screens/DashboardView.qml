@@ -27,7 +27,7 @@ Flickable {
     ScrollBar.vertical: ScrollBar {}
 
     DashboardModel {
-        id: model
+        id: dashboard
         store: view.store
     }
 
@@ -41,16 +41,16 @@ Flickable {
             spacing: 10
             Repeater {
                 model: [
-                    { name: "totalTile", label: "Total balance", value: model.totalBalance,
+                    { name: "totalTile", label: "Total balance", value: dashboard.totalBalance,
                       color: "transparent" },
-                    { name: "inTile", label: "In this month", value: model.inThisMonth,
+                    { name: "inTile", label: "In this month", value: dashboard.inThisMonth,
                       color: view.green },
-                    { name: "outTile", label: "Out this month", value: model.outThisMonth,
+                    { name: "outTile", label: "Out this month", value: dashboard.outThisMonth,
                       color: "transparent" },
-                    { name: "netTile", label: "Net this month", value: model.netThisMonth,
-                      color: model.netBelowZero ? view.look.accent : view.green },
+                    { name: "netTile", label: "Net this month", value: dashboard.netThisMonth,
+                      color: dashboard.netBelowZero ? view.look.accent : view.green },
                     { name: "royaltiesTile", label: "Royalties this year",
-                      value: model.royaltiesThisYear, color: "transparent" }
+                      value: dashboard.royaltiesThisYear, color: "transparent" }
                 ]
                 StatTile {
                     required property var modelData
@@ -87,7 +87,7 @@ Flickable {
                             objectName: "monthlyChart"
                             Layout.fillWidth: true
                             Layout.preferredHeight: 220
-                            chart: model.chart
+                            chart: dashboard.chart
                             look: view.look
                         }
                     }
@@ -115,12 +115,12 @@ Flickable {
                         EmptyNote {
                             objectName: "latestEmptyNote"
                             Layout.fillWidth: true
-                            visible: model.noTransactions
+                            visible: dashboard.noTransactions
                             look: view.look
                             text: "Nothing logged yet. Use MONEY IN or MONEY OUT at the top, or import your bank's CSV."
                         }
                         Repeater {
-                            model: model.latest
+                            model: dashboard.latest
                             RowBG {
                                 id: latestRow
                                 required property string rowId
@@ -147,7 +147,7 @@ Flickable {
                                     belowZero: latestRow.belowZero
                                 }
                                 TapHandler {
-                                    onDoubleTapped: model.openTransaction(view.nav, latestRow.rowId)
+                                    onDoubleTapped: dashboard.openTransaction(view.nav, latestRow.rowId)
                                 }
                             }
                         }
@@ -181,7 +181,7 @@ Flickable {
                             }
                         }
                         Repeater {
-                            model: model.accounts
+                            model: dashboard.accounts
                             RowBG {
                                 id: accountRow
                                 required property string rowId
@@ -222,7 +222,7 @@ Flickable {
                                     }
                                 }
                                 TapHandler {
-                                    onDoubleTapped: model.openAccount(view.nav, accountRow.rowId)
+                                    onDoubleTapped: dashboard.openAccount(view.nav, accountRow.rowId)
                                 }
                             }
                         }
@@ -250,12 +250,12 @@ Flickable {
                         }
                         EmptyNote {
                             Layout.fillWidth: true
-                            visible: model.bills.count === 0
+                            visible: dashboard.bills.count === 0
                             look: view.look
                             text: "No bills due in the next two weeks."
                         }
                         Repeater {
-                            model: model.bills
+                            model: dashboard.bills
                             BillLine {
                                 required property string rowId
                                 required name
@@ -295,12 +295,12 @@ Flickable {
                         }
                         EmptyNote {
                             Layout.fillWidth: true
-                            visible: model.royalties.count === 0
+                            visible: dashboard.royalties.count === 0
                             look: view.look
                             text: "Add the royalty statements you expect so nothing slips by."
                         }
                         Repeater {
-                            model: model.royalties
+                            model: dashboard.royalties
                             RowBG {
                                 id: royaltyRow
                                 required property string rowId
@@ -342,7 +342,7 @@ Flickable {
                                         look: view.look
                                         title: "Got it"
                                         lit: true
-                                        onClicked: model.receiveRoyalty(view.nav, royaltyRow.rowId)
+                                        onClicked: dashboard.receiveRoyalty(view.nav, royaltyRow.rowId)
                                     }
                                 }
                             }
