@@ -14,7 +14,9 @@ int main(int argc, char** argv) {
 
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tillora"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("VLQ Tillora"));
+    // No application display name: Qt would append it to every window title
+    // that does not end with it ("VLQ Tillora Help — VLQ Tillora"). The
+    // titles name the application themselves.
     QGuiApplication::setDesktopFileName(QStringLiteral("tillora"));
     TilloraApp tillora;
     return QGuiApplication::exec();
