@@ -39,6 +39,7 @@ TilloraApp::TilloraApp()
         new QQmlComponent(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Tillora/Shell/Main.qml")),
                           QQmlComponent::Asynchronous, this);
 
+    m_notifications.setDesktopEntry(QGuiApplication::desktopFileName());
     m_lock.setOwnerCheck(&m_owner);
     m_store = std::make_unique<Store>(m_settings, m_owner, m_notifications, dataHome());
     Store::setShared(m_store.get());

@@ -3,6 +3,7 @@
 #include "selftest/selftest.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 
 #include <cstring>
 
@@ -18,6 +19,7 @@ int main(int argc, char** argv) {
     // that does not end with it ("VLQ Tillora Help — VLQ Tillora"). The
     // titles name the application themselves.
     QGuiApplication::setDesktopFileName(QStringLiteral("tillora"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/tillora/app/tillora.svg")));
     TilloraApp tillora;
     return QGuiApplication::exec();
 }

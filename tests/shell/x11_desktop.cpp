@@ -249,8 +249,12 @@ TEST_F(TitleTest, TheDesktopShowsTheTitlesAsTheyAre) {
     const QString wmClass = tool("xprop", {"-id", main, "WM_CLASS"});
     EXPECT_TRUE(wmClass.contains(QStringLiteral("\"tillora\", \"Tillora\"")))
         << wmClass.toStdString();
-    const QString icon = tool("xprop", {"-id", main, "-notype", "32c", "_NET_WM_ICON"});
-    EXPECT_TRUE(icon.contains(QStringLiteral("_NET_WM_ICON = "))) << "no window icon";
+    // The program's vector icon, drawn at the sizes the desktop asks for
+    // (nothing else offers it at 128).
+    for (const QString& window : {main, help}) {
+        const QString icon = tool("xprop", {"-id", window, "_NET_WM_ICON"});
+        EXPECT_TRUE(icon.contains(QStringLiteral("Icon (128 x 128)"))) << "no window icon";
+    }
     program.key(QStringLiteral("ctrl+q"));
     EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
 }
