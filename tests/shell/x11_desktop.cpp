@@ -2,6 +2,8 @@
 // outside as a user would: quitting by key, menu and close button, the
 // titles the desktop shows, and the window's place between runs. Run under
 // xvfb-run (ctest does); it starts the window manager itself.
+#include "program_env.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -70,19 +72,7 @@ protected:
 // restarts of the program.
 class Program {
 public:
-    Program() {
-        for (const char* name : {"data", "config", "runtime"})
-            QDir(m_dir.path()).mkdir(QString::fromLatin1(name));
-        QFile::setPermissions(m_dir.filePath("runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        m_env = QProcessEnvironment::systemEnvironment();
-        m_env.insert("XDG_DATA_HOME", m_dir.filePath("data"));
-        m_env.insert("XDG_CONFIG_HOME", m_dir.filePath("config"));
-        m_env.insert("XDG_RUNTIME_DIR", m_dir.filePath("runtime"));
-        m_env.insert("QT_QPA_PLATFORM", "xcb");
-        m_env.insert("LANG", "en_US.UTF-8");
-        m_env.remove("DBUS_SESSION_BUS_ADDRESS"); // no desktop to notify
-    }
+    Program() : m_env(programEnvironment(m_dir, "xcb")) {}
     ~Program() {
         if (m_process.state() != QProcess::NotRunning) {
             m_process.kill();
@@ -162,7 +152,7 @@ public:
     }
 
 private:
-    QTemporaryDir m_dir;
+    QTemporaryDir m_dir; // before m_env, which makes its folders
     QProcessEnvironment m_env;
     QProcess m_process;
     QString m_window;
