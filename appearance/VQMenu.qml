@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Templates as T
 import Tillora.Appearance
 
@@ -32,6 +33,7 @@ T.Menu {
         clip: true
         currentIndex: control.currentIndex
         keyNavigationWraps: false
+        ScrollIndicator.vertical: ScrollIndicator {}
     }
 
     background: Item {

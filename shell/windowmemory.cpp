@@ -62,7 +62,12 @@ WindowMemory::WindowMemory(QWindow* window, Settings& settings, QSize defaultSiz
     connect(window, &QWindow::visibleChanged, this, [this](bool visible) {
         if (!visible) save();
     });
-    connect(qApp, &QCoreApplication::aboutToQuit, this, &WindowMemory::save);
+    // The last word: what the window goes through while it is torn down
+    // afterwards is not the user's doing.
+    connect(qApp, &QCoreApplication::aboutToQuit, this, [this] {
+        save();
+        if (m_window) disconnect(m_window, nullptr, this, nullptr);
+    });
 }
 
 void WindowMemory::show() {
