@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtQuick.Templates as T
 import Tillora.Appearance
 
@@ -24,7 +25,19 @@ T.Menu {
 
     delegate: VQMenuItem {}
 
+    // The widest entry's natural width: the menu is as wide as that, or as
+    // wide as it is made (a picker's menu is as wide as the picker).
+    readonly property real widestEntry: {
+        let widest = 0
+        for (let i = 0; i < count; ++i) {
+            const entry = itemAt(i)
+            if (entry) widest = Math.max(widest, entry.implicitWidth)
+        }
+        return widest
+    }
+
     contentItem: ListView {
+        implicitWidth: control.widestEntry
         implicitHeight: contentHeight
         model: control.contentModel
         interactive: Window.window ? contentHeight + control.topPadding + control.bottomPadding
@@ -32,10 +45,11 @@ T.Menu {
         clip: true
         currentIndex: control.currentIndex
         keyNavigationWraps: false
+        ScrollIndicator.vertical: ScrollIndicator {}
     }
 
     background: Item {
-        implicitWidth: 200
+        implicitWidth: 120
         implicitHeight: 24
         // A dark edge a point outside, then the plate with its light rim.
         Rectangle {

@@ -90,7 +90,7 @@ T.MenuItem {
     }
 
     background: Item {
-        implicitWidth: 180
+        implicitWidth: 100
         implicitHeight: 24
         Rectangle {
             objectName: "highlight"

@@ -18,7 +18,7 @@ T.MenuSeparator {
     bottomPadding: 4
 
     contentItem: Item {
-        implicitWidth: 180
+        implicitWidth: 100
         implicitHeight: 2
         Rectangle {
             objectName: "separatorLine"

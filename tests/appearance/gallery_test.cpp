@@ -217,7 +217,8 @@ TEST(GallerySharpness, TextAndSymbolsStaySharpAt200) {
     const GalleryShot big = renderGallery(testEngine(), QStringLiteral("studio"), 2.0);
     const GalleryShot small = renderGallery(testEngine(), QStringLiteral("studio"), 1.0);
     ASSERT_TRUE(big.error.isEmpty() && small.error.isEmpty());
-    for (const char* name : {"displayTitle", "icons", "keyUnlit"}) {
+    for (const char* name :
+         {"displayTitle", "icons", "keyUnlit", "picker", "segmented", "textField", "checkOn"}) {
         const QRect r = big.rects.value(QString::fromLatin1(name)).toAlignedRect();
         const double sharp = edgeSharpness(big.image, r);
         EXPECT_GE(sharp, 0.7) << name;
