@@ -15,20 +15,19 @@ namespace {
 // Lower case as QString::toLower gives it, without a temporary string for
 // the plain ASCII texts that almost every payee and category is.
 void appendLowered(QString& out, const QString& text) {
-    const QChar* p = text.constData();
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        if (p[i].unicode() >= 0x80) {
-            out += text.toLower();
-            return;
-        }
+    if (!QtPrivate::isAscii(text)) {
+        out += text.toLower();
+        return;
     }
+    const qsizetype n = text.size();
     const qsizetype at = out.size();
     out.resize(at + n);
-    QChar* dst = out.data() + at;
+    const auto* src = reinterpret_cast<const char16_t*>(text.constData());
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data()) + at;
+    // Branch-free, so that the compiler can do many at a time.
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = p[i].unicode();
-        dst[i] = QChar(c >= u'A' && c <= u'Z' ? char16_t(c + 32) : c);
+        const char16_t c = src[i];
+        dst[i] = char16_t(c + (char16_t(c - u'A') < 26 ? 32 : 0));
     }
 }
 
@@ -184,15 +183,23 @@ void RegisterModel::rebuildBookCaches() {
         Q_EMIT filtersChanged(); // the picker's index may have moved
     }
 
+    // The buffer keeps its memory from one book to the next.
     SearchText& s = m_searchText;
-    s.text.clear();
+    const QList<Transaction>& all = book.transactions;
+    s.text.resize(0);
     s.start.clear();
-    s.start.reserve(size_t(book.transactions.size()) + 1);
-    qsizetype reserve = 0;
-    for (const Transaction& t : book.transactions)
-        reserve += t.payee.size() + t.category.size() + t.note.size() + 3;
-    s.text.reserve(reserve);
-    for (const Transaction& t : book.transactions) {
+    s.start.reserve(size_t(all.size()) + 1);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        // Each transaction's texts lie anywhere in memory; asking for them
+        // a few transactions ahead hides most of the wait for them.
+        constexpr qsizetype ahead = 8;
+        if (i + ahead < all.size()) {
+            const Transaction& later = all[i + ahead];
+            __builtin_prefetch(later.payee.constData());
+            __builtin_prefetch(later.category.constData());
+            __builtin_prefetch(later.note.constData());
+        }
+        const Transaction& t = all[i];
         s.start.push_back(s.text.size());
         appendLowered(s.text, t.payee);
         s.text += QChar(0);
