@@ -19,6 +19,11 @@ Flickable {
     property string statusLine
 
     readonly property color green: Looks.c(0x4ADE80)
+    // The lists are filled once the page is complete. While the window is
+    // built in steps at start-up, a list filled as its rows arrive would
+    // lay the page out (and redraw every plate) once per row.
+    property bool ready: false
+    Component.onCompleted: ready = true
 
     contentWidth: width
     contentHeight: page.implicitHeight
@@ -120,7 +125,7 @@ Flickable {
                             text: "Nothing logged yet. Use MONEY IN or MONEY OUT at the top, or import your bank's CSV."
                         }
                         Repeater {
-                            model: dashboard.latest
+                            model: view.ready ? dashboard.latest : null
                             RowBG {
                                 id: latestRow
                                 required property string rowId
@@ -181,7 +186,7 @@ Flickable {
                             }
                         }
                         Repeater {
-                            model: dashboard.accounts
+                            model: view.ready ? dashboard.accounts : null
                             RowBG {
                                 id: accountRow
                                 required property string rowId
@@ -255,7 +260,7 @@ Flickable {
                             text: "No bills due in the next two weeks."
                         }
                         Repeater {
-                            model: dashboard.bills
+                            model: view.ready ? dashboard.bills : null
                             BillLine {
                                 required property string rowId
                                 required name
@@ -300,7 +305,7 @@ Flickable {
                             text: "Add the royalty statements you expect so nothing slips by."
                         }
                         Repeater {
-                            model: dashboard.royalties
+                            model: view.ready ? dashboard.royalties : null
                             RowBG {
                                 id: royaltyRow
                                 required property string rowId
