@@ -14,13 +14,11 @@ Item {
     FileDialogSaveChooser {
         id: impl
         dialog: fileDialog
-        onQuestionAsked: {
-            // Made when first needed: most exports never ask.
-            if (!root.question) root.question = questionComponent.createObject(root)
-            root.question.open()
-        }
+        // Made for each question and gone once it is answered: most exports
+        // never ask, and a plate that leaves the window and comes back is
+        // what Qt 6.4's software renderer mishandles.
+        onQuestionAsked: questionComponent.createObject(root).open()
     }
-    property var question: null
 
     FileDialog {
         id: fileDialog
@@ -37,7 +35,10 @@ Item {
             look: root.look
             name: impl.questionName
             folder: impl.questionFolder
-            onAnswered: replace => impl.answerQuestion(replace)
+            onAnswered: replace => {
+                impl.answerQuestion(replace)
+                destroy()
+            }
         }
     }
 }
