@@ -21,12 +21,15 @@ Item {
     implicitHeight: box
     Accessible.ignored: true
 
-    // The shape is made anew each time the icon comes into a window (a menu
-    // that opens again, a popup): Qt 6.4's software renderer keeps a stale
+    // The shape is made anew each time the icon comes back into a window (a
+    // menu that opens again): Qt 6.4's software renderer keeps a stale
     // pointer to a shape's old scene-graph node and crashes when a new node
-    // lands at the same address.
+    // lands at the same address. Until the icon first leaves a window, the
+    // shape is the one made with it.
+    property bool _inWindow: true
+    onWindowChanged: window => _inWindow = window !== null
     Loader {
-        active: root.known && root.Window.window !== null
+        active: root.known && root._inWindow
         sourceComponent: Shape {
             width: Symbols.viewBox
             height: Symbols.viewBox
