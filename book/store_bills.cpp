@@ -41,8 +41,8 @@ bool Store::isOverdue(const Bill& bill) const {
     return bill.active && bill.due < Cal::startOfToday();
 }
 
-void Store::pay(const Bill& bill, const std::optional<Decimal>& amount, const QDateTime& on,
-                const std::optional<QUuid>& accountID) {
+void Store::pay(Bill bill, std::optional<Decimal> amount, QDateTime on,
+                std::optional<QUuid> accountID) {
     if (indexOfBill(m_book.bills, bill.id) < 0) return;
 
     const Decimal paid = amount.value_or(bill.amount);
@@ -63,7 +63,7 @@ void Store::pay(const Bill& bill, const std::optional<Decimal>& amount, const QD
         t.note = QStringLiteral("Bill payment");
         t.cleared = true;
         t.kind = TxKind::bill;
-        add(t);
+        add(std::move(t));
     }
 
     // Looked up again at each step: an observer of the previous assignment
@@ -83,7 +83,7 @@ void Store::pay(const Bill& bill, const std::optional<Decimal>& amount, const QD
               QStringLiteral("."));
 }
 
-void Store::skip(const Bill& bill) {
+void Store::skip(Bill bill) {
     const qsizetype i = indexOfBill(m_book.bills, bill.id);
     if (i < 0) return;
     Book next = m_book;

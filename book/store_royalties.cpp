@@ -27,8 +27,7 @@ QList<Royalty> Store::pendingRoyalties() const {
     return SortOrder::pendingRoyalties(m_book.royalties);
 }
 
-void Store::receive(const Royalty& royalty, const Decimal& amount, const QDateTime& on,
-                    const std::optional<QUuid>& accountID) {
+void Store::receive(Royalty royalty, Decimal amount, QDateTime on, std::optional<QUuid> accountID) {
     if (indexOfRoyalty(m_book.royalties, royalty.id) < 0) return;
 
     // Every field is its own assignment; the royalty is looked up again each
@@ -64,7 +63,7 @@ void Store::receive(const Royalty& royalty, const Decimal& amount, const QDateTi
         t.note = receiptNote(royalty);
         t.cleared = true;
         t.kind = TxKind::royalty;
-        add(t);
+        add(std::move(t));
     }
 
     // The next statement steps on from the expected date, not the day the
