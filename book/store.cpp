@@ -103,11 +103,10 @@ QString Store::backupsFolder() const {
 
 void Store::save() {
     if (m_loading) return;
-    const std::optional<QByteArray> bytes = MoneyFile::encode(m_book);
+    QString refusal;
+    const std::optional<QByteArray> bytes = MoneyFile::encode(m_book, &refusal);
     if (!bytes) {
-        setSaveError(QStringLiteral("Could not write %1: the book holds an amount that is not "
-                                    "a valid number")
-                         .arg(kMoneyFile));
+        setSaveError(QStringLiteral("Could not write %1: %2").arg(kMoneyFile, refusal));
         return;
     }
     if (m_unreadable && !setAsideUnreadable()) return;

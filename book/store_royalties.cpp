@@ -1,5 +1,6 @@
 #include "book/store.h"
 
+#include "book/codec.h"
 #include "book/money.h"
 #include "platform/clock.h"
 
@@ -67,8 +68,11 @@ void Store::receive(Royalty royalty, Decimal amount, QDateTime on, std::optional
     }
 
     // The next statement steps on from the expected date, not the day the
-    // money came, so a repeating royalty keeps its schedule.
-    if (const auto expected = ::next(royalty.repeats, royalty.expectedDate)) {
+    // money came, so a repeating royalty keeps its schedule. One expected
+    // past the years the money file holds would make the book unwritable.
+    const auto expected = ::next(royalty.repeats, royalty.expectedDate);
+    const bool beyondTheFile = expected && !MoneyFile::canHold(*expected);
+    if (expected && !beyondTheFile) {
         Royalty following = royalty;
         following.id = QUuid::createUuid();
         following.status = RoyaltyStatus::expected;
@@ -81,8 +85,12 @@ void Store::receive(Royalty royalty, Decimal amount, QDateTime on, std::optional
         setBook(std::move(next));
     }
 
-    setStatus(QStringLiteral("Logged ") + Money::s(amount) + QStringLiteral(" from ") +
-              royalty.payer + QStringLiteral("."));
+    QString status = QStringLiteral("Logged ") + Money::s(amount) + QStringLiteral(" from ") +
+                     royalty.payer + QStringLiteral(".");
+    if (beyondTheFile)
+        status += QStringLiteral(" The next statement would be expected past the year 9999, so "
+                                 "none was lined up.");
+    setStatus(status);
 }
 
 Decimal Store::royaltiesReceivedThisYear() const {

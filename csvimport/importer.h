@@ -60,8 +60,11 @@ public:
     static Mapping guess(const QStringList& headers);
 
     static const std::array<const char*, 9> dateFormats;
-    // A bank's date cell as an instant (midnight in the user's time zone for
-    // a date without a time), or nothing.
+    // A bank's date cell as an instant, or nothing. A date without a time is
+    // read as a calendar date and placed at the first instant of that day in
+    // the user's time zone (its midnight, or the end of a clock change that
+    // skips midnight). A date outside the years the money file holds gives
+    // nothing.
     static std::optional<QDateTime> date(const QString& cell);
 
     // The transactions this file would add to the account. `existing` is

@@ -279,6 +279,11 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"2026-01-05T10:30:00Z", QDateTime(QDate(2026, 1, 5), QTime(10, 30), Qt::UTC)},
         DateCase{"2026-01-05T10:30:00+01:00", QDateTime(QDate(2026, 1, 5), QTime(9, 30), Qt::UTC)},
         DateCase{"2026-01-05T10:30:00", std::nullopt}, // the zone is required
+        // The years the money file holds, and not one second more.
+        DateCase{"9999-12-31T23:00:00-05:00", std::nullopt},
+        DateCase{"9999-12-31T18:59:59-05:00",
+                 QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC)},
+        DateCase{"12/31/9999", nyMidnight(9999, 12, 31)},
         DateCase{"01/05/2026 10:30", std::nullopt},
         DateCase{"02/30/2026", std::nullopt}, // not lenient: no 2 March
         DateCase{"13/13/2026", std::nullopt}, DateCase{"2026-01-05x", std::nullopt},
