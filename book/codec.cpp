@@ -876,32 +876,63 @@ private:
         return true;
     }
     // A string as it stands in the text when it holds no escape, which
-    // spares copying it into the parser's buffer; else unescaped.
+    // spares copying it into the parser's buffer; else unescaped. Either way
+    // the value is consumed through the parser: one left unread would be
+    // taken for a key when the parser moves on, if a colon followed it, and
+    // the text up to the next bracket would be skipped unchecked.
     bool text(od::value& v, std::string_view& out) {
         if (!expect(v, od::json_type::string, "a string")) return false;
+        // The token runs up to the next structural character: it must be one
+        // string and nothing after it.
         const std::string_view raw = trimmed(v.raw_json_token());
-        if (raw.size() >= 2 && raw.back() == '"') {
-            const std::string_view inner = raw.substr(1, raw.size() - 2);
-            if (inner.find('\\') == std::string_view::npos) {
-                out = inner;
-                return true;
-            }
+        const size_t end = closingQuote(raw.data() + 1, raw.size() - 1);
+        if (end != raw.size() - 2) return notJson(simdjson::STRING_ERROR);
+        const std::string_view inner = raw.substr(1, end);
+        if (inner.find('\\') == std::string_view::npos) {
+            od::raw_json_string consumed;
+            if (auto code = v.get_raw_json_string().get(consumed)) return notJson(code);
+            out = inner;
+            return true;
         }
         if (auto code = v.get_string().get(out)) return notJson(code);
         return true;
     }
-    // The same for a member's key.
+    // The same for a member's key, which nothing but blanks may follow
+    // before its colon.
     bool keyOf(od::field& field, std::string_view& out) {
         const char* start = field.key().raw();
         const char* p = start;
         while (*p != '"' && *p != '\\')
             ++p;
-        if (*p == '"') {
+        const bool escaped = *p == '\\';
+        if (escaped) p = start + closingQuote(start, std::string_view::npos);
+        const char* after = p + 1;
+        while (*after == ' ' || *after == '\t' || *after == '\n' || *after == '\r')
+            ++after;
+        if (*p != '"' || *after != ':') return notJson(simdjson::STRING_ERROR);
+        if (!escaped) {
             out = std::string_view(start, size_t(p - start));
             return true;
         }
         if (auto code = field.unescaped_key().get(out)) return notJson(code);
         return true;
+    }
+    // Where the string whose text starts at `s` ends: the offset of its
+    // first unescaped quotation mark, or the length (at most `n`) when
+    // there is none. The parser has already made sure that a document holds
+    // no unterminated string, so the scan of a key always stops.
+    static size_t closingQuote(const char* s, size_t n) {
+        // The common case, a string without escapes, at memchr's speed.
+        const size_t limit = std::min(n, size_t(1) << 30);
+        const void* quote = std::memchr(s, '"', limit);
+        const size_t q = quote ? size_t(static_cast<const char*>(quote) - s) : limit;
+        if (!std::memchr(s, '\\', q)) return q;
+        size_t i = 0;
+        while (i < n && s[i] != '"') {
+            if (s[i] == '\\') ++i;
+            ++i;
+        }
+        return std::min(i, n);
     }
 
     bool read(od::value& v, QString& out) {
@@ -1014,8 +1045,7 @@ private:
         }
         case od::json_type::string: {
             std::string_view s;
-            if (auto code = v.get_string().get(s)) return notJson(code);
-            return true;
+            return text(v, s);
         }
         case od::json_type::number: {
             std::string_view raw;

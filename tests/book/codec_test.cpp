@@ -632,6 +632,36 @@ INSTANTIATE_TEST_SUITE_P(
              "transactions[0].date"),
         edit("BadDateInHistory", "\"dueDate\": \"2026-01-01T09:00:00Z\"",
              "\"dueDate\": \"2026-01-01T09:00:00.1Z\"", "bills[0].history[0].dueDate"),
+        // A string value followed by a colon, anything with balanced
+        // brackets and one closing bracket more: a reader that leaves the
+        // value unconsumed takes it for a key, skips to that bracket and
+        // reads on as if nothing had been there.
+        edit("ColonAfterCategory", "\"category\": \"Groceries\"",
+             "\"category\": \"Groceries\": {\"x\": [1]} }", "not valid JSON"),
+        edit("ColonAfterAccountID",
+             "\"accountID\": \"11111111-2222-4333-8444-555555555555\",\n      \"amount\"",
+             "\"accountID\": \"11111111-2222-4333-8444-555555555555\": [\"a\"] },\n      "
+             "\"amount\"",
+             "not valid JSON"),
+        edit("ColonAfterDate", "\"date\": \"2026-01-31T09:00:00Z\"",
+             "\"date\": \"2026-01-31T09:00:00Z\": \"2027-01-01T00:00:00Z\" }", "not valid JSON"),
+        edit("ColonAfterKind", "\"kind\": \"expense\"", "\"kind\": \"expense\": \"income\" }",
+             "not valid JSON"),
+        edit("ColonAfterNote", "\"note\": \"\",\n      \"payee\"",
+             "\"note\": \"\": {\"a\": 1} },\n      \"payee\"", "not valid JSON"),
+        edit("ColonAfterAccountName", "\"name\": \"Card\"", "\"name\": \"Card\": [\"b\"] }",
+             "not valid JSON"),
+        edit("ColonAfterAccountKind", "\"kind\": \"Checking\"",
+             "\"kind\": \"Checking\": \"Savings\" }", "not valid JSON"),
+        edit("ColonAfterBillName", "\"name\": \"Rent\"", "\"name\": \"Rent\": {} }",
+             "not valid JSON"),
+        edit("ColonAfterCurrency", "\"currency\": \"USD\"",
+             "\"currency\": \"USD\": {\"transactions\": []} }", "not valid JSON"),
+        skipped("ColonAfterSkippedString", "\"a\": [1] }", "not valid JSON"),
+        edit("TextAfterString", "\"Corner Market\"", "\"Corner\"x\" Market\"", "not valid JSON"),
+        edit("TextAfterKey", "\"payee\":", "\"payee\"x\"\":", "not valid JSON"),
+        edit("TextAfterEscapedString", "\"Corner Market\"", "\"Corner\\n\"x\" Market\"",
+             "not valid JSON"),
         // Text that is not JSON inside members nothing reads.
         skipped("GarbageInSkippedArray", "{\"a\": [1, 2,, 3]}", "zzz.a"),
         skipped("BadLiteral", "tru"), skipped("BadNull", "nul"), skipped("BadFalse", "falsy"),
