@@ -132,6 +132,13 @@ public:
     // The book in memory stays current and the next change writes it whole.
     QString saveError() const { return m_saveError; }
 
+    // Removes the temporary files that saves cut short by a crash left
+    // behind: in the application folder, in its backups folder and, when the
+    // money file is a link to a file elsewhere, beside that file. Only the
+    // copy of the program that holds the single-instance claim may call it:
+    // any other copy could delete a file the running one is saving through.
+    void sweepLeftovers();
+
     // ---- Privacy lock and reminders ------------------------------------------
     // The preference, kept in the user defaults under "requireUnlock". It takes
     // effect at the next launch. Switching it on is refused while the owner

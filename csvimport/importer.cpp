@@ -1,9 +1,9 @@
 #include "csvimport/importer.h"
 
 #include "book/codec.h"
+#include "book/regularfile.h"
 #include "platform/clock.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 #include <unicode/ucal.h>
@@ -60,11 +60,11 @@ CSVImporter::CSVImporter(QStringList headers, QList<QStringList> rows)
 }
 
 std::optional<CSVImporter> CSVImporter::load(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    return fromBytes(bytes);
+    // A named pipe or a device would hang the import or be read until
+    // memory runs out, and no bank's export comes near this size.
+    const std::optional<QByteArray> bytes = RegularFile::read(path, maxFileSize);
+    if (!bytes) return std::nullopt;
+    return fromBytes(*bytes);
 }
 
 std::optional<CSVImporter> CSVImporter::fromBytes(QByteArrayView bytes) {

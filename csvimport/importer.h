@@ -45,8 +45,12 @@ public:
     using Categorize = std::function<QString(const QString& payee, const Decimal& amount)>;
 
     // Reads the file as UTF-8, or as ISO Latin-1 when its bytes are not valid
-    // UTF-8. Nothing when the file cannot be read or holds no non-blank row.
+    // UTF-8. Nothing when the file cannot be read or holds no non-blank row,
+    // when it is not a regular file (a folder, a named pipe, a device) or
+    // when it is larger than maxFileSize; those two are refused before a
+    // byte is read.
     static std::optional<CSVImporter> load(const QString& path);
+    static constexpr qint64 maxFileSize = 64 * 1024 * 1024;
     // The same for bytes already in memory.
     static std::optional<CSVImporter> fromBytes(QByteArrayView bytes);
     // The same for text already decoded.

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -229,6 +232,39 @@ TEST(Load, FromFile) {
     EXPECT_EQ(imp->rows().size(), 1);
     EXPECT_FALSE(CSVImporter::load(dir.filePath("missing.csv")));
     EXPECT_FALSE(CSVImporter::load(dir.path())); // a folder is not a file
+    // A link to a bank file is the bank file.
+    ASSERT_TRUE(QFile::link(path, dir.filePath("link.csv")));
+    EXPECT_TRUE(CSVImporter::load(dir.filePath("link.csv")));
+}
+
+// Only a regular file of a bank export's size is read: a named pipe would
+// wait for a writer for ever, a device would be read until memory ran out.
+// Each is refused before a byte is read.
+TEST(Load, RefusesWhatIsNoBankFile) {
+    // A hang fails the test instead of holding the run.
+    ::alarm(60);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray pipe = QFile::encodeName(dir.filePath("pipe.csv"));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    EXPECT_FALSE(CSVImporter::load(dir.filePath("pipe.csv")));
+    EXPECT_FALSE(CSVImporter::load(QStringLiteral("/dev/zero")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.filePath("zero.csv")));
+    EXPECT_FALSE(CSVImporter::load(dir.filePath("zero.csv")));
+
+    // Sparse files: their size costs nothing on the disk.
+    const auto sized = [&](const char* name, qint64 size) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Date,Description,Amount\n01/05/2026,x,1\n");
+        EXPECT_TRUE(f.resize(size));
+        return f.fileName();
+    };
+    EXPECT_FALSE(CSVImporter::load(sized("huge.csv", CSVImporter::maxFileSize + 1)));
+    const auto large = CSVImporter::load(sized("large.csv", 4 * 1024 * 1024));
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->headers().first(), QStringLiteral("Date"));
+    ::alarm(0);
 }
 
 // ---- Dates -----------------------------------------------------------------
