@@ -168,6 +168,20 @@ TEST_F(StoreFiles, ALinkToADamagedFileMovesAsideAndLeavesTheFile) {
     EXPECT_EQ(kindOf(moneyFile()), mode_t(S_IFREG));
 }
 
+// The one-time copy from the legacy folder carries what it can and is not
+// held up by a named pipe in it.
+TEST_F(StoreFiles, ANamedPipeInTheLegacyFolderIsLeftBehind) {
+    const QString legacy = base() + "/Brenholt Tillora";
+    ASSERT_TRUE(writeFile(legacy + "/tillora.json", encoded(oneTransaction("Coffee"))));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(legacy + "/pipe").constData(), 0600), 0);
+
+    auto store = open();
+    ASSERT_EQ(store->book().transactions.size(), 1);
+    EXPECT_EQ(store->book().transactions[0].payee, "Coffee");
+    EXPECT_FALSE(entries(appDir()).contains("pipe"));
+    EXPECT_EQ(kindOf(legacy + "/pipe"), mode_t(S_IFIFO));
+}
+
 // ---- What crashed saves leave ---------------------------------------------------
 
 // The temporary files of the writer, empty or full, are removed from the
