@@ -231,17 +231,22 @@ public:
     bool isOverdue(const Bill& bill) const;
     // Records a payment of the stored bill with this id: the amount (the
     // bill's own when none), the day paid and the account (the bill's, else
-    // the first active one when none); writes its own status line.
+    // the first active one when none); writes its own status line. A next
+    // due date past the years the money file holds is not taken: the due
+    // date stays, and the status line says so.
     void pay(Bill bill, std::optional<Decimal> amount, QDateTime on,
              std::optional<QUuid> accountID);
     // Moves the stored bill to its next due date, or ends a one-time bill.
+    // A next due date past the years the money file holds is not taken:
+    // nothing changes, and the status line says so.
     void skip(Bill bill);
 
     // Royalties not yet received, earliest expected date first
     // (SortOrder::pendingRoyalties).
     QList<Royalty> pendingRoyalties() const;
     // Logs the stored royalty with this id as received; writes its own
-    // status line.
+    // status line. A next statement that would be expected past the years
+    // the money file holds is not lined up, and the status line says so.
     void receive(Royalty royalty, Decimal amount, QDateTime on, std::optional<QUuid> accountID);
     // Received this calendar year; expected from the pending ones.
     Decimal royaltiesReceivedThisYear() const;
