@@ -91,4 +91,9 @@ Item {
         anchors.fill: parent
         onClicked: root.clicked()
     }
+    // A click does not take the focus, so only the keyboard brings it here.
+    VQFocusRing {
+        look: root.look
+        shown: root.activeFocus
+    }
 }

@@ -2,7 +2,7 @@ import QtQuick
 import Tillora.Appearance
 
 // The engraved caption: upper-case body face, heavy, with a thin dark edge
-// above the letters.
+// above the letters. Given less than its natural width, it elides.
 Item {
     id: root
     property string text
@@ -16,6 +16,8 @@ Item {
 
     Text {
         y: -0.6
+        width: root.width
+        elide: Text.ElideRight
         text: label.text
         font: label.font
         color: Qt.rgba(0, 0, 0, 0.6)
@@ -23,6 +25,8 @@ Item {
     }
     Text {
         id: label
+        width: root.width
+        elide: Text.ElideRight
         text: root.text.toUpperCase()
         font: EFonts.tracked(EFonts.body(root.size, EFonts.Heavy), 1.2)
         color: Qt.rgba(root.look.soft.r, root.look.soft.g, root.look.soft.b, 0.8)

@@ -2,10 +2,12 @@ import QtQuick
 import QtQuick.Window
 import Tillora.Appearance
 
-// The About box: the application's name and version, then the two centred
-// credit lines, the second a link to the maker's website.
+// The About box: the application's icon, name and version, then the two
+// centred credit lines, the second a link to the maker's website. Drawn in
+// the current look, as a kit panel.
 Window {
     id: box
+    readonly property look look: Looks.current
     title: "About " + VLQAbout.applicationName
     flags: Qt.Dialog
     width: 300
@@ -14,7 +16,15 @@ Window {
     maximumWidth: width
     minimumHeight: height
     maximumHeight: height
-    color: palette.window
+    color: look.bg
+
+    Rectangle {
+        anchors.fill: parent
+        gradient: Gradient {
+            GradientStop { position: 0; color: box.look.panelTop }
+            GradientStop { position: 1; color: box.look.panelBottom }
+        }
+    }
 
     Column {
         id: column
@@ -22,13 +32,22 @@ Window {
         width: parent.width - 48
         spacing: 6
 
+        Image {
+            objectName: "appIcon"
+            anchors.horizontalCenter: parent.horizontalCenter
+            source: "qrc:/tillora/app/tillora.svg"
+            sourceSize: Qt.size(64 * Screen.devicePixelRatio, 64 * Screen.devicePixelRatio)
+            width: 64
+            height: 64
+            Accessible.ignored: true
+        }
         Text {
             objectName: "appName"
             width: parent.width
             horizontalAlignment: Text.AlignHCenter
             text: VLQAbout.applicationName
             font: VQUI.vqFont(14, EFonts.Bold)
-            color: box.palette.windowText
+            color: box.look.text
         }
         Text {
             objectName: "version"
@@ -36,7 +55,7 @@ Window {
             horizontalAlignment: Text.AlignHCenter
             text: "Version " + VLQAbout.version
             font: VQUI.vqFont(11)
-            color: box.palette.placeholderText
+            color: box.look.muted
         }
         Item { width: 1; height: 6 }
         Text {
@@ -45,7 +64,7 @@ Window {
             horizontalAlignment: Text.AlignHCenter
             text: VLQAbout.productLine
             font: VQUI.vqFont(11, EFonts.Semibold)
-            color: box.palette.windowText
+            color: box.look.text
         }
         Text {
             id: link
@@ -53,13 +72,22 @@ Window {
             anchors.horizontalCenter: parent.horizontalCenter
             text: VLQAbout.websiteShort
             font: VQUI.vqFont(11)
-            color: box.palette.link
+            color: box.look.accent2
+            activeFocusOnTab: true
             Accessible.role: Accessible.Link
             Accessible.name: VLQAbout.websiteShort
             Accessible.onPressAction: Qt.openUrlExternally(VLQAbout.website)
+            Keys.onSpacePressed: Qt.openUrlExternally(VLQAbout.website)
+            Keys.onReturnPressed: Qt.openUrlExternally(VLQAbout.website)
+            Keys.onEnterPressed: Qt.openUrlExternally(VLQAbout.website)
 
             HoverHandler { cursorShape: Qt.PointingHandCursor }
             TapHandler { onTapped: Qt.openUrlExternally(VLQAbout.website) }
+            VQFocusRing {
+                look: box.look
+                radius: 2
+                shown: link.activeFocus
+            }
         }
     }
 }

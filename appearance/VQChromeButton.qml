@@ -29,6 +29,10 @@ T.Button {
     }
 
     background: Item {
+        VQFocusRing {
+            radius: root.height / 2
+            shown: root.visualFocus
+        }
         // A soft shadow 2 points down, built from widening faint capsules
         // (there is no blur in the software renderer).
         Repeater {

@@ -1,15 +1,14 @@
 import QtQuick
-import QtQuick.Controls
 import Tillora.Appearance
 
 // The "Zoom Level" submenu: 85% ... 200%, no check marks.
-Menu {
+VQMenu {
     id: menu
     title: VQZoomCommands.levelMenuTitle
 
     Instantiator {
         model: VQZoomCommands.levels
-        delegate: MenuItem {
+        delegate: VQMenuItem {
             text: VQZoomCommands.levelTitle(modelData)
             onTriggered: VQZoomCommands.chooseLevel(modelData)
         }

@@ -8,8 +8,11 @@
 #include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QKeySequence>
+#include <QLineF>
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QUrl>
 
@@ -210,6 +213,35 @@ QFont VQUI::vqMono(double size) {
     font.setFixedPitch(true);
     EFonts::setSize(font, size);
     return font;
+}
+
+QString VQUI::shortcutText(const QVariant& shortcut) {
+    QKeySequence sequence;
+    switch (shortcut.typeId()) {
+    case QMetaType::QKeySequence:
+        sequence = shortcut.value<QKeySequence>();
+        break;
+    case QMetaType::QString:
+        sequence = QKeySequence::fromString(shortcut.toString(), QKeySequence::PortableText);
+        break;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        sequence = QKeySequence::keyBindings(QKeySequence::StandardKey(shortcut.toInt())).value(0);
+        break;
+    default:
+        break;
+    }
+    return sequence.toString(QKeySequence::NativeText);
+}
+
+double VQUI::sceneScale(QQuickItem* item) {
+    if (!item) return 1.0;
+    const QPointF origin = item->mapToScene(QPointF(0, 0));
+    const QPointF across = item->mapToScene(QPointF(100, 0));
+    const double scale = QLineF(origin, across).length() / 100.0;
+    return scale > 0 ? scale : 1.0;
 }
 
 void VQHelpWindow::show(const QString& page) {

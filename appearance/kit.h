@@ -23,11 +23,32 @@
 //                          compact; text }, VQPanel { radius; padding;
 //                          <child> }, VLQRoot { <children> }
 // VLQAbout                 singleton VLQAbout: show(), and the texts it shows
+//
+// The form controls, each drawn in the `look` it is given (default
+// Looks.current), with a focus ring in the look's accent while the keyboard
+// has brought the focus there, in vector shapes that stay sharp at every
+// page zoom, and never reading text as markup:
+//   VQTextField { text; placeholderText; onAccepted; onEditingFinished }
+//   VQPicker { model: [display strings]; currentIndex; onActivated(index) }
+//       a pop-up picker; shows currentIndex (-1: nothing) and never writes
+//       it, a pick only emits activated(index)
+//   VQSegmented { model: [titles]; currentIndex; onActivated(index) }
+//       the same rule; Left and Right step while it has the focus
+//   VQToggle, VQCheckBox { text; checked; onToggled }
+//       a click or Space flips checked, then toggled()
+//   VQMenu { VQMenuItem { text; destructive; selected }; VQMenuSeparator {};
+//            Action { text; shortcut } }
+//       context menus and the menu bar's menus; an entry shows its action's
+//       key equivalent, a destructive one is red; drawn at the page zoom of
+//       the item it pops up from
+//   VQToolTip { text; visible; delay: 600 } above its parent item
+//   VQFocusRing { look; shown; radius } the ring itself, for the skin's keys
 
 #include <QColor>
 #include <QFont>
 #include <QObject>
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickWindow>
 #include <QSizeF>
 #include <QString>
@@ -241,6 +262,13 @@ public:
     Q_INVOKABLE static QFont vqFont(double size, int weight = 400);
     // The system monospaced face at a size, default weight.
     Q_INVOKABLE static QFont vqMono(double size);
+    // How a menu shows a key equivalent ("Ctrl+Q"): from a key sequence, its
+    // text ("Ctrl++") or a standard key (StandardKey.Quit, the first of its
+    // bindings); empty for anything else.
+    Q_INVOKABLE static QString shortcutText(const QVariant& shortcut);
+    // How much larger than its own points an item is drawn in its window
+    // (the page zoom, for an item on the zoomed page); 1 for no item.
+    Q_INVOKABLE static double sceneScale(QQuickItem* item);
 
 Q_SIGNALS:
     void themeChanged();

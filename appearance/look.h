@@ -40,6 +40,10 @@ class Look {
     Q_PROPERTY(QColor lcd MEMBER lcd CONSTANT)
     Q_PROPERTY(QColor lcdGlass MEMBER lcdGlass CONSTANT)
     Q_PROPERTY(bool carbon MEMBER carbon CONSTANT)
+    // Not one of the sixteen: the desktop's standard red, the same in every
+    // look, for destructive menu entries, overdue bills and budgets gone
+    // over.
+    Q_PROPERTY(QColor red READ red CONSTANT)
 public:
     QString id;
     QString name;
@@ -83,6 +87,9 @@ public:
     // The look with that id (canonically equivalent Unicode, case-sensitive,
     // untrimmed); "crimson" is the rose look; anything else is studio.
     static const Look& named(const QString& id);
+    // The standard red of a dark desktop, 0xFF453A.
+    static QColor red() { return c(0xFF453A); }
+
     // 0xRRGGBB (the top eight bits ignored) at the given opacity.
     static QColor c(quint32 rgb, double opacity = 1.0);
 

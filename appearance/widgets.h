@@ -11,13 +11,15 @@
 //           panel that is given a size).
 //   Weave   {}          carbon-fibre weave filling its rectangle (C++ below)
 //   Screw   {}          8 x 8 screw head, hidden from accessibility
-//   Label2  { text; look; size: 9.5 }          engraved upper-case caption
+//   Label2  { text; look; size: 9.5 }          engraved upper-case caption;
+//           given less than its natural width, it elides
 //   LCD     { look; <children> }   glass read-out; children are laid out in
 //           a Row, Text children should take `color: look.lcd` and
 //           `font: EFonts.lcd(n)`
 //   Key     { title; look; icon: ""; lit: false; wide: false; onClicked }
 //           push button with optional symbol; accessibility name = title,
-//           else icon, else "button"
+//           else icon, else "button"; Tab reaches it, and while it has the
+//           keyboard it wears the accent focus ring (VQFocusRing, kit.h)
 //   Knob    { label; value; from; to; look; onMoved } rotary dial; writes
 //           `value` itself while dragged or adjusted and emits moved()
 //   Icon    { name; color; size: 11; weight: "regular" | "bold" | "fill" }

@@ -5,21 +5,47 @@ import Tillora.Shell
 
 // The application's menus. There is no New command.
 MenuBar {
-    Menu {
+    id: bar
+
+    delegate: MenuBarItem {
+        id: title
+        // Pointing at another title while a menu is open opens that one,
+        // whatever the platform says about hover effects.
+        hoverEnabled: true
+        // A menu closed by Escape (or by a choice made from the keyboard)
+        // while the pointer rests on its title leaves the bar believing a
+        // menu is still open: the next title would open as soon as the
+        // pointer reached it and the click meant to open it would close it
+        // again. Clicking the title once more is what settles the bar, so a
+        // close that did not come from a click on the title does it.
+        property bool closingByClick: false
+        onTriggered: closingByClick = menu !== null && menu.visible
+        Connections {
+            target: title.menu
+            function onClosed() {
+                const byClick = title.closingByClick
+                title.closingByClick = false
+                if (!byClick && title.highlighted) title.triggered()
+            }
+        }
+    }
+
+    VQMenu {
         title: "VLQ Tillora"
-        MenuItem {
+        VQMenuItem {
             objectName: "aboutItem"
             text: "About VLQ Tillora"
             onTriggered: VLQAbout.show()
         }
-        MenuSeparator {}
+        VQMenuSeparator {}
         Action {
+            objectName: "quitItem"
             text: "Quit VLQ Tillora"
-            shortcut: StandardKey.Quit
+            shortcut: "Ctrl+Q"
             onTriggered: Qt.quit()
         }
     }
-    Menu {
+    VQMenu {
         title: "View"
         Action {
             text: VQZoomCommands.zoomInTitle
@@ -37,27 +63,28 @@ MenuBar {
             onTriggered: VQZoomCommands.actualSize()
         }
         VQZoomLevelMenu {}
-        MenuSeparator {}
+        VQMenuSeparator {}
     }
-    Menu {
+    VQMenu {
         id: themeMenu
         objectName: "themeMenu"
         title: "Theme"
         Instantiator {
             model: Looks.all
-            delegate: MenuItem {
+            delegate: VQMenuItem {
                 required property var modelData
                 objectName: "theme_" + modelData.id
                 text: modelData.name
-                checkable: true
-                checked: Looks.currentId === modelData.id
+                // Marked, not checkable: choosing the chosen look again
+                // keeps its mark.
+                selected: Looks.currentId === modelData.id
                 onTriggered: Looks.currentId = modelData.id
             }
             onObjectAdded: (index, object) => themeMenu.insertItem(index, object)
             onObjectRemoved: (index, object) => themeMenu.removeItem(object)
         }
     }
-    Menu {
+    VQMenu {
         title: "Help"
         Action {
             objectName: "helpItem"
@@ -65,11 +92,10 @@ MenuBar {
             shortcut: "Ctrl+?"
             onTriggered: TLHelpWindow.show(0)
         }
-        MenuSeparator {}
-        MenuItem {
+        VQMenuSeparator {}
+        VQMenuItem {
             text: "Velquist Website"
             onTriggered: Qt.openUrlExternally(VLQAbout.website)
         }
     }
-
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Tillora.Appearance
 import Tillora.Shell
@@ -20,32 +19,82 @@ Panel {
         store: header.store
     }
 
+    // The row never pushes an item out of the panel. The keys and the
+    // picker keep their size and the LCD its digits. When room is short the
+    // empty inset before the title goes first (down to what clears the
+    // screw), then the title block's lines elide, and only when they are
+    // gone does the LCD draw its figures smaller.
+    readonly property real rowSpacing: 14
+    readonly property real fullInset: 64
+    readonly property real leastInset: 14
+    readonly property real room: Math.max(0, availableWidth - keys.implicitWidth - picker.width
+                                             - 4 * rowSpacing)
+    readonly property real lcdWidth: Math.max(0, Math.min(lcd.implicitWidth, room - leastInset))
+    readonly property real titleRoom: room - lcdWidth
+    readonly property real titleInset: Math.max(leastInset,
+                                                Math.min(fullInset,
+                                                         titleRoom - title.implicitWidth))
+    readonly property real titleWidth: Math.max(0, Math.min(title.implicitWidth,
+                                                            titleRoom - titleInset))
+
     RowLayout {
         width: header.availableWidth
-        spacing: 14
+        spacing: header.rowSpacing
 
-        Column {
-            Layout.leftMargin: 64
-            spacing: 1
-            Text {
-                text: "VLQ TILLORA"
-                font: EFonts.tracked(EFonts.display(17), -0.3)
-                color: header.look.text
-            }
-            Label2 {
-                look: header.look
-                text: "Bills · income · royalties · private on this computer"
-                size: 8.5
-            }
-            Text {
-                objectName: "makerLink"
-                text: "by Velquist · " + VLQAbout.websiteShort
-                font: EFonts.body(9, EFonts.Bold)
-                color: header.look.soft
-                MouseArea {
-                    anchors.fill: parent
-                    cursorShape: Qt.PointingHandCursor
-                    onClicked: Qt.openUrlExternally(VLQAbout.website)
+        Item {
+            id: title
+            objectName: "titleBlock"
+            Layout.leftMargin: header.titleInset
+            Layout.preferredWidth: header.titleWidth
+            Layout.minimumWidth: header.titleWidth
+            Layout.maximumWidth: header.titleWidth
+            implicitWidth: Math.max(name.implicitWidth, caption.implicitWidth,
+                                    maker.implicitWidth)
+            implicitHeight: lines.implicitHeight
+            Column {
+                id: lines
+                width: parent.width
+                spacing: 1
+                Text {
+                    id: name
+                    width: parent.width
+                    text: "VLQ TILLORA"
+                    elide: Text.ElideRight
+                    font: EFonts.tracked(EFonts.display(17), -0.3)
+                    color: header.look.text
+                }
+                Label2 {
+                    id: caption
+                    width: parent.width
+                    look: header.look
+                    text: "Bills · income · royalties · private on this computer"
+                    size: 8.5
+                }
+                Text {
+                    id: maker
+                    objectName: "makerLink"
+                    width: Math.min(implicitWidth, parent.width)
+                    text: "by Velquist · " + VLQAbout.websiteShort
+                    elide: Text.ElideRight
+                    font: EFonts.body(9, EFonts.Bold)
+                    color: header.look.soft
+                    activeFocusOnTab: true
+                    Accessible.role: Accessible.Link
+                    Accessible.name: text
+                    Accessible.onPressAction: Qt.openUrlExternally(VLQAbout.website)
+                    Keys.onSpacePressed: Qt.openUrlExternally(VLQAbout.website)
+                    Keys.onReturnPressed: Qt.openUrlExternally(VLQAbout.website)
+                    Keys.onEnterPressed: Qt.openUrlExternally(VLQAbout.website)
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: Qt.openUrlExternally(VLQAbout.website)
+                    }
+                    VQFocusRing {
+                        look: header.look
+                        radius: 2
+                        shown: maker.activeFocus
+                    }
                 }
             }
         }
@@ -54,70 +103,95 @@ Panel {
             Layout.fillWidth: true
         }
 
-        LCD {
-            look: header.look
-            spacing: 14
-            Repeater {
-                model: [
-                    { caption: "TOTAL", name: "total", value: model.total },
-                    { caption: "DUE 14 DAYS", name: "dueSoon", value: model.dueSoon },
-                    { caption: "ROYALTIES DUE", name: "royaltiesDue", value: model.royaltiesDue }
-                ]
-                Column {
-                    required property var modelData
-                    spacing: 0
-                    Text {
-                        anchors.right: parent.right
-                        text: modelData.caption
-                        font: EFonts.lcd(9)
-                        color: header.look.lcd
-                        opacity: 0.7
-                    }
-                    Text {
-                        objectName: modelData.name
-                        anchors.right: parent.right
-                        text: modelData.value
-                        font: EFonts.lcd(18)
-                        color: header.look.lcd
+        // The read-out at its natural size, scaled down from the right only
+        // when the room is short.
+        Item {
+            objectName: "lcdBox"
+            Layout.preferredWidth: header.lcdWidth
+            Layout.minimumWidth: header.lcdWidth
+            Layout.maximumWidth: header.lcdWidth
+            implicitHeight: lcd.implicitHeight
+            LCD {
+                id: lcd
+                objectName: "lcd"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                transformOrigin: Item.Right
+                scale: lcd.implicitWidth > 0 ? header.lcdWidth / lcd.implicitWidth : 1
+                look: header.look
+                spacing: 14
+                Repeater {
+                    model: [
+                        { caption: "TOTAL", name: "total", value: model.total },
+                        { caption: "DUE 14 DAYS", name: "dueSoon", value: model.dueSoon },
+                        { caption: "ROYALTIES DUE", name: "royaltiesDue", value: model.royaltiesDue }
+                    ]
+                    Column {
+                        required property var modelData
+                        spacing: 0
+                        Text {
+                            anchors.right: parent.right
+                            text: modelData.caption
+                            font: EFonts.lcd(9)
+                            color: header.look.lcd
+                            opacity: 0.7
+                        }
+                        Text {
+                            objectName: modelData.name
+                            anchors.right: parent.right
+                            text: modelData.value
+                            textFormat: Text.PlainText
+                            font: EFonts.lcd(18)
+                            color: header.look.lcd
+                        }
                     }
                 }
             }
         }
 
-        Key {
-            objectName: "moneyInKey"
-            look: header.look
-            title: "Money in"
-            icon: "plus.circle"
-            onClicked: header.nav.open(Sheets.newTx(true))
-        }
-        Key {
-            objectName: "moneyOutKey"
-            look: header.look
-            title: "Money out"
-            icon: "minus.circle"
-            onClicked: header.nav.open(Sheets.newTx(false))
-        }
-        Key {
-            objectName: "transferKey"
-            look: header.look
-            title: "Transfer"
-            icon: "arrow.left.arrow.right"
-            onClicked: header.nav.open(Sheets.transfer())
+        Row {
+            id: keys
+            spacing: header.rowSpacing
+            Key {
+                objectName: "moneyInKey"
+                look: header.look
+                title: "Money in"
+                icon: "plus.circle"
+                onClicked: header.nav.open(Sheets.newTx(true))
+            }
+            Key {
+                objectName: "moneyOutKey"
+                look: header.look
+                title: "Money out"
+                icon: "minus.circle"
+                onClicked: header.nav.open(Sheets.newTx(false))
+            }
+            Key {
+                objectName: "transferKey"
+                look: header.look
+                title: "Transfer"
+                icon: "arrow.left.arrow.right"
+                onClicked: header.nav.open(Sheets.transfer())
+            }
         }
 
-        ComboBox {
+        VQPicker {
             id: picker
             objectName: "themePicker"
             Layout.preferredWidth: 150
+            width: 150
+            look: header.look
             model: Looks.all.map(look => look.name)
             // No item is chosen for a stored id that names no look.
             currentIndex: Looks.all.findIndex(look => look.id === Looks.currentId)
             onActivated: index => Looks.currentId = Looks.all[index].id
-            ToolTip.visible: hovered
-            ToolTip.delay: 600
-            ToolTip.text: "Theme: Studio, Ice Blue, Rose Gold, Lavender, Carbon (black) or "
-                          + "Graphite (gray)"
+
+            VQToolTip {
+                look: header.look
+                visible: picker.hovered && !picker.popupVisible
+                text: "Theme: Studio, Ice Blue, Rose Gold, Lavender, Carbon (black) or "
+                      + "Graphite (gray)"
+            }
         }
     }
 }

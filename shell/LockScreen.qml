@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import Tillora.Appearance
 import Tillora.Shell
 
@@ -51,12 +50,14 @@ Item {
                 color: lockScreen.look.soft
             }
 
-            Button {
+            // The look's prominent key.
+            Key {
                 objectName: "unlockButton"
                 anchors.horizontalCenter: parent.horizontalCenter
                 visible: lockScreen.lock.canAuthenticate && !lockScreen.lock.asking
-                text: "Unlock"
-                highlighted: true
+                look: lockScreen.look
+                title: "Unlock"
+                lit: true
                 onClicked: lockScreen.store.unlock()
             }
 
@@ -75,10 +76,11 @@ Item {
                     font: EFonts.body(13, EFonts.Bold)
                     color: lockScreen.look.text
                 }
-                TextField {
+                VQTextField {
                     id: secret
                     objectName: "secretField"
                     width: parent.width
+                    look: lockScreen.look
                     placeholderText: lockScreen.lock.prompt
                     echoMode: lockScreen.lock.echo ? TextInput.Normal : TextInput.Password
                     font: EFonts.body(13)
@@ -87,18 +89,21 @@ Item {
                 Row {
                     anchors.right: parent.right
                     spacing: 8
-                    Button {
+                    VQChromeButton {
+                        objectName: "cancelSecretButton"
                         text: "Cancel"
+                        compact: true
                         onClicked: {
                             secret.clear()
                             lockScreen.lock.cancel()
                         }
                     }
-                    Button {
+                    VQChromeButton {
                         id: okButton
                         objectName: "okButton"
                         text: "OK"
-                        highlighted: true
+                        compact: true
+                        prominent: true
                         onClicked: {
                             const typed = secret.text
                             secret.clear()

@@ -44,10 +44,11 @@ Popup {
             font: EFonts.body(13)
             color: palette.windowText
         }
-        Button {
+        VQChromeButton {
             anchors.right: parent.right
             text: "OK"
-            highlighted: true
+            compact: true
+            prominent: true
             onClicked: notice.close()
         }
     }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Tillora.Appearance
 import Tillora.Shell
@@ -25,10 +24,11 @@ Item {
             font: EFonts.display(14)
             color: palette.windowText
         }
-        Button {
+        VQChromeButton {
             objectName: "cancelButton"
             Layout.alignment: Qt.AlignRight
             text: "Cancel"
+            compact: true
             onClicked: placeholder.done()
         }
     }

@@ -31,8 +31,10 @@ Panel {
             Layout.bottomMargin: 4
         }
         Repeater {
+            id: rows
             model: model
             SidebarRow {
+                required property int index
                 required property var screen
                 required property string title
                 required property string icon
@@ -45,6 +47,14 @@ Panel {
                 count: badge
                 selected: sidebar.nav.screen === screen
                 onClicked: sidebar.nav.screen = screen
+                // The arrows move through the rows as through a list: the
+                // screen follows the keyboard.
+                onStepped: delta => {
+                    const next = rows.itemAt(index + delta)
+                    if (!next) return
+                    next.forceActiveFocus(Qt.TabFocusReason)
+                    sidebar.nav.screen = next.screen
+                }
             }
         }
         Item {

@@ -13,10 +13,19 @@ Item {
     property int count: 0
     property bool selected: false
     signal clicked()
+    // Up (-1) or Down (+1) while the row has the keyboard.
+    signal stepped(int delta)
 
     implicitHeight: 36
+    activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: text
+    Accessible.onPressAction: row.clicked()
+    Keys.onSpacePressed: row.clicked()
+    Keys.onReturnPressed: row.clicked()
+    Keys.onEnterPressed: row.clicked()
+    Keys.onUpPressed: row.stepped(-1)
+    Keys.onDownPressed: row.stepped(1)
 
     Rectangle {
         anchors.fill: parent
@@ -67,5 +76,10 @@ Item {
     MouseArea {
         anchors.fill: parent
         onClicked: row.clicked()
+    }
+    VQFocusRing {
+        look: row.look
+        radius: 7
+        shown: row.activeFocus
     }
 }

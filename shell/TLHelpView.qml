@@ -40,8 +40,18 @@ Item {
                 anchors.fill: parent
                 clip: true
                 model: help
+                // Up and Down move through the chapters while the list has
+                // the keyboard; Back and Next move the list with them.
+                activeFocusOnTab: true
+                keyNavigationEnabled: true
                 currentIndex: help.topic
                 onCurrentIndexChanged: help.topic = currentIndex
+                Connections {
+                    target: help
+                    function onTopicChanged() {
+                        list.currentIndex = help.topic
+                    }
+                }
                 ScrollBar.vertical: ScrollBar {}
                 delegate: ItemDelegate {
                     id: chapterRow
@@ -50,7 +60,13 @@ Item {
                     required property string symbol
                     width: ListView.view.width
                     highlighted: ListView.isCurrentItem
+                    focusPolicy: Qt.NoFocus
                     onClicked: help.topic = index
+                    VQFocusRing {
+                        anchors.margins: 1
+                        radius: 0
+                        shown: chapterRow.highlighted && list.activeFocus
+                    }
                     contentItem: RowLayout {
                         spacing: 8
                         Icon {
@@ -113,25 +129,30 @@ Item {
             }
             RowLayout {
                 Layout.fillWidth: true
-                Button {
+                spacing: 8
+                VQChromeButton {
                     objectName: "backButton"
                     visible: help.canGoBack
+                    compact: true
                     text: "← Back"
                     onClicked: help.back()
                 }
                 Item {
                     Layout.fillWidth: true
                 }
-                Button {
+                VQChromeButton {
                     objectName: "nextButton"
                     visible: help.canGoNext
+                    compact: true
                     text: "Next →"
                     onClicked: help.next()
                 }
-                Button {
+                // The default button: Return presses it.
+                VQChromeButton {
                     objectName: "doneButton"
+                    compact: true
+                    prominent: true
                     text: "Done"
-                    highlighted: true
                     onClicked: view.done()
                 }
             }

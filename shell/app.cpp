@@ -3,6 +3,7 @@
 #include "helpwindow.h"
 #include "noticemodel.h"
 #include "shell.h"
+#include "windowmemory.h"
 
 #include "appearance/appearance.h"
 #include "appearance/kit.h"
@@ -30,10 +31,15 @@ TilloraApp::TilloraApp()
     // while the store loads; nothing of the window is built before the
     // store exists.
     Shell::prepare(m_engine);
+    // The window comes from a component, not from load(), so nothing ties
+    // the engine's Qt.quit() to the application unless this does.
+    connect(&m_engine, &QQmlEngine::quit, qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+    connect(&m_engine, &QQmlEngine::exit, qApp, &QCoreApplication::exit, Qt::QueuedConnection);
     auto* component =
         new QQmlComponent(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Tillora/Shell/Main.qml")),
                           QQmlComponent::Asynchronous, this);
 
+    m_notifications.setDesktopEntry(QGuiApplication::desktopFileName());
     m_lock.setOwnerCheck(&m_owner);
     m_store = std::make_unique<Store>(m_settings, m_owner, m_notifications, dataHome());
     Store::setShared(m_store.get());
@@ -105,7 +111,8 @@ void TilloraApp::launchFinished() {
     // Only now, as the one copy that runs: a copy about to hand over must
     // never touch files that the running one may be saving through.
     if (Store* store = Store::shared()) store->sweepLeftovers();
-    if (QQuickWindow* window = mainWindow()) window->show();
+    if (QQuickWindow* window = mainWindow())
+        (new WindowMemory(window, m_settings, window->size()))->show();
     if (Store* store = Store::shared()) store->requestNotifications();
     if (Store* store = Store::shared()) store->scheduleReminders();
 }

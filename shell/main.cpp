@@ -3,6 +3,7 @@
 #include "selftest/selftest.h"
 
 #include <QGuiApplication>
+#include <QIcon>
 
 #include <cstring>
 
@@ -14,8 +15,11 @@ int main(int argc, char** argv) {
 
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tillora"));
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("VLQ Tillora"));
+    // No application display name: Qt would append it to every window title
+    // that does not end with it ("VLQ Tillora Help — VLQ Tillora"). The
+    // titles name the application themselves.
     QGuiApplication::setDesktopFileName(QStringLiteral("tillora"));
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/tillora/app/tillora.svg")));
     TilloraApp tillora;
     return QGuiApplication::exec();
 }

@@ -39,6 +39,10 @@ public:
     void removeAllPending() override;
     void add(const NotificationRequest& request) override;
 
+    // The desktop entry (its file name without ".desktop") that every
+    // notification names, so that the desktop shows it as the program's.
+    void setDesktopEntry(const QString& name) { m_desktopEntry = name; }
+
 private Q_SLOTS:
     void forget(uint serverId, uint reason);
 
@@ -56,4 +60,5 @@ private:
     // with the same identifier takes the place of the one still on screen.
     QHash<QString, uint> m_shown;
     QTimer m_timer;
+    QString m_desktopEntry;
 };

@@ -103,25 +103,108 @@ Rectangle {
         }
 
         Row {
-            objectName: "standardControls"
+            objectName: "formControls"
             spacing: 14
-            TextField { width: 160; placeholderText: "0.00"; font: EFonts.lcd(14) }
-            TextField { objectName: "textField"; width: 160; text: "Groceries"; font: EFonts.body(12) }
-            ComboBox { width: 160; model: ["Studio", "Ice Blue", "Rose Gold"]; font: EFonts.body(12) }
-            Switch { text: "Ask for a password"; checked: true; font: EFonts.body(12) }
+            Column {
+                spacing: 10
+                VQTextField {
+                    objectName: "textField"
+                    look: root.look
+                    width: 160
+                    text: "Groceries"
+                }
+                VQTextField {
+                    objectName: "emptyField"
+                    look: root.look
+                    width: 160
+                    placeholderText: "0.00"
+                    font: EFonts.lcd(14)
+                }
+                VQTextField {
+                    objectName: "markupField"
+                    look: root.look
+                    width: 160
+                    text: "<b>Not bold</b>"
+                }
+            }
+            Column {
+                spacing: 10
+                VQPicker {
+                    objectName: "picker"
+                    look: root.look
+                    width: 150
+                    model: ["Studio", "Ice Blue", "Rose Gold"]
+                    currentIndex: 1
+                }
+                VQPicker {
+                    objectName: "emptyPicker"
+                    look: root.look
+                    width: 150
+                    model: ["Main checking", "Savings"]
+                    currentIndex: -1
+                }
+                VQSegmented {
+                    objectName: "segmented"
+                    look: root.look
+                    width: 260
+                    model: ["All", "Money in", "Money out"]
+                    currentIndex: 1
+                }
+            }
+            Column {
+                spacing: 10
+                VQToggle { objectName: "toggleOn"; look: root.look; text: "This month only"; checked: true }
+                VQToggle { objectName: "toggleOff"; look: root.look; text: "Autopay" }
+                VQCheckBox { objectName: "checkOn"; look: root.look; text: "Cleared"; checked: true }
+                VQCheckBox { objectName: "checkOff"; look: root.look; text: "Flip signs" }
+            }
+            // An open context menu and a tool tip, as they pop up.
+            Item {
+                objectName: "menuAnchor"
+                width: 200
+                height: 150
+                VQMenu {
+                    id: menu
+                    objectName: "menu"
+                    look: root.look
+                    VQMenuItem { objectName: "menuEdit"; text: "Edit…" }
+                    VQMenuItem { text: "Mark as pending"; selected: true }
+                    Action { text: "Zoom In"; shortcut: "Ctrl++" }
+                    VQMenuSeparator { objectName: "menuSeparator" }
+                    VQMenuItem { objectName: "menuDelete"; text: "Delete"; destructive: true }
+                }
+                // Popups open once the page is in its window.
+                readonly property bool inWindow: Window.window !== null
+                onInWindowChanged: if (inWindow) Qt.callLater(menu.open)
+            }
         }
 
-        VQPanel {
-            objectName: "vqPanel"
-            Column {
-                spacing: 8
-                VQCaption { text: "Kit controls" }
-                Row {
-                    spacing: 10
-                    VQChromeButton { text: "Plain" }
-                    VQChromeButton { text: "Prominent"; prominent: true }
-                    VQChromeButton { text: "Compact"; compact: true }
-                    VQChromeButton { text: "Both"; prominent: true; compact: true }
+        Row {
+            spacing: 30
+            VQPanel {
+                objectName: "vqPanel"
+                Column {
+                    spacing: 8
+                    VQCaption { text: "Kit controls" }
+                    Row {
+                        spacing: 10
+                        VQChromeButton { text: "Plain" }
+                        VQChromeButton { text: "Prominent"; prominent: true }
+                        VQChromeButton { text: "Compact"; compact: true }
+                        VQChromeButton { text: "Both"; prominent: true; compact: true }
+                    }
+                }
+            }
+            Item {
+                width: 200
+                height: 80
+                VQToolTip {
+                    objectName: "toolTip"
+                    look: root.look
+                    y: 40
+                    delay: 0
+                    visible: parent.Window.window !== null
+                    text: "<i>Plain</i> text"
                 }
             }
         }

@@ -48,6 +48,7 @@ GalleryShot renderGallery(QQmlEngine& engine, const QString& lookId, double zoom
         QCoreApplication::processEvents();
         shot.image = view.grabWindow();
     }
-    collect(view.rootObject(), shot.rects, shot.weaveScale);
+    // From the window's content, so that open popups are found too.
+    collect(view.contentItem(), shot.rects, shot.weaveScale);
     return shot;
 }

@@ -117,6 +117,54 @@ TEST_P(GalleryShot_, DrawsWithTheLooksColours) {
     EXPECT_TRUE(near(lowTop, look.well, 20)) << hex(lowTop);
 }
 
+TEST_P(GalleryShot_, FormControlsDrawWithTheLook) {
+    const ShotCase c = GetParam();
+    const Look look = Look::named(c.lookId);
+    const GalleryShot s = shoot(c);
+    ASSERT_TRUE(s.error.isEmpty()) << s.error.toStdString();
+    for (const char* name : {"segment_1", "toggleOn", "checkOn", "menuDelete", "menuSeparator",
+                             "menuEdge", "menuEdit", "toolTipText"})
+        ASSERT_TRUE(s.rects.contains(QString::fromLatin1(name))) << name;
+    const double z = c.zoom;
+
+    // The chosen segment, an on switch and a checked box are lit in the
+    // accent.
+    const QRgb segment = s.image.pixel(at(s, "segment_1", 4, 14, z));
+    EXPECT_TRUE(near(segment, look.accent)) << hex(segment);
+    const QRectF toggle = s.rects.value("toggleOn");
+    const QRgb track = s.image.pixel(at(s, "toggleOn", 7, toggle.height() / z / 2, z));
+    EXPECT_TRUE(near(track, look.accent)) << hex(track);
+    const QRectF check = s.rects.value("checkOn");
+    const QRgb box = s.image.pixel(at(s, "checkOn", 4.5, check.height() / z / 2, z));
+    EXPECT_TRUE(near(box, look.accent)) << hex(box);
+
+    // The menu: the destructive entry has red letters, the others none; the
+    // separator and the edge stand out from the plate around them.
+    auto reddest = [&](const char* name) {
+        const QRect r = s.rects.value(QString::fromLatin1(name)).toAlignedRect();
+        int best = -255;
+        for (int y = r.top(); y <= r.bottom(); ++y)
+            for (int x = r.left(); x <= r.right(); ++x) {
+                const QRgb p = s.image.pixel(x, y);
+                best = std::max(best, qRed(p) - std::max(qGreen(p), qBlue(p)));
+            }
+        return best;
+    };
+    EXPECT_GT(reddest("menuDelete"), 120);
+    EXPECT_LT(reddest("menuEdit"), 60);
+    const QRectF line = s.rects.value("menuSeparator");
+    const QPoint onLine(int(line.center().x()), int(line.center().y()));
+    const QPoint besideLine = onLine + QPoint(0, int(std::ceil(6 * line.height() / 9)));
+    EXPECT_GE(std::abs(luma(s.image.pixel(onLine)) - luma(s.image.pixel(besideLine))), 10);
+    const QRectF edge = s.rects.value("menuEdge");
+    const QPoint outside(int(edge.left()) - 2, int(edge.center().y()));
+    // The plate's light rim lies just inside its dark edge; the menu is drawn
+    // at the page's zoom.
+    const QPoint onEdge(int(edge.left() + 1.2 * z), int(edge.center().y()));
+    EXPECT_GE(std::abs(luma(s.image.pixel(onEdge)) - luma(s.image.pixel(outside))), 8)
+        << hex(s.image.pixel(onEdge)) << " " << hex(s.image.pixel(outside));
+}
+
 TEST_P(GalleryShot_, WeaveOnlyInTheCarbonLook) {
     const ShotCase c = GetParam();
     const Look look = Look::named(c.lookId);
@@ -169,7 +217,8 @@ TEST(GallerySharpness, TextAndSymbolsStaySharpAt200) {
     const GalleryShot big = renderGallery(testEngine(), QStringLiteral("studio"), 2.0);
     const GalleryShot small = renderGallery(testEngine(), QStringLiteral("studio"), 1.0);
     ASSERT_TRUE(big.error.isEmpty() && small.error.isEmpty());
-    for (const char* name : {"displayTitle", "icons", "keyUnlit"}) {
+    for (const char* name :
+         {"displayTitle", "icons", "keyUnlit", "picker", "segmented", "textField", "checkOn"}) {
         const QRect r = big.rects.value(QString::fromLatin1(name)).toAlignedRect();
         const double sharp = edgeSharpness(big.image, r);
         EXPECT_GE(sharp, 0.7) << name;

@@ -145,7 +145,9 @@ TEST(SymbolTable, EveryNamedSymbolHasShippedPaths) {
                               "chevron.left",
                               "chevron.right",
                               "arrow.down.circle",
-                              "arrow.up.circle"};
+                              "arrow.up.circle",
+                              "checkmark",
+                              "chevron.up.chevron.down"};
     for (const QString& name : used) {
         for (const QString& weight : {QStringLiteral("regular"), QStringLiteral("bold")}) {
             const QString file = Symbols::fileFor(name, weight);
@@ -156,6 +158,8 @@ TEST(SymbolTable, EveryNamedSymbolHasShippedPaths) {
     }
     EXPECT_EQ(Symbols::names().size(), used.size());
     EXPECT_TRUE(Symbols::fileFor("lock.shield.fill").endsWith("-fill.svg"));
+    // A lock, not a shield with a tick (which reads "verified").
+    EXPECT_TRUE(Symbols::fileFor("lock.shield.fill").endsWith("/lock-fill.svg"));
     EXPECT_FALSE(Symbols::has("no.such.symbol"));
     EXPECT_TRUE(Symbols::path("no.such.symbol").isEmpty());
 }

@@ -17,44 +17,6 @@
 
 namespace {
 
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-    if (!root) return nullptr;
-    if (root->objectName() == name) return root;
-    for (QQuickItem* child : root->childItems()) {
-        if (QQuickItem* found = findItem(child, name)) return found;
-    }
-    return nullptr;
-}
-
-// A window holding the given QML, with the module and controls imported.
-class Scene {
-public:
-    explicit Scene(const QByteArray& body, QSize size = QSize(600, 400)) {
-        QQmlComponent component(&testEngine());
-        component.setData("import QtQuick\nimport QtQuick.Window\nimport Tillora.Appearance\n"
-                          "Window { width: " +
-                              QByteArray::number(size.width()) +
-                              "; height: " + QByteArray::number(size.height()) +
-                              "; visible: true\n" + body + "\n}",
-                          QUrl(QStringLiteral("file:///scene.qml")));
-        window.reset(qobject_cast<QQuickWindow*>(component.create()));
-        error = component.errorString();
-        if (window) {
-            if (!QTest::qWaitForWindowExposed(window.get())) error = QStringLiteral("not exposed");
-            window->grabWindow(); // settle polish and layout
-        }
-    }
-    QQuickItem* item(const char* name) const {
-        return window ? findItem(window->contentItem(), QString::fromLatin1(name)) : nullptr;
-    }
-    std::unique_ptr<QQuickWindow> window;
-    QString error;
-};
-
-double num(QObject* o, const char* property) {
-    return o->property(property).toDouble();
-}
-
 TEST(Key, SizesPaddingAndAccessibility) {
     Scene s(R"(
         Row {

@@ -137,6 +137,7 @@ private Q_SLOTS:
         FixedClock clock(QDateTime(kDue.addDays(-1), QTime(10, 0), kBerlin), kBerlin);
         ScopedClock scoped(clock);
         DBusNotificationScheduler scheduler(QDBusConnection::sessionBus(), kCheckEvery);
+        scheduler.setDesktopEntry(QStringLiteral("tillora"));
 
         scheduler.add(request(QStringLiteral("A-0"), QStringLiteral("Rent is due today"), kDue, 9));
         scheduler.add(
@@ -153,6 +154,8 @@ private Q_SLOTS:
         QCOMPARE(rent.body, QStringLiteral("$120.00 · autopay is on"));
         QCOMPARE(rent.replaces, 0u);
         QVERIFY(rent.hints.contains(QStringLiteral("sound-name")));
+        QCOMPARE(rent.hints.value(QStringLiteral("desktop-entry")).toString(),
+                 QStringLiteral("tillora"));
         settle();
         QCOMPARE(titles(server.service.posted), QStringList{QStringLiteral("Rent is due today")});
 

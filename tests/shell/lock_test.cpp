@@ -41,6 +41,8 @@ TEST(LockScreen, AsksOnAppearingAndOpensOnlyOnYes) {
     ASSERT_TRUE(shell.find("lockScreen"));
     expectNothingOfTheBook(shell);
 
+    // The look's prominent key, and Unlock asks again.
+    EXPECT_TRUE(shell.find("unlockButton")->property("lit").toBool());
     shell.click(shell.find("unlockButton"));
     EXPECT_EQ(shell.owner.reasons.size(), 2);
     shell.owner.answer(true);

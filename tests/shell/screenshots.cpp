@@ -2,12 +2,22 @@
 // carbon looks at 100 % and 150 %, a sheet, the lock screen with its
 // password prompt and with no way to authenticate, and the help window.
 // Usage: shell_screenshots <folder>
+//
+// shell_screenshots <folder> desktop: every look at 100 %, 115 %, 130 % and
+// 200 % over the generated 100,000-transaction book (run it once more with
+// LC_ALL=de_DE.UTF-8 for German figures), the header in the narrowest page
+// with the largest totals, an open menu, an open picker and the keyboard's
+// focus on a sidebar row.
 #include "helpwindow.h"
 #include "rootstate.h"
 #include "seed.h"
 #include "shell_harness.h"
 
+#include "bench/bench_support.h"
+#include "book/money.h"
+
 #include "appearance/appearance.h"
+#include "appearance/look.h"
 #include "platform/clock.h"
 
 #include <QDir>
@@ -47,8 +57,67 @@ ShellHarness::Options options(const QString& look, double zoom) {
 }
 } // namespace
 
+// The desktop pictures (see the top of the file).
+int desktopShots(const QString& out) {
+    const QString locale = Money::userLocaleId();
+    FixedClock clock(generatedBookNow(), QTimeZone("America/New_York"));
+    ScopedClock pin(clock);
+    const Book big = generatedBook();
+    auto bigBook = [&big](const QString& look, double zoom) {
+        ShellHarness::Options o = options(look, zoom);
+        o.seed = [&big](Store& store) { store.setBook(big); };
+        return o;
+    };
+    for (const Look& look : Look::all()) {
+        for (const int percent : {100, 115, 130, 200}) {
+            ShellHarness shell(bigBook(look.id, percent / 100.0));
+            save(shell.grab(),
+                 QStringLiteral("%1/%2-%3-%4.png").arg(out, locale, look.id).arg(percent));
+        }
+    }
+    {
+        // The narrowest page (the smallest window) with the largest totals.
+        ShellHarness::Options o = options(QStringLiteral("studio"), 1.3);
+        o.size = QSize(900, 600);
+        o.seed = [](Store& store) {
+            Account account = store.activeAccounts().first();
+            account.opening = *Decimal::parse(QStringLiteral("-99999999999.99"));
+            store.saveAccount(account);
+            Bill bill;
+            bill.name = QStringLiteral("Rent");
+            bill.amount = *Decimal::parse(QStringLiteral("99999999999.99"));
+            bill.due = Cal::addDays(Cal::startOfToday(), 1);
+            store.saveBill(bill);
+            Royalty royalty;
+            royalty.expectedAmount = *Decimal::parse(QStringLiteral("99999999999.99"));
+            royalty.expectedDate = Cal::addDays(Cal::now(), 30);
+            store.saveRoyalty(royalty);
+        };
+        ShellHarness shell(o);
+        save(shell.grab(), QStringLiteral("%1/%2-largest-900x600-130.png").arg(out, locale));
+    }
+    {
+        ShellHarness shell(bigBook(QStringLiteral("graphite"), 1.0));
+        shell.click(shell.findText(QStringLiteral("View")));
+        save(shell.grab(), QStringLiteral("%1/%2-menu-view-graphite.png").arg(out, locale));
+        shell.key(Qt::Key_Escape);
+        shell.click(shell.find(QStringLiteral("themePicker")));
+        save(shell.grab(), QStringLiteral("%1/%2-picker-graphite.png").arg(out, locale));
+        shell.key(Qt::Key_Escape);
+        shell.window()->requestActivate();
+        shell.find(QStringLiteral("row_Royalties"))->forceActiveFocus(Qt::TabFocusReason);
+        save(shell.grab(), QStringLiteral("%1/%2-focus-row-graphite.png").arg(out, locale));
+    }
+    {
+        ShellHarness shell(bigBook(QStringLiteral("rose"), 2.0));
+        shell.click(shell.findText(QStringLiteral("Theme")));
+        save(shell.grab(), QStringLiteral("%1/%2-menu-theme-rose-200.png").arg(out, locale));
+    }
+    return 0;
+}
+
 int main(int argc, char** argv) {
-    qputenv("LANG", "en_US.UTF-8");
+    if (qEnvironmentVariableIsEmpty("LC_ALL")) qputenv("LANG", "en_US.UTF-8");
     QGuiApplication app(argc, argv);
     const QString out = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     QDir().mkpath(out);
@@ -56,6 +125,7 @@ int main(int argc, char** argv) {
     Settings palette(scratch.filePath(QStringLiteral("palette.ini")));
     s_palette = &palette;
     Appearance::install(&palette);
+    if (argc > 2 && QByteArray(argv[2]) == "desktop") return desktopShots(out);
     FixedClock clock(pinnedNow(), QTimeZone("America/New_York"));
     ScopedClock pin(clock);
 

@@ -1,5 +1,7 @@
 // Two real copies of the program: the second hands over to the first and
 // ends, the first keeps running.
+#include "program_env.h"
+
 #include <QDir>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -7,26 +9,9 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-QProcessEnvironment environmentIn(const QTemporaryDir& dir) {
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    for (const char* name : {"data", "config", "runtime"})
-        QDir(dir.path()).mkdir(name);
-    QFile::setPermissions(dir.filePath("runtime"),
-                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    env.insert("XDG_DATA_HOME", dir.filePath("data"));
-    env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-    env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("LANG", "en_US.UTF-8");
-    env.remove("DBUS_SESSION_BUS_ADDRESS"); // no desktop to notify
-    return env;
-}
-} // namespace
-
 TEST(SingleCopy, ASecondCopyHandsOverToTheFirstAndEnds) {
     QTemporaryDir dir;
-    const QProcessEnvironment env = environmentIn(dir);
+    const QProcessEnvironment env = programEnvironment(dir, "offscreen");
     QProcess first;
     first.setProcessEnvironment(env);
     first.start(QStringLiteral(TILLORA_PROGRAM), {});

@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Templates as T
+import Tillora.Appearance
+
+// The kit's menu, for context menus and the menus of the menu bar: a raised
+// plate with a light rim and a dark edge, so that it stands out in every
+// look. Its entries are VQMenuItem (an Action placed in it becomes one),
+// VQMenuSeparator and submenus (VQMenu).
+T.Menu {
+    id: control
+    property look look: Looks.current
+
+    implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
+                            contentWidth + leftPadding + rightPadding)
+    implicitHeight: Math.max(implicitBackgroundHeight + topInset + bottomInset,
+                             contentHeight + topPadding + bottomPadding)
+    margins: 0
+    padding: 5
+    overlap: 5
+    // Drawn at the page zoom of whatever it pops up from: a context menu
+    // on a page at 200 % is as large as the page's own text.
+    transformOrigin: T.Popup.TopLeft
+    onAboutToShow: scale = VQUI.sceneScale(parent)
+
+    delegate: VQMenuItem {}
+
+    // The widest entry's natural width: the menu is as wide as that, or as
+    // wide as it is made (a picker's menu is as wide as the picker).
+    readonly property real widestEntry: {
+        let widest = 0
+        for (let i = 0; i < count; ++i) {
+            const entry = itemAt(i)
+            if (entry) widest = Math.max(widest, entry.implicitWidth)
+        }
+        return widest
+    }
+
+    contentItem: ListView {
+        implicitWidth: control.widestEntry
+        implicitHeight: contentHeight
+        model: control.contentModel
+        interactive: Window.window ? contentHeight + control.topPadding + control.bottomPadding
+                                     > Window.window.height : false
+        clip: true
+        currentIndex: control.currentIndex
+        keyNavigationWraps: false
+        ScrollIndicator.vertical: ScrollIndicator {}
+    }
+
+    background: Item {
+        implicitWidth: 120
+        implicitHeight: 24
+        // A dark edge a point outside, then the plate with its light rim.
+        Rectangle {
+            objectName: "menuEdge"
+            x: -1
+            y: -1
+            width: parent.width + 2
+            height: parent.height + 2
+            radius: 8
+            color: Qt.rgba(0, 0, 0, 0.85)
+        }
+        Rectangle {
+            anchors.fill: parent
+            radius: 7
+            gradient: Gradient {
+                GradientStop { position: 0; color: control.look.panelTop }
+                GradientStop { position: 1; color: control.look.panelBottom }
+            }
+            border.width: 1
+            border.color: Qt.rgba(1, 1, 1, 0.22)
+        }
+    }
+
+    T.Overlay.modal: Rectangle {
+        color: "transparent"
+    }
+    T.Overlay.modeless: Rectangle {
+        color: "transparent"
+    }
+}

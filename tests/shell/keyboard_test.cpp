@@ -1,0 +1,113 @@
+// The window used from the keyboard alone: Tab reaches every key, sidebar
+// row and the maker's link in order, the focused one wears the accent
+// ring, and the arrows move through the sidebar and the help chapters.
+#include "shell_harness.h"
+
+#include "appearance/look.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString focusedName(const ShellHarness& shell) {
+    QQuickItem* item = shell.window()->activeFocusItem();
+    return item ? item->objectName() : QString();
+}
+
+// The item's focus ring (its one VQFocusRing), or null.
+QQuickItem* ringOf(QQuickItem* item) {
+    for (QQuickItem* child : item->findChildren<QQuickItem*>())
+        if (QByteArray(child->metaObject()->className()).startsWith("VQFocusRing")) return child;
+    return nullptr;
+}
+
+QColor ringColour(QQuickItem* ring) {
+    QQuickItem* line = ring->childItems().first();
+    return line->property("border").value<QObject*>()->property("color").value<QColor>();
+}
+
+TEST(Keyboard, TabReachesEveryKeyRowAndTheMakersLinkInOrderWithTheAccentRing) {
+    ShellHarness::Options options;
+    options.look = QStringLiteral("lavender");
+    ShellHarness shell(options);
+    shell.window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+
+    const QStringList expected{"makerLink",     "moneyInKey",    "moneyOutKey",      "transferKey",
+                               "themePicker",   "row_Dashboard", "row_Transactions", "row_Bills",
+                               "row_Royalties", "row_Calendar",  "row_Reports",      "row_Accounts",
+                               "importKey",     "helpKey"};
+    QStringList reached;
+    for (int i = 0; i < 40 && reached.size() < expected.size(); ++i) {
+        shell.key(Qt::Key_Tab);
+        const QString name = focusedName(shell);
+        if (expected.contains(name) && !reached.contains(name)) {
+            reached << name;
+            QQuickItem* focused = shell.window()->activeFocusItem();
+            QQuickItem* ring = ringOf(focused);
+            ASSERT_TRUE(ring) << name.toStdString();
+            EXPECT_TRUE(ring->isVisible()) << name.toStdString();
+            EXPECT_EQ(ringColour(ring), Look::lavender().accent) << name.toStdString();
+        }
+    }
+    EXPECT_EQ(reached, expected);
+    // Only the focused one wears a ring.
+    for (const QString& name : expected) {
+        QQuickItem* item = shell.find(name, false);
+        ASSERT_TRUE(item) << name.toStdString();
+        if (QQuickItem* ring = ringOf(item))
+            EXPECT_EQ(ring->isVisible(), name == focusedName(shell)) << name.toStdString();
+    }
+    // Space on a key presses it.
+    shell.key(Qt::Key_Space);
+    EXPECT_EQ(shell.nav()->property("sheetId").toString(), "help");
+}
+
+TEST(Keyboard, ArrowsMoveThroughTheSidebarAndTheScreenFollows) {
+    ShellHarness shell({});
+    shell.window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+    shell.find("row_Dashboard")->forceActiveFocus(Qt::TabFocusReason);
+    shell.key(Qt::Key_Up); // already the first
+    EXPECT_EQ(focusedName(shell), "row_Dashboard");
+    shell.key(Qt::Key_Down);
+    shell.key(Qt::Key_Down);
+    EXPECT_EQ(focusedName(shell), "row_Bills");
+    EXPECT_EQ(shell.findText("BILLS") != nullptr, true);
+    EXPECT_TRUE(shell.find("row_Bills")->property("selected").toBool());
+    for (int i = 0; i < 6; ++i)
+        shell.key(Qt::Key_Down);
+    EXPECT_EQ(focusedName(shell), "row_Accounts") << "the last row stays";
+    shell.key(Qt::Key_Up);
+    EXPECT_EQ(focusedName(shell), "row_Reports");
+    EXPECT_TRUE(shell.find("row_Reports")->property("selected").toBool());
+    // Return on a row shows its screen too.
+    shell.find("row_Calendar")->forceActiveFocus(Qt::TabFocusReason);
+    shell.key(Qt::Key_Return);
+    EXPECT_TRUE(shell.find("row_Calendar")->property("selected").toBool());
+}
+
+TEST(Keyboard, ArrowsMoveThroughTheHelpChapters) {
+    ShellHarness shell({});
+    shell.window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+    shell.click(shell.find("helpKey"));
+    QQuickItem* list = shell.find("chapterList");
+    ASSERT_TRUE(list);
+    list->forceActiveFocus(Qt::TabFocusReason);
+    shell.key(Qt::Key_Down);
+    shell.key(Qt::Key_Down);
+    EXPECT_EQ(shell.find("chapterHeading")->property("text").toString(), "MONEY IN & MONEY OUT");
+    shell.key(Qt::Key_Up);
+    EXPECT_EQ(shell.find("chapterHeading")->property("text").toString(), "ACCOUNTS & BALANCES");
+    // Next moves the list with it, and the arrows go on from there.
+    shell.click(shell.find("nextButton"));
+    EXPECT_EQ(list->property("currentIndex").toInt(), 2);
+    list->forceActiveFocus(Qt::TabFocusReason);
+    shell.key(Qt::Key_Down);
+    EXPECT_EQ(shell.find("chapterHeading")->property("text").toString(), "BILLS & REMINDERS");
+}
+
+} // namespace

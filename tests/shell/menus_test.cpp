@@ -1,0 +1,131 @@
+// The menu bar of the real window: its menus are the kit's, each entry
+// shows its key equivalent, Quit asks the engine to quit, and one click
+// opens a menu after another was closed with Escape.
+#include "shell_harness.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QQuickItem* childNamed(QQuickItem* item, const QString& name) {
+    if (!item) return nullptr;
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = childNamed(child, name)) return found;
+    return nullptr;
+}
+
+QQuickItem* entryIn(QQuickItem* item, const QString& title) {
+    if (!item || !item->isVisible()) return nullptr;
+    if (item->inherits("QQuickMenuItem") && item->property("text").toString() == title) return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = entryIn(child, title)) return found;
+    return nullptr;
+}
+
+// The entry of an open menu with that text.
+QQuickItem* entry(const ShellHarness& shell, const QString& title) {
+    return entryIn(shell.window()->contentItem(), title);
+}
+
+QString keysOf(QQuickItem* menuEntry) {
+    QQuickItem* keys = childNamed(menuEntry, QStringLiteral("shortcutText"));
+    return keys && keys->isVisible() ? keys->property("text").toString() : QString();
+}
+
+// Moves the pointer onto the item, as a hand on the mouse would, and
+// clicks it.
+void pointAndClick(const ShellHarness& shell, QQuickItem* item) {
+    ASSERT_TRUE(item);
+    const QPoint centre =
+        item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    QTest::mouseMove(shell.window(), centre);
+    shell.settle(20);
+    QTest::mouseClick(shell.window(), Qt::LeftButton, Qt::NoModifier, centre);
+    shell.settle();
+}
+
+bool menuOpen(const ShellHarness& shell, const QString& entryTitle) {
+    QQuickItem* item = entry(shell, entryTitle);
+    return item && item->isVisible();
+}
+
+TEST(Menus, EveryEntryShowsItsKeyEquivalent) {
+    ShellHarness shell({});
+    struct Row {
+        const char* menu;
+        const char* entry;
+        const char* keys;
+    };
+    for (const Row& row :
+         {Row{"VLQ Tillora", "Quit VLQ Tillora", "Ctrl+Q"},
+          Row{"VLQ Tillora", "About VLQ Tillora", ""}, Row{"View", "Zoom In", "Ctrl++"},
+          Row{"View", "Zoom Out", "Ctrl+-"}, Row{"View", "Actual Size (100%)", "Ctrl+0"},
+          Row{"Help", "VLQ Tillora Help", "Ctrl+?"}, Row{"Help", "Velquist Website", ""}}) {
+        SCOPED_TRACE(row.entry);
+        pointAndClick(shell, shell.findText(row.menu));
+        QQuickItem* item = entry(shell, row.entry);
+        ASSERT_TRUE(item);
+        EXPECT_EQ(keysOf(item), row.keys);
+        // The kit's entry, with its plain-text label.
+        EXPECT_TRUE(QByteArray(item->metaObject()->className()).startsWith("VQMenuItem"));
+        shell.key(Qt::Key_Escape);
+    }
+}
+
+TEST(Menus, OneClickOpensTheNextMenuAfterEscape) {
+    ShellHarness shell({});
+    QQuickItem* view = shell.findText("View");
+    QQuickItem* theme = shell.findText("Theme");
+    ASSERT_TRUE(view && theme);
+
+    // Escape with the pointer still on the title, then one click elsewhere.
+    pointAndClick(shell, view);
+    ASSERT_TRUE(menuOpen(shell, "Zoom In"));
+    shell.key(Qt::Key_Escape);
+    EXPECT_FALSE(menuOpen(shell, "Zoom In"));
+    pointAndClick(shell, theme);
+    EXPECT_TRUE(menuOpen(shell, "Carbon")) << "one click opens the Theme menu";
+    shell.key(Qt::Key_Escape);
+
+    // A click on the open menu's title closes it; the next click opens.
+    pointAndClick(shell, view);
+    ASSERT_TRUE(menuOpen(shell, "Zoom In"));
+    pointAndClick(shell, view);
+    EXPECT_FALSE(menuOpen(shell, "Zoom In"));
+    pointAndClick(shell, theme);
+    EXPECT_TRUE(menuOpen(shell, "Carbon"));
+    shell.key(Qt::Key_Escape);
+}
+
+TEST(Menus, TheThemeMenuMarksTheCurrentLookAndKeepsTheMark) {
+    ShellHarness shell({});
+    pointAndClick(shell, shell.findText("Theme"));
+    ASSERT_TRUE(entry(shell, "Studio") && entry(shell, "Carbon"));
+    EXPECT_TRUE(entry(shell, "Studio")->property("marked").toBool());
+    EXPECT_FALSE(entry(shell, "Carbon")->property("marked").toBool());
+    // Choosing the chosen look again stores the same id and keeps the mark.
+    pointAndClick(shell, entry(shell, "Studio"));
+    EXPECT_EQ(shell.settings->stringValue("look", "studio"), "studio");
+    pointAndClick(shell, shell.findText("Theme"));
+    ASSERT_TRUE(entry(shell, "Studio"));
+    EXPECT_TRUE(entry(shell, "Studio")->property("marked").toBool());
+    shell.key(Qt::Key_Escape);
+}
+
+TEST(Menus, QuitAsksTheEngineToQuit) {
+    ShellHarness shell({});
+    // Heard here, not acted on: the tests' own process goes on.
+    QObject::disconnect(shell.engine.get(), &QQmlEngine::quit, nullptr, nullptr);
+    QSignalSpy quit(shell.engine.get(), &QQmlEngine::quit);
+    shell.chooseMenuItem("VLQ Tillora", "Quit VLQ Tillora");
+    EXPECT_EQ(quit.count(), 1);
+    // Ctrl+Q does the same from anywhere in the window.
+    shell.key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quit.count(), 2);
+}
+
+} // namespace

@@ -1,0 +1,319 @@
+// The real program on a real X server with a window manager, driven from
+// outside as a user would: quitting by key, menu and close button, the
+// titles the desktop shows, and the window's place between runs. Run under
+// xvfb-run (ctest does); it starts the window manager itself.
+#include "program_env.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+namespace {
+
+// Runs a desktop tool and returns what it printed, trimmed.
+QString tool(const QString& program, const QStringList& args, int timeoutMs = 10000) {
+    QProcess p;
+    p.start(program, args);
+    if (!p.waitForFinished(timeoutMs)) {
+        p.kill();
+        p.waitForFinished();
+        return {};
+    }
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+void xdotool(const QStringList& args) {
+    (void)tool(QStringLiteral("xdotool"), args);
+}
+
+struct Geometry {
+    QRect rect; // the content's position and size, as the server has it
+};
+
+// The window manager, once for all tests.
+class Desktop : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run under xvfb-run";
+        s_wm = new QProcess;
+        s_wm->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        ASSERT_TRUE(s_wm->waitForStarted());
+        const bool ready = QTest::qWaitFor(
+            [] {
+                return tool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
+                    .contains(QStringLiteral("window id"));
+            },
+            10000);
+        ASSERT_TRUE(ready) << "the window manager did not start";
+    }
+    static void TearDownTestSuite() {
+        if (s_wm) {
+            s_wm->terminate();
+            s_wm->waitForFinished(3000);
+            delete s_wm;
+            s_wm = nullptr;
+        }
+    }
+    static inline QProcess* s_wm = nullptr;
+};
+
+// One copy of the program over its own throwaway folders, which survive
+// restarts of the program.
+class Program {
+public:
+    Program() : m_env(programEnvironment(m_dir, "xcb")) {}
+    ~Program() {
+        if (m_process.state() != QProcess::NotRunning) {
+            m_process.kill();
+            m_process.waitForFinished();
+        }
+    }
+
+    QString appFolder() const { return m_dir.filePath("data/VLQ Tillora"); }
+    QString moneyFile() const { return appFolder() + QStringLiteral("/tillora.json"); }
+    QString defaultsFile() const { return m_dir.filePath("config/VLQ/Tillora.conf"); }
+
+    // Starts the program and waits for its main window; returns its id.
+    QString start() {
+        m_process.setProcessEnvironment(m_env);
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(TILLORA_PROGRAM), {});
+        if (!m_process.waitForStarted()) return {};
+        QString id;
+        QTest::qWaitFor(
+            [&] {
+                id = windowNamed(QStringLiteral("^VLQ Tillora$"));
+                return !id.isEmpty();
+            },
+            20000);
+        if (!id.isEmpty()) {
+            xdotool({"windowactivate", "--sync", id});
+            QTest::qWait(1000); // the window manager settles the frame, the window draws
+        }
+        m_window = id;
+        return id;
+    }
+    QString window() const { return m_window; }
+
+    // The pid's visible window whose title matches the pattern.
+    QString windowNamed(const QString& pattern) const {
+        const QStringList ids = tool(QStringLiteral("xdotool"),
+                                     {"search", "--all", "--onlyvisible", "--pid",
+                                      QString::number(m_process.processId()), "--name", pattern})
+                                    .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        return ids.isEmpty() ? QString() : ids.first();
+    }
+
+    // Waits for the process to end by itself.
+    std::optional<int> waitForExit(int ms = 10000) {
+        // A process that has ended already is not waited for.
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(ms))
+            return std::nullopt;
+        if (m_process.exitStatus() != QProcess::NormalExit) return -1;
+        return m_process.exitCode();
+    }
+
+    Geometry geometry() const {
+        const QString shell =
+            tool(QStringLiteral("xdotool"), {"getwindowgeometry", "--shell", m_window});
+        QHash<QString, int> v;
+        for (const QString& line : shell.split(QLatin1Char('\n'))) {
+            const int eq = line.indexOf(QLatin1Char('='));
+            if (eq > 0) v.insert(line.left(eq), line.mid(eq + 1).toInt());
+        }
+        return {QRect(v.value("X"), v.value("Y"), v.value("WIDTH"), v.value("HEIGHT"))};
+    }
+    bool maximized() const {
+        return tool(QStringLiteral("xprop"), {"-id", m_window, "_NET_WM_STATE"})
+            .contains(QStringLiteral("_NET_WM_STATE_MAXIMIZED_HORZ"));
+    }
+
+    void key(const QString& keys) {
+        xdotool({"windowactivate", "--sync", m_window});
+        xdotool({"key", "--clearmodifiers", keys});
+    }
+    // A left click at a point of the window's content.
+    void click(int x, int y) {
+        xdotool({"mousemove", "--window", m_window, QString::number(x), QString::number(y)});
+        QTest::qWait(150);
+        xdotool({"click", "1"});
+        QTest::qWait(300);
+    }
+
+private:
+    QTemporaryDir m_dir; // before m_env, which makes its folders
+    QProcessEnvironment m_env;
+    QProcess m_process;
+    QString m_window;
+};
+
+QByteArray digest(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// What lies in the application folder: every file with its time and bytes.
+QMap<QString, QPair<QDateTime, QByteArray>> snapshot(const QString& folder) {
+    QMap<QString, QPair<QDateTime, QByteArray>> files;
+    QDir dir(folder);
+    for (const QFileInfo& info :
+         dir.entryInfoList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden)) {
+        files.insert(info.fileName(), {info.lastModified(), digest(info.filePath())});
+    }
+    for (const QFileInfo& info :
+         QDir(folder + QStringLiteral("/Backups")).entryInfoList(QDir::Files))
+        files.insert(QStringLiteral("Backups/") + info.fileName(),
+                     {info.lastModified(), digest(info.filePath())});
+    return files;
+}
+
+using QuitTest = Desktop;
+
+TEST_F(QuitTest, KeyMenuAndCloseButtonEndTheProgramAndSaveNothing) {
+    struct Way {
+        const char* name;
+        std::function<void(Program&)> quit;
+    };
+    const QList<Way> ways{
+        {"Ctrl+Q", [](Program& p) { p.key(QStringLiteral("ctrl+q")); }},
+        {"menu",
+         [](Program& p) {
+             // The first menu's title, then its third entry, "Quit VLQ Tillora"
+             // (a bar 26 high, the menu's 5-point padding, 26-point entries
+             // and a 10-point separator).
+             p.click(30, 13);
+             p.click(60, 26 + 5 + 26 + 10 + 13);
+         }},
+        {"close button", [](Program& p) { p.key(QStringLiteral("alt+F4")); }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Program program;
+        QDir().mkpath(program.appFolder());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TILLORA_SAMPLE_BOOK), program.moneyFile()));
+        ASSERT_FALSE(program.start().isEmpty()) << "no main window";
+        const auto running = snapshot(program.appFolder());
+        ASSERT_TRUE(running.contains(QStringLiteral("tillora.json")));
+        EXPECT_EQ(running.value(QStringLiteral("tillora.json")).second,
+                  digest(QStringLiteral(TILLORA_SAMPLE_BOOK)));
+
+        way.quit(program);
+        const std::optional<int> status = program.waitForExit();
+        ASSERT_TRUE(status.has_value()) << "still running";
+        EXPECT_EQ(*status, 0);
+        // Quitting wrote nothing: every file as it was while running.
+        EXPECT_EQ(snapshot(program.appFolder()), running);
+    }
+}
+
+using TitleTest = Desktop;
+
+TEST_F(TitleTest, TheDesktopShowsTheTitlesAsTheyAre) {
+    Program program;
+    const QString main = program.start();
+    ASSERT_FALSE(main.isEmpty());
+    EXPECT_EQ(tool("xdotool", {"getwindowname", main}), "VLQ Tillora");
+    program.key(QStringLiteral("F1"));
+    QString help;
+    QTest::qWaitFor(
+        [&] {
+            help = program.windowNamed(QStringLiteral("Help"));
+            return !help.isEmpty();
+        },
+        5000);
+    ASSERT_FALSE(help.isEmpty()) << "no help window";
+    EXPECT_EQ(tool("xdotool", {"getwindowname", help}), "VLQ Tillora Help");
+    // The class the desktop file names, and an icon of the program's own.
+    const QString wmClass = tool("xprop", {"-id", main, "WM_CLASS"});
+    EXPECT_TRUE(wmClass.contains(QStringLiteral("\"tillora\", \"Tillora\"")))
+        << wmClass.toStdString();
+    // The program's vector icon, drawn at the sizes the desktop asks for
+    // (nothing else offers it at 128).
+    for (const QString& window : {main, help}) {
+        const QString icon = tool("xprop", {"-id", window, "_NET_WM_ICON"});
+        EXPECT_TRUE(icon.contains(QStringLiteral("Icon (128 x 128)"))) << "no window icon";
+    }
+    program.key(QStringLiteral("ctrl+q"));
+    EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
+}
+
+using WindowMemoryTest = Desktop;
+
+TEST_F(WindowMemoryTest, SizePlaceAndMaximisedStateComeBackAtTheNextRun) {
+    Program program;
+    QString window = program.start();
+    ASSERT_FALSE(window.isEmpty());
+    // The first run: the default size.
+    EXPECT_EQ(program.geometry().rect.size(), QSize(1380, 900));
+
+    xdotool({"windowsize", window, "1000", "700"});
+    xdotool({"windowmove", window, "200", "150"});
+    QTest::qWait(1000);
+    const QRect placed = program.geometry().rect;
+    EXPECT_EQ(placed.size(), QSize(1000, 700));
+    program.key(QStringLiteral("ctrl+q"));
+    ASSERT_EQ(program.waitForExit(), std::optional<int>(0));
+
+    window = program.start();
+    ASSERT_FALSE(window.isEmpty());
+    EXPECT_EQ(program.geometry().rect, placed) << "the same place and size";
+
+    // Maximised, it comes back maximised, and returns to that frame after.
+    (void)tool("wmctrl", {"-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"});
+    QTest::qWaitFor([&] { return program.maximized(); }, 5000);
+    ASSERT_TRUE(program.maximized());
+    QTest::qWait(800);
+    program.key(QStringLiteral("ctrl+q"));
+    ASSERT_EQ(program.waitForExit(), std::optional<int>(0));
+
+    window = program.start();
+    ASSERT_FALSE(window.isEmpty());
+    QTest::qWaitFor([&] { return program.maximized(); }, 5000);
+    EXPECT_TRUE(program.maximized());
+    (void)tool("wmctrl", {"-i", "-r", window, "-b", "remove,maximized_vert,maximized_horz"});
+    QTest::qWaitFor([&] { return !program.maximized(); }, 5000);
+    QTest::qWait(500);
+    EXPECT_EQ(program.geometry().rect.size(), placed.size());
+    program.key(QStringLiteral("ctrl+q"));
+    ASSERT_EQ(program.waitForExit(), std::optional<int>(0));
+}
+
+TEST_F(WindowMemoryTest, APlaceOffEveryScreenFallsBackToTheCentredDefault) {
+    Program program;
+    {
+        QDir().mkpath(QFileInfo(program.defaultsFile()).path());
+        QSettings defaults(program.defaultsFile(), QSettings::IniFormat);
+        defaults.setValue("welcomed", true);
+        defaults.setValue("window.main.frame", QRect(5000, 4000, 1000, 700));
+        defaults.setValue("window.main.maximized", false);
+    }
+    ASSERT_FALSE(program.start().isEmpty());
+    const QRect shown = program.geometry().rect;
+    EXPECT_EQ(shown.size(), QSize(1380, 900));
+    // Centred on the 1600 x 1000 screen, give or take the frame.
+    const QRect screen(0, 0, 1600, 1000);
+    EXPECT_NEAR(shown.center().x(), screen.center().x(), 30);
+    EXPECT_NEAR(shown.center().y(), screen.center().y(), 40);
+    program.key(QStringLiteral("ctrl+q"));
+    EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    QCoreApplication app(argc, argv);
+    return RUN_ALL_TESTS();
+}
