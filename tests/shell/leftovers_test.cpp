@@ -2,6 +2,8 @@
 // program starts, by the copy that runs and only once it holds the
 // single-instance claim: a second copy that hands over never touches them,
 // since the running copy may be saving through one that very moment.
+#include "program_env.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -26,15 +28,7 @@ QByteArray contents(const QString& path) {
 class Program {
 public:
     explicit Program(const QTemporaryDir& dir) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        QDir(dir.path()).mkpath("runtime");
-        QFile::setPermissions(dir.filePath("runtime"),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        env.insert("XDG_DATA_HOME", dir.filePath("data"));
-        env.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-        env.insert("XDG_RUNTIME_DIR", dir.filePath("runtime"));
-        env.remove("DBUS_SESSION_BUS_ADDRESS"); // no desktop to notify
-        m_process.setProcessEnvironment(env);
+        m_process.setProcessEnvironment(programEnvironment(dir, "offscreen"));
     }
     ~Program() {
         if (m_process.state() == QProcess::NotRunning) return;
