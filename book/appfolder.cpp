@@ -25,7 +25,7 @@ bool copyLink(const QString& from, const QString& to) {
 }
 
 // Everything inside `from` into the existing folder `to`: folders 0700,
-// files 0600 (they hold the user's money), links as links.
+// regular files 0600 (they hold the user's money), links as links.
 bool copyTree(const QString& from, const QString& to) {
     const QFileInfoList entries = QDir(from).entryInfoList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -37,10 +37,12 @@ bool copyTree(const QString& from, const QString& to) {
             if (!QDir().mkdir(target)) return false;
             ::chmod(QFile::encodeName(target).constData(), 0700);
             if (!copyTree(entry.filePath(), target)) return false;
-        } else {
+        } else if (entry.isFile()) {
             if (!QFile::copy(entry.filePath(), target)) return false;
             if (::chmod(QFile::encodeName(target).constData(), 0600) != 0) return false;
         }
+        // Anything else (a named pipe, a device, a socket) holds nothing a
+        // copy could carry, and opening it could wait for ever.
     }
     return true;
 }

@@ -7,7 +7,9 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -43,6 +45,36 @@ bool writeAll(int fd, QByteArrayView bytes) {
     return true;
 }
 
+constexpr int kRandomLetters = 12;
+constexpr char kLeftoverSuffix[] = ".tillora-part";
+
+// A target's name as a part of its temporary file's name: at most 200
+// bytes, cut before a UTF-8 sequence rather than inside one, so that the
+// whole name stays within the 255 bytes of a file name.
+QByteArray cutName(QByteArray name) {
+    constexpr qsizetype kMax = 200;
+    if (name.size() <= kMax) return name;
+    qsizetype end = kMax;
+    while (end > 0 && (uchar(name[end]) & 0xC0) == 0x80)
+        --end;
+    name.truncate(end);
+    return name;
+}
+
+// Whether a file name has the form of the default temporary names: a dot,
+// at least one byte of a target's name, a dot, the random letters and the
+// writer's suffix.
+bool isLeftoverName(QByteArrayView name) {
+    const QByteArrayView suffix(kLeftoverSuffix);
+    const qsizetype fixed = 1 + 1 + 1 + kRandomLetters + suffix.size();
+    if (name.size() < fixed || name.front() != '.' || !name.endsWith(suffix)) return false;
+    const QByteArrayView letters = name.chopped(suffix.size()).last(kRandomLetters);
+    for (const char c : letters)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')))
+            return false;
+    return name[name.size() - suffix.size() - kRandomLetters - 1] == '.';
+}
+
 // Random letters and digits for a temporary file's name.
 QByteArray randomLetters(int count) {
     static constexpr char kLetters[] =
@@ -60,8 +92,11 @@ bool write(const QString& path, QByteArrayView bytes, const Options& options, QS
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
     const QString name = info.fileName();
+    const bool ownForm = options.tempPrefix.isEmpty();
     const QByteArray prefix =
-        options.tempPrefix.isEmpty() ? '.' + QFile::encodeName(name) + '.' : options.tempPrefix;
+        ownForm ? '.' + cutName(QFile::encodeName(name)) + '.' : options.tempPrefix;
+    const QByteArray suffix =
+        ownForm && options.tempSuffix.isEmpty() ? QByteArray(kLeftoverSuffix) : options.tempSuffix;
     const auto fail = [&](const char* what, int code) {
         if (options.systemTextOnly) {
             if (error) *error = QString::fromLocal8Bit(std::strerror(code));
@@ -77,7 +112,7 @@ bool write(const QString& path, QByteArrayView bytes, const Options& options, QS
     QByteArray temp;
     int fd = -1;
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temp = folder + '/' + prefix + randomLetters(6) + options.tempSuffix;
+        temp = folder + '/' + prefix + randomLetters(kRandomLetters) + suffix;
         fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, createMode);
         if (fd < 0 && errno != EEXIST) return fail("Could not write %1", errno);
     }
@@ -154,6 +189,41 @@ bool moveAside(const QString& path, const QString& folder, const QString& stem,
 bool entryExists(const QString& path) {
     struct stat st;
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+int removeLeftovers(const QString& folder) {
+    const QByteArray path = QFile::encodeName(folder);
+    DIR* dir = ::opendir(path.constData());
+    if (!dir) return 0;
+    const int dirFd = ::dirfd(dir);
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isLeftoverName(QByteArrayView(entry->d_name))) continue;
+        // Only what the writer makes: a regular file, never a link or a
+        // folder that happens to bear such a name.
+        struct stat st;
+        if (::fstatat(dirFd, entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode))
+            continue;
+        if (::unlinkat(dirFd, entry->d_name, 0) == 0) ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+QString linkTarget(const QString& path) {
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::lstat(name.constData(), &st) != 0 || !S_ISLNK(st.st_mode)) return path;
+    char* resolved = ::realpath(name.constData(), nullptr);
+    if (!resolved) return path;
+    const QByteArray bytes(resolved);
+    std::free(resolved);
+    const QString target = QFile::decodeName(bytes);
+    // A name that does not survive the trip through QString is not followed.
+    if (QFile::encodeName(target) != bytes || ::stat(bytes.constData(), &st) != 0 ||
+        !S_ISREG(st.st_mode))
+        return path;
+    return target;
 }
 
 bool makePrivateFolder(const QString& path) {

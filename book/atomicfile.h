@@ -15,10 +15,13 @@ struct Options {
     // Instead of `mode`: a file that is replaced keeps the bits it has, and a
     // new one gets those of any file the user makes (0666 less the umask).
     bool keepPermissions = false;
-    // The temporary file is named `tempPrefix`, six random letters or digits
-    // and `tempSuffix`. An empty prefix stands for a dot, the target's name
-    // and a dot; a short fixed one keeps a long target name from making the
-    // temporary name too long for the file system.
+    // The temporary file is named `tempPrefix`, twelve random letters or
+    // digits and `tempSuffix`. An empty prefix stands for a dot, the target's
+    // name (cut to 200 bytes) and a dot, and then an empty suffix stands for
+    // ".tillora-part": a name of that form is always the writer's own, which
+    // is what lets removeLeftovers() find the files a crash left behind. A
+    // short fixed prefix keeps a long target name from making the temporary
+    // name too long for the file system.
     QByteArray tempPrefix;
     QByteArray tempSuffix;
     // `error` gets the system's own text alone, not "Could not write
@@ -49,6 +52,18 @@ bool moveAside(const QString& path, const QString& folder, const QString& stem,
 
 // Whether anything at all lies at `path`, a link that points nowhere included.
 bool entryExists(const QString& path);
+
+// Removes from `folder` the temporary files of writes that never finished
+// (the process died between creating and renaming one): regular files
+// whose names have the form the default options give them. Nothing else is
+// touched, links and folders of that name included. Must not run while
+// another process may be writing into the folder. The number removed.
+int removeLeftovers(const QString& folder);
+
+// Where a write to `path` should go so that a link there stays a link: the
+// regular file the link leads to (through any chain of links), or `path`
+// itself when no link stands there or it leads to anything else.
+QString linkTarget(const QString& path);
 
 // Creates the folder (and any missing parents) when it is missing, giving
 // it the mode 0700; a folder that exists keeps the mode it has. False when

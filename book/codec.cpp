@@ -58,6 +58,11 @@ constexpr unsigned daysInMonth(qint64 y, unsigned m) {
     return leap ? 29 : 28;
 }
 
+// The years the file holds, 0000 to 9999, as seconds since 1970 in UTC: the
+// first one and the one just past the end.
+constexpr qint64 kFirstSecond = daysFromCivil(0, 1, 1) * 86400;
+constexpr qint64 kEndSecond = daysFromCivil(10000, 1, 1) * 86400;
+
 qint64 floorDiv(qint64 a, qint64 b) {
     return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
 }
@@ -114,6 +119,7 @@ public:
     // A member's key; keys of this format are plain ASCII that needs no
     // escaping.
     template <size_t N> void key(const char (&name)[N]) {
+        m_key = name;
         reserve(N + 2 * m_depth + 8);
         item();
         *m_p++ = '"';
@@ -143,7 +149,7 @@ public:
     }
 
     bool number(const Decimal& value) {
-        if (!value.isValid()) return false;
+        if (!value.isValid()) return refuse("is not a valid number");
         const std::string text = value.toString();
         reserve(qsizetype(text.size()));
         append(text.data(), text.size());
@@ -233,12 +239,14 @@ public:
     // UTC, whole seconds (cut down, also before 1970); false for an
     // invalid date or a year that four digits cannot hold.
     bool date(const QDateTime& when) {
-        if (!when.isValid()) return false;
+        if (!when.isValid()) return refuse("is not a valid date");
         const qint64 secs = floorDiv(when.toMSecsSinceEpoch(), 1000);
         const qint64 days = floorDiv(secs, 86400);
         const qint64 rest = secs - days * 86400;
         const Civil c = civilFromDays(days);
-        if (c.year < 0 || c.year > 9999) return false;
+        if (c.year < 0 || c.year > 9999)
+            return refuse("lies in the year " + std::to_string(c.year) +
+                          ", outside the years 0000 to 9999");
         reserve(22);
         char* p = m_p;
         *p++ = '"';
@@ -258,6 +266,22 @@ public:
         m_p = p;
         return true;
     }
+
+    // Why the value of the member written last could not be written: false,
+    // having noted it.
+    bool refuse(std::string why) {
+        m_field = m_key ? m_key : "";
+        m_why = std::move(why);
+        return false;
+    }
+    // The failed member lies inside the element `index` of the list `name`
+    // of the record being written.
+    bool inside(const char* name, qsizetype index) {
+        m_field = std::string(name) + '[' + std::to_string(index) + "]." + m_field;
+        return false;
+    }
+    // "<field> <why>", once a write failed.
+    std::string failure() const { return m_field + ' ' + m_why; }
 
 private:
     static constexpr char kHexLower[] = "0123456789abcdef";
@@ -361,6 +385,9 @@ private:
     }
 
     QByteArray m_buf;
+    const char* m_key = nullptr;
+    std::string m_field;
+    std::string m_why;
     char* m_p = nullptr;
     char* m_end = nullptr;
     int m_depth = 0;
@@ -374,7 +401,7 @@ template <typename E> bool writeEnum(Writer& w, E value) {
             w.ascii(row.second);
             return true;
         }
-    return false;
+    return w.refuse("holds no known value (" + std::to_string(int(value)) + ")");
 }
 
 // Writes one record; false when one of its values cannot be written.
@@ -456,9 +483,9 @@ bool writeBill(Writer& w, const Bill& b) {
     if (!w.date(b.due)) return false;
     w.key("history");
     w.openArray();
-    for (const Bill::Payment& p : b.history) {
+    for (qsizetype i = 0; i < b.history.size(); ++i) {
         w.element();
-        if (!writePayment(w, p)) return false;
+        if (!writePayment(w, b.history[i])) return w.inside("history", i);
     }
     w.closeArray();
     w.key("id");
@@ -529,11 +556,40 @@ bool writeCategory(Writer& w, const Category& c) {
     return true;
 }
 
-template <typename T, typename F> bool writeList(Writer& w, const QList<T>& list, F writeOne) {
+// How a refusal names the record: the text the user knows it by and its
+// id, so that the user, or a bug report, can find it.
+QString idText(const QUuid& id) {
+    return id.toString(QUuid::WithoutBraces).toUpper();
+}
+QString label(const Account& a) {
+    return u'"' + a.name + QStringLiteral("\", id ") + idText(a.id);
+}
+QString label(const Transaction& t) {
+    return u'"' + t.payee + QStringLiteral("\", id ") + idText(t.id);
+}
+QString label(const Bill& b) {
+    return u'"' + b.name + QStringLiteral("\", id ") + idText(b.id);
+}
+QString label(const Royalty& r) {
+    return u'"' + r.payer + QStringLiteral("\", id ") + idText(r.id);
+}
+QString label(const Category& c) {
+    return u'"' + c.name + u'"';
+}
+
+template <typename T, typename F>
+bool writeList(Writer& w, const char* name, const QList<T>& list, F writeOne, QString* error) {
     w.openArray();
-    for (const T& item : list) {
+    for (qsizetype i = 0; i < list.size(); ++i) {
         w.element();
-        if (!writeOne(w, item)) return false;
+        if (!writeOne(w, list[i])) {
+            if (error)
+                *error = QStringLiteral("%1[%2] (%3): %4")
+                             .arg(QLatin1String(name))
+                             .arg(i)
+                             .arg(label(list[i]), QString::fromStdString(w.failure()));
+            return false;
+        }
     }
     w.closeArray();
     return true;
@@ -550,21 +606,22 @@ qsizetype expectedSize(const Book& book) {
 
 } // namespace
 
-std::optional<QByteArray> MoneyFile::encode(const Book& book) {
+std::optional<QByteArray> MoneyFile::encode(const Book& book, QString* error) {
     Writer w(expectedSize(book));
     w.openObject();
     w.key("accounts");
-    if (!writeList(w, book.accounts, writeAccount)) return std::nullopt;
+    if (!writeList(w, "accounts", book.accounts, writeAccount, error)) return std::nullopt;
     w.key("bills");
-    if (!writeList(w, book.bills, writeBill)) return std::nullopt;
+    if (!writeList(w, "bills", book.bills, writeBill, error)) return std::nullopt;
     w.key("categories");
-    if (!writeList(w, book.categories, writeCategory)) return std::nullopt;
+    if (!writeList(w, "categories", book.categories, writeCategory, error)) return std::nullopt;
     w.key("currency");
     w.string(book.currency);
     w.key("royalties");
-    if (!writeList(w, book.royalties, writeRoyalty)) return std::nullopt;
+    if (!writeList(w, "royalties", book.royalties, writeRoyalty, error)) return std::nullopt;
     w.key("transactions");
-    if (!writeList(w, book.transactions, writeTransaction)) return std::nullopt;
+    if (!writeList(w, "transactions", book.transactions, writeTransaction, error))
+        return std::nullopt;
     w.key("version");
     w.integer(book.version);
     w.closeObject();
@@ -686,9 +743,7 @@ bool parseDate(std::string_view s, QDateTime& out) {
                         minute * 60 + second - offset;
     // An offset can carry the instant out of the years the writer can put
     // down; such a book could be read but never saved again.
-    constexpr qint64 kFirst = daysFromCivil(0, 1, 1) * 86400;
-    constexpr qint64 kEnd = daysFromCivil(10000, 1, 1) * 86400;
-    if (secs < kFirst || secs >= kEnd) return false;
+    if (secs < kFirstSecond || secs >= kEndSecond) return false;
     out = QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
     return true;
 }
@@ -821,32 +876,63 @@ private:
         return true;
     }
     // A string as it stands in the text when it holds no escape, which
-    // spares copying it into the parser's buffer; else unescaped.
+    // spares copying it into the parser's buffer; else unescaped. Either way
+    // the value is consumed through the parser: one left unread would be
+    // taken for a key when the parser moves on, if a colon followed it, and
+    // the text up to the next bracket would be skipped unchecked.
     bool text(od::value& v, std::string_view& out) {
         if (!expect(v, od::json_type::string, "a string")) return false;
+        // The token runs up to the next structural character: it must be one
+        // string and nothing after it.
         const std::string_view raw = trimmed(v.raw_json_token());
-        if (raw.size() >= 2 && raw.back() == '"') {
-            const std::string_view inner = raw.substr(1, raw.size() - 2);
-            if (inner.find('\\') == std::string_view::npos) {
-                out = inner;
-                return true;
-            }
+        const size_t end = closingQuote(raw.data() + 1, raw.size() - 1);
+        if (end != raw.size() - 2) return notJson(simdjson::STRING_ERROR);
+        const std::string_view inner = raw.substr(1, end);
+        if (inner.find('\\') == std::string_view::npos) {
+            od::raw_json_string consumed;
+            if (auto code = v.get_raw_json_string().get(consumed)) return notJson(code);
+            out = inner;
+            return true;
         }
         if (auto code = v.get_string().get(out)) return notJson(code);
         return true;
     }
-    // The same for a member's key.
+    // The same for a member's key, which nothing but blanks may follow
+    // before its colon.
     bool keyOf(od::field& field, std::string_view& out) {
         const char* start = field.key().raw();
         const char* p = start;
         while (*p != '"' && *p != '\\')
             ++p;
-        if (*p == '"') {
+        const bool escaped = *p == '\\';
+        if (escaped) p = start + closingQuote(start, std::string_view::npos);
+        const char* after = p + 1;
+        while (*after == ' ' || *after == '\t' || *after == '\n' || *after == '\r')
+            ++after;
+        if (*p != '"' || *after != ':') return notJson(simdjson::STRING_ERROR);
+        if (!escaped) {
             out = std::string_view(start, size_t(p - start));
             return true;
         }
         if (auto code = field.unescaped_key().get(out)) return notJson(code);
         return true;
+    }
+    // Where the string whose text starts at `s` ends: the offset of its
+    // first unescaped quotation mark, or the length (at most `n`) when
+    // there is none. The parser has already made sure that a document holds
+    // no unterminated string, so the scan of a key always stops.
+    static size_t closingQuote(const char* s, size_t n) {
+        // The common case, a string without escapes, at memchr's speed.
+        const size_t limit = std::min(n, size_t(1) << 30);
+        const void* quote = std::memchr(s, '"', limit);
+        const size_t q = quote ? size_t(static_cast<const char*>(quote) - s) : limit;
+        if (!std::memchr(s, '\\', q)) return q;
+        size_t i = 0;
+        while (i < n && s[i] != '"') {
+            if (s[i] == '\\') ++i;
+            ++i;
+        }
+        return std::min(i, n);
     }
 
     bool read(od::value& v, QString& out) {
@@ -959,8 +1045,7 @@ private:
         }
         case od::json_type::string: {
             std::string_view s;
-            if (auto code = v.get_string().get(s)) return notJson(code);
-            return true;
+            return text(v, s);
         }
         case od::json_type::number: {
             std::string_view raw;
@@ -1290,4 +1375,10 @@ std::optional<Book> MoneyFile::decode(QByteArrayView bytes, QString* error) {
     Reader reader;
     if (!reader.book(doc, book)) return failed(reader.error());
     return book;
+}
+
+bool MoneyFile::canHold(const QDateTime& instant) {
+    if (!instant.isValid()) return false;
+    const qint64 secs = floorDiv(instant.toMSecsSinceEpoch(), 1000);
+    return secs >= kFirstSecond && secs < kEndSecond;
 }

@@ -16,8 +16,15 @@ namespace MoneyFile {
 // The document's bytes, or none when the book cannot be written (an amount
 // that is not a valid decimal, a date that is invalid or outside the years
 // 0000 to 9999, an enum value outside its cases): a file that could not be
-// read back is never produced.
-std::optional<QByteArray> encode(const Book& book);
+// read back is never produced. `error` (when given) then names the record,
+// the field and what is wrong with it.
+std::optional<QByteArray> encode(const Book& book, QString* error = nullptr);
+
+// Whether the file can hold the instant: a valid date from the start of the
+// year 0000 to the end of 9999, in UTC. Dates that come from outside (a
+// bank file, a step of a repeat) are checked against it before they enter
+// the book, so that the book can always be written.
+bool canHold(const QDateTime& instant);
 
 // A whole book, or none: the first failure anywhere fails the read, and
 // `error` (when given) says what failed and where. One parser serves every

@@ -193,6 +193,10 @@ std::optional<Decimal> parse(const QString& input) {
     if (number.empty()) return std::nullopt;
     const auto value = Decimal::parse(std::string_view(number));
     if (!value || !value->isValid()) return std::nullopt;
+    // Sums must stay inside the 38 digits a decimal holds: amounts below
+    // 10^28 leave room for ten billion of them in one total.
+    static const Decimal kLimit = Decimal::fromParts(1, -28);
+    if (value->magnitude() >= kLimit) return std::nullopt;
     return negative ? -*value : *value;
 }
 

@@ -40,7 +40,10 @@ void setCode(const QString& code);
 QString s(const Decimal& amount);
 // The same with a leading "+" above zero.
 QString signedText(const Decimal& amount);
-// Text the user typed, or none when it is empty or unreadable.
+// Text the user typed (or a bank file holds), or none when it is empty or
+// unreadable. An amount of 10^28 or more counts as unreadable: every amount
+// that enters the book through here stays small enough that no sum over a
+// book can overflow.
 std::optional<Decimal> parse(const QString& text);
 // The ICU locale id of the user's current locale, read afresh from the
 // environment as Qt reads its system locale (LC_ALL, LC_NUMERIC, LANG).

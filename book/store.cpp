@@ -3,6 +3,7 @@
 #include "book/atomicfile.h"
 #include "book/codec.h"
 #include "book/money.h"
+#include "book/regularfile.h"
 #include "book/reminders.h"
 #include "platform/clock.h"
 #include "platform/notifications.h"
@@ -35,12 +36,12 @@ Store::Store(Settings& settings, OwnerCheck& owner, NotificationScheduler& notif
     m_loading = true;
     const QString path = QDir(m_dir).filePath(kMoneyFile);
     if (AtomicFile::entryExists(path)) {
+        // Only a regular file is read: a named pipe there would hang the
+        // start, a device would be read until memory runs out. Anything else
+        // is unreadable, and so set aside like a damaged file.
         std::optional<Book> loaded;
-        QFile file(path);
-        if (file.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = file.readAll();
-            if (file.error() == QFileDevice::NoError) loaded = MoneyFile::decode(bytes);
-        }
+        if (const std::optional<QByteArray> bytes = RegularFile::read(path))
+            loaded = MoneyFile::decode(*bytes);
         if (loaded) {
             setBook(std::move(*loaded));
         } else {
@@ -103,19 +104,21 @@ QString Store::backupsFolder() const {
 
 void Store::save() {
     if (m_loading) return;
-    const std::optional<QByteArray> bytes = MoneyFile::encode(m_book);
+    QString refusal;
+    const std::optional<QByteArray> bytes = MoneyFile::encode(m_book, &refusal);
     if (!bytes) {
-        setSaveError(QStringLiteral("Could not write %1: the book holds an amount that is not "
-                                    "a valid number")
-                         .arg(kMoneyFile));
+        setSaveError(QStringLiteral("Could not write %1: %2").arg(kMoneyFile, refusal));
         return;
     }
     if (m_unreadable && !setAsideUnreadable()) return;
     // The folder may have been removed while the program runs; the book is
     // still in memory, so it goes back to disk with its folder.
     AtomicFile::makePrivateFolder(m_dir);
+    // A money file that is a link to a file elsewhere (a synced folder, say)
+    // stays a link: the new content goes to the file it leads to.
+    const QString target = AtomicFile::linkTarget(QDir(m_dir).filePath(kMoneyFile));
     QString error;
-    if (!AtomicFile::write(QDir(m_dir).filePath(kMoneyFile), *bytes, 0600, &error)) {
+    if (!AtomicFile::write(target, *bytes, 0600, &error)) {
         setSaveError(error);
         return;
     }
@@ -159,11 +162,8 @@ void Store::dailyBackup() {
         QDir(folder).filePath(QStringLiteral("tillora-") +
                               Cal::day(Cal::now()).toString(Qt::ISODate) + QStringLiteral(".json"));
     if (!AtomicFile::entryExists(target) && AtomicFile::entryExists(moneyFile)) {
-        QFile source(moneyFile);
-        if (source.open(QIODevice::ReadOnly)) {
-            const QByteArray bytes = source.readAll();
-            if (source.error() == QFileDevice::NoError) AtomicFile::write(target, bytes, 0600);
-        }
+        if (const std::optional<QByteArray> bytes = RegularFile::read(moneyFile))
+            AtomicFile::write(target, *bytes, 0600);
     }
 
     // Only names that are a real day count as backups, so that a note of the
@@ -179,6 +179,17 @@ void Store::dailyBackup() {
     SortOrder::backupNamesDescending(names);
     for (qsizetype i = kBackupsKept; i < names.size(); ++i)
         QFile::remove(QDir(folder).filePath(names[i]));
+}
+
+// ---- What crashed saves left behind ---------------------------------------------
+
+void Store::sweepLeftovers() {
+    AtomicFile::removeLeftovers(m_dir);
+    AtomicFile::removeLeftovers(backupsFolder());
+    // Saves through a link write beside the file it leads to.
+    const QString moneyFile = QDir(m_dir).filePath(kMoneyFile);
+    const QString target = AtomicFile::linkTarget(moneyFile);
+    if (target != moneyFile) AtomicFile::removeLeftovers(QFileInfo(target).absolutePath());
 }
 
 // ---- Privacy lock and reminders -------------------------------------------------

@@ -84,6 +84,10 @@ void backupNamesDescending(QStringList& names);
 // rebuild is requested. An operation that assigns the book twice writes the
 // file twice and emits bookChanged() twice.
 //
+// Every operation that changes the book takes its arguments by value, so a
+// caller may hand over a reference into book() itself: the change cannot
+// pull the record out from under the operation.
+//
 // Main thread only, like every observer of it.
 class Store final : public QObject {
     Q_OBJECT
@@ -138,6 +142,13 @@ public:
     // The book in memory stays current and the next change writes it whole.
     QString saveError() const { return m_saveError; }
 
+    // Removes the temporary files that saves cut short by a crash left
+    // behind: in the application folder, in its backups folder and, when the
+    // money file is a link to a file elsewhere, beside that file. Only the
+    // copy of the program that holds the single-instance claim may call it:
+    // any other copy could delete a file the running one is saving through.
+    void sweepLeftovers();
+
     // ---- Privacy lock and reminders ------------------------------------------
     // The preference, kept in the user defaults under "requireUnlock". It takes
     // effect at the next launch. Switching it on is refused while the owner
@@ -184,19 +195,18 @@ public:
 
     // ---- Transaction changes -----------------------------------------------------
     // Appends, then sorts newest first (two assignments).
-    void add(const Transaction& transaction);
+    void add(Transaction transaction);
     // Replaces the first transaction with the same id where it stands (one
     // assignment); nothing when no id matches.
-    void update(const Transaction& transaction);
+    void update(Transaction transaction);
     // Removes every transaction with its id and, for a transfer leg, every
     // one with its transferPairID (one assignment, also when nothing matched).
-    void deleteTransaction(const Transaction& transaction);
+    void deleteTransaction(Transaction transaction);
     // Records a transfer of the amount's magnitude as two linked legs, then
     // sorts newest first (two assignments).
-    void transfer(const QUuid& from, const QUuid& to, const Decimal& amount, const QDateTime& date,
-                  const QString& note);
+    void transfer(QUuid from, QUuid to, Decimal amount, QDateTime date, QString note);
     // Appends the lines as given, then sorts newest first (two assignments).
-    void importTransactions(const QList<Transaction>& transactions);
+    void importTransactions(QList<Transaction> transactions);
 
     // ---- Records upkeep, CSV export, bills and royalties ---------------------
     // Implemented in store_upkeep.cpp, store_export.cpp, store_bills.cpp and
@@ -204,17 +214,17 @@ public:
 
     // Replace the record with the same id where it stands, or append it (one
     // assignment).
-    void saveBill(const Bill& bill);
-    void saveRoyalty(const Royalty& royalty);
-    void saveAccount(const Account& account);
+    void saveBill(Bill bill);
+    void saveRoyalty(Royalty royalty);
+    void saveAccount(Account account);
     // Remove every record with the id (one assignment, also when none matched).
-    void deleteBill(const Bill& bill);
-    void deleteRoyalty(const Royalty& royalty);
+    void deleteBill(Bill bill);
+    void deleteRoyalty(Royalty royalty);
     // Whether any transaction belongs to the account.
     bool hasTransactions(const Account& account) const;
     // Removes the account only when it has no transactions (then one
     // assignment, otherwise none).
-    void deleteAccount(const Account& account);
+    void deleteAccount(Account account);
     // Names of the income (or spending) categories in book order, without
     // "Transfer".
     QStringList categories(bool income) const;
@@ -235,19 +245,23 @@ public:
     bool isOverdue(const Bill& bill) const;
     // Records a payment of the stored bill with this id: the amount (the
     // bill's own when none), the day paid and the account (the bill's, else
-    // the first active one when none); writes its own status line.
-    void pay(const Bill& bill, const std::optional<Decimal>& amount, const QDateTime& on,
-             const std::optional<QUuid>& accountID);
+    // the first active one when none); writes its own status line. A next
+    // due date past the years the money file holds is not taken: the due
+    // date stays, and the status line says so.
+    void pay(Bill bill, std::optional<Decimal> amount, QDateTime on,
+             std::optional<QUuid> accountID);
     // Moves the stored bill to its next due date, or ends a one-time bill.
-    void skip(const Bill& bill);
+    // A next due date past the years the money file holds is not taken:
+    // nothing changes, and the status line says so.
+    void skip(Bill bill);
 
     // Royalties not yet received, earliest expected date first
     // (SortOrder::pendingRoyalties).
     QList<Royalty> pendingRoyalties() const;
     // Logs the stored royalty with this id as received; writes its own
-    // status line.
-    void receive(const Royalty& royalty, const Decimal& amount, const QDateTime& on,
-                 const std::optional<QUuid>& accountID);
+    // status line. A next statement that would be expected past the years
+    // the money file holds is not lined up, and the status line says so.
+    void receive(Royalty royalty, Decimal amount, QDateTime on, std::optional<QUuid> accountID);
     // Received this calendar year; expected from the pending ones.
     Decimal royaltiesReceivedThisYear() const;
     Decimal royaltiesExpected() const;

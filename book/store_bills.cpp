@@ -1,5 +1,6 @@
 #include "book/store.h"
 
+#include "book/codec.h"
 #include "book/money.h"
 #include "platform/clock.h"
 
@@ -10,6 +11,26 @@ qsizetype indexOfBill(const QList<Bill>& bills, const QUuid& id) {
     for (qsizetype i = 0; i < bills.size(); ++i)
         if (bills[i].id == id) return i;
     return -1;
+}
+
+enum class Step { moved, finished, beyondTheFile, gone };
+
+// Moves the stored bill with the bill's id on to the due date after the
+// bill's own, or ends it when it does not repeat (one assignment). A step
+// past the years the money file holds would make the book unwritable, so
+// the due date then stays as it is and nothing is assigned.
+Step stepDue(Store& store, const Bill& bill) {
+    const qsizetype i = indexOfBill(store.book().bills, bill.id);
+    if (i < 0) return Step::gone;
+    const std::optional<QDateTime> due = ::next(bill.repeats, bill.due);
+    if (due && !MoneyFile::canHold(*due)) return Step::beyondTheFile;
+    Book changed = store.book();
+    if (due)
+        changed.bills[i].due = *due;
+    else
+        changed.bills[i].active = false;
+    store.setBook(std::move(changed));
+    return due ? Step::moved : Step::finished;
 }
 
 } // namespace
@@ -41,8 +62,8 @@ bool Store::isOverdue(const Bill& bill) const {
     return bill.active && bill.due < Cal::startOfToday();
 }
 
-void Store::pay(const Bill& bill, const std::optional<Decimal>& amount, const QDateTime& on,
-                const std::optional<QUuid>& accountID) {
+void Store::pay(Bill bill, std::optional<Decimal> amount, QDateTime on,
+                std::optional<QUuid> accountID) {
     if (indexOfBill(m_book.bills, bill.id) < 0) return;
 
     const Decimal paid = amount.value_or(bill.amount);
@@ -63,7 +84,7 @@ void Store::pay(const Bill& bill, const std::optional<Decimal>& amount, const QD
         t.note = QStringLiteral("Bill payment");
         t.cleared = true;
         t.kind = TxKind::bill;
-        add(t);
+        add(std::move(t));
     }
 
     // Looked up again at each step: an observer of the previous assignment
@@ -76,20 +97,19 @@ void Store::pay(const Bill& bill, const std::optional<Decimal>& amount, const QD
         setBook(std::move(next));
     }
     // The next due date, or the end of a one-time bill: what skipping does.
-    if (indexOfBill(m_book.bills, bill.id) < 0) return;
-    skip(bill);
+    const Step step = stepDue(*this, bill);
+    if (step == Step::gone) return;
 
-    setStatus(QStringLiteral("Paid ") + bill.name + QStringLiteral(": ") + Money::s(paid) +
-              QStringLiteral("."));
+    QString status = QStringLiteral("Paid ") + bill.name + QStringLiteral(": ") + Money::s(paid) +
+                     QStringLiteral(".");
+    if (step == Step::beyondTheFile)
+        status += QStringLiteral(" Its next due date would lie past the year 9999, so the due "
+                                 "date stays as it was.");
+    setStatus(status);
 }
 
-void Store::skip(const Bill& bill) {
-    const qsizetype i = indexOfBill(m_book.bills, bill.id);
-    if (i < 0) return;
-    Book next = m_book;
-    if (const auto due = ::next(bill.repeats, bill.due))
-        next.bills[i].due = *due;
-    else
-        next.bills[i].active = false;
-    setBook(std::move(next));
+void Store::skip(Bill bill) {
+    if (stepDue(*this, bill) == Step::beyondTheFile)
+        setStatus(QStringLiteral("Not skipped: the next due date of ") + bill.name +
+                  QStringLiteral(" would lie past the year 9999."));
 }

@@ -1,5 +1,6 @@
 #include "book/store.h"
 
+#include "book/codec.h"
 #include "book/money.h"
 #include "platform/clock.h"
 
@@ -27,8 +28,7 @@ QList<Royalty> Store::pendingRoyalties() const {
     return SortOrder::pendingRoyalties(m_book.royalties);
 }
 
-void Store::receive(const Royalty& royalty, const Decimal& amount, const QDateTime& on,
-                    const std::optional<QUuid>& accountID) {
+void Store::receive(Royalty royalty, Decimal amount, QDateTime on, std::optional<QUuid> accountID) {
     if (indexOfRoyalty(m_book.royalties, royalty.id) < 0) return;
 
     // Every field is its own assignment; the royalty is looked up again each
@@ -64,12 +64,15 @@ void Store::receive(const Royalty& royalty, const Decimal& amount, const QDateTi
         t.note = receiptNote(royalty);
         t.cleared = true;
         t.kind = TxKind::royalty;
-        add(t);
+        add(std::move(t));
     }
 
     // The next statement steps on from the expected date, not the day the
-    // money came, so a repeating royalty keeps its schedule.
-    if (const auto expected = ::next(royalty.repeats, royalty.expectedDate)) {
+    // money came, so a repeating royalty keeps its schedule. One expected
+    // past the years the money file holds would make the book unwritable.
+    const auto expected = ::next(royalty.repeats, royalty.expectedDate);
+    const bool beyondTheFile = expected && !MoneyFile::canHold(*expected);
+    if (expected && !beyondTheFile) {
         Royalty following = royalty;
         following.id = QUuid::createUuid();
         following.status = RoyaltyStatus::expected;
@@ -82,8 +85,12 @@ void Store::receive(const Royalty& royalty, const Decimal& amount, const QDateTi
         setBook(std::move(next));
     }
 
-    setStatus(QStringLiteral("Logged ") + Money::s(amount) + QStringLiteral(" from ") +
-              royalty.payer + QStringLiteral("."));
+    QString status = QStringLiteral("Logged ") + Money::s(amount) + QStringLiteral(" from ") +
+                     royalty.payer + QStringLiteral(".");
+    if (beyondTheFile)
+        status += QStringLiteral(" The next statement would be expected past the year 9999, so "
+                                 "none was lined up.");
+    setStatus(status);
 }
 
 Decimal Store::royaltiesReceivedThisYear() const {

@@ -43,24 +43,24 @@ void backupNamesDescending(QStringList& names) {
 
 } // namespace SortOrder
 
-void Store::add(const Transaction& transaction) {
-    m_book.transactions.append(transaction);
+void Store::add(Transaction transaction) {
+    m_book.transactions.append(std::move(transaction));
     assigned();
     SortOrder::newestFirst(m_book.transactions);
     assigned();
 }
 
-void Store::update(const Transaction& transaction) {
+void Store::update(Transaction transaction) {
     for (Transaction& t : m_book.transactions) {
         if (t.id == transaction.id) {
-            t = transaction;
+            t = std::move(transaction);
             assigned();
             return;
         }
     }
 }
 
-void Store::deleteTransaction(const Transaction& transaction) {
+void Store::deleteTransaction(Transaction transaction) {
     m_book.transactions.removeIf([&](const Transaction& t) {
         return t.id == transaction.id ||
                (transaction.transferPairID && t.id == *transaction.transferPairID);
@@ -68,8 +68,7 @@ void Store::deleteTransaction(const Transaction& transaction) {
     assigned();
 }
 
-void Store::transfer(const QUuid& from, const QUuid& to, const Decimal& amount,
-                     const QDateTime& date, const QString& note) {
+void Store::transfer(QUuid from, QUuid to, Decimal amount, QDateTime date, QString note) {
     const auto nameOf = [this](const QUuid& id) {
         const std::optional<Account> a = account(id);
         return a ? a->name : QString();
@@ -99,7 +98,7 @@ void Store::transfer(const QUuid& from, const QUuid& to, const Decimal& amount,
     assigned();
 }
 
-void Store::importTransactions(const QList<Transaction>& transactions) {
+void Store::importTransactions(QList<Transaction> transactions) {
     m_book.transactions.append(transactions);
     assigned();
     SortOrder::newestFirst(m_book.transactions);

@@ -5,14 +5,14 @@
 namespace {
 
 // Replaces the first record with the same id where it stands, or appends it.
-template <typename Record> void replaceOrAppend(QList<Record>& list, const Record& record) {
+template <typename Record> void replaceOrAppend(QList<Record>& list, Record record) {
     for (auto& stored : list) {
         if (stored.id == record.id) {
-            stored = record;
+            stored = std::move(record);
             return;
         }
     }
-    list.append(record);
+    list.append(std::move(record));
 }
 
 template <typename Record> void removeId(QList<Record>& list, const QUuid& id) {
@@ -25,31 +25,31 @@ constexpr int kMaxDueCandidates = 400;
 
 } // namespace
 
-void Store::saveBill(const Bill& bill) {
+void Store::saveBill(Bill bill) {
     Book next = m_book;
-    replaceOrAppend(next.bills, bill);
+    replaceOrAppend(next.bills, std::move(bill));
     setBook(std::move(next));
 }
 
-void Store::saveRoyalty(const Royalty& royalty) {
+void Store::saveRoyalty(Royalty royalty) {
     Book next = m_book;
-    replaceOrAppend(next.royalties, royalty);
+    replaceOrAppend(next.royalties, std::move(royalty));
     setBook(std::move(next));
 }
 
-void Store::saveAccount(const Account& account) {
+void Store::saveAccount(Account account) {
     Book next = m_book;
-    replaceOrAppend(next.accounts, account);
+    replaceOrAppend(next.accounts, std::move(account));
     setBook(std::move(next));
 }
 
-void Store::deleteBill(const Bill& bill) {
+void Store::deleteBill(Bill bill) {
     Book next = m_book;
     removeId(next.bills, bill.id);
     setBook(std::move(next));
 }
 
-void Store::deleteRoyalty(const Royalty& royalty) {
+void Store::deleteRoyalty(Royalty royalty) {
     Book next = m_book;
     removeId(next.royalties, royalty.id);
     setBook(std::move(next));
@@ -60,7 +60,7 @@ bool Store::hasTransactions(const Account& account) const {
                        [&](const Transaction& t) { return t.accountID == account.id; });
 }
 
-void Store::deleteAccount(const Account& account) {
+void Store::deleteAccount(Account account) {
     // Transactions name their account only by id; removing it would leave
     // them pointing nowhere.
     if (hasTransactions(account)) return;

@@ -1,8 +1,9 @@
 #include "csvimport/importer.h"
 
+#include "book/codec.h"
+#include "book/regularfile.h"
 #include "platform/clock.h"
 
-#include <QFile>
 #include <QStringDecoder>
 
 #include <unicode/ucal.h>
@@ -59,11 +60,11 @@ CSVImporter::CSVImporter(QStringList headers, QList<QStringList> rows)
 }
 
 std::optional<CSVImporter> CSVImporter::load(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    const QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError) return std::nullopt;
-    return fromBytes(bytes);
+    // A named pipe or a device would hang the import or be read until
+    // memory runs out, and no bank's export comes near this size.
+    const std::optional<QByteArray> bytes = RegularFile::read(path, maxFileSize);
+    if (!bytes) return std::nullopt;
+    return fromBytes(*bytes);
 }
 
 std::optional<CSVImporter> CSVImporter::fromBytes(QByteArrayView bytes) {
@@ -281,10 +282,8 @@ struct Parser {
 };
 
 // Opening a date formatter costs far more than a parse, and a bank file
-// holds thousands of dates, so each thread keeps its formatters and makes
-// them afresh only when the user's time zone changes.
+// holds thousands of dates, so each thread keeps its formatters.
 struct DateParsers {
-    QByteArray zone;
     double twoDigitStart = 0;
     std::array<Parser, 9> patterns{};
     Parser iso{};
@@ -328,12 +327,14 @@ Parser open(const char* pattern, const QByteArray& zone) {
 
 DateParsers& parsers() {
     thread_local std::unique_ptr<DateParsers> cache;
-    const QByteArray zone = Cal::zone().id();
-    if (!cache || cache->zone != zone) {
+    if (!cache) {
         cache = std::make_unique<DateParsers>();
-        cache->zone = zone;
+        // The date patterns read calendar dates, which are placed in the
+        // user's zone afterwards; in a zone of its own, the strict parser
+        // would refuse a day whose midnight a clock change skips and hand
+        // the cell to a later pattern that reads it otherwise.
         for (size_t i = 0; i < CSVImporter::dateFormats.size(); ++i)
-            cache->patterns[i] = open(CSVImporter::dateFormats[i], zone);
+            cache->patterns[i] = open(CSVImporter::dateFormats[i], "UTC");
         cache->iso = open(kIsoPattern, "UTC");
     }
     // Two-digit years fall into the 100 years that start 80 years before
@@ -368,7 +369,17 @@ std::optional<QDateTime> CSVImporter::date(const QString& cell) {
     const QString text = trimmed(cell);
     if (text.isEmpty()) return std::nullopt;
     const DateParsers& all = parsers();
-    for (const Parser& p : all.patterns)
-        if (auto when = tryParse(p, text)) return when;
-    return tryParse(all.iso, text);
+    std::optional<QDateTime> when;
+    for (const Parser& p : all.patterns) {
+        // Midnight in UTC names the calendar date; the day begins at its
+        // first instant in the user's zone.
+        if (const auto utcMidnight = tryParse(p, text)) {
+            when = Cal::at(utcMidnight->date(), QTime(0, 0));
+            break;
+        }
+    }
+    if (!when) when = tryParse(all.iso, text);
+    // A date the money file cannot hold would make the book unwritable.
+    if (!when || !MoneyFile::canHold(*when)) return std::nullopt;
+    return when;
 }

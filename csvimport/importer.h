@@ -45,8 +45,12 @@ public:
     using Categorize = std::function<QString(const QString& payee, const Decimal& amount)>;
 
     // Reads the file as UTF-8, or as ISO Latin-1 when its bytes are not valid
-    // UTF-8. Nothing when the file cannot be read or holds no non-blank row.
+    // UTF-8. Nothing when the file cannot be read or holds no non-blank row,
+    // when it is not a regular file (a folder, a named pipe, a device) or
+    // when it is larger than maxFileSize; those two are refused before a
+    // byte is read.
     static std::optional<CSVImporter> load(const QString& path);
+    static constexpr qint64 maxFileSize = 64 * 1024 * 1024;
     // The same for bytes already in memory.
     static std::optional<CSVImporter> fromBytes(QByteArrayView bytes);
     // The same for text already decoded.
@@ -60,8 +64,11 @@ public:
     static Mapping guess(const QStringList& headers);
 
     static const std::array<const char*, 9> dateFormats;
-    // A bank's date cell as an instant (midnight in the user's time zone for
-    // a date without a time), or nothing.
+    // A bank's date cell as an instant, or nothing. A date without a time is
+    // read as a calendar date and placed at the first instant of that day in
+    // the user's time zone (its midnight, or the end of a clock change that
+    // skips midnight). A date outside the years the money file holds gives
+    // nothing.
     static std::optional<QDateTime> date(const QString& cell);
 
     // The transactions this file would add to the account. `existing` is

@@ -1,6 +1,7 @@
 #include "platform/clock.h"
 
 #include <atomic>
+#include <optional>
 
 namespace {
 const SystemClock kSystemClock;
@@ -12,40 +13,86 @@ const Clock& Clock::current() {
     return c ? *c : kSystemClock;
 }
 
-void Clock::install(const Clock* clock) { gClock.store(clock, std::memory_order_release); }
+void Clock::install(const Clock* clock) {
+    gClock.store(clock, std::memory_order_release);
+}
 
-QDateTime SystemClock::now() const { return QDateTime::currentDateTimeUtc(); }
+QDateTime SystemClock::now() const {
+    return QDateTime::currentDateTimeUtc();
+}
 
-QTimeZone SystemClock::timeZone() const { return QTimeZone::systemTimeZone(); }
+QTimeZone SystemClock::timeZone() const {
+    return QTimeZone::systemTimeZone();
+}
 
-ScopedClock::ScopedClock(const Clock& clock) : m_previous(gClock.load()) { Clock::install(&clock); }
+ScopedClock::ScopedClock(const Clock& clock) : m_previous(gClock.load()) {
+    Clock::install(&clock);
+}
 
-ScopedClock::~ScopedClock() { Clock::install(m_previous); }
+ScopedClock::~ScopedClock() {
+    Clock::install(m_previous);
+}
 
 namespace Cal {
 
-QTimeZone zone() { return Clock::current().timeZone(); }
+QTimeZone zone() {
+    return Clock::current().timeZone();
+}
 
-QDateTime now() { return Clock::current().now(); }
+QDateTime now() {
+    return Clock::current().now();
+}
 
-QDateTime local(const QDateTime& instant) { return instant.toTimeZone(zone()); }
+QDateTime local(const QDateTime& instant) {
+    return instant.toTimeZone(zone());
+}
+
+namespace {
+
+constexpr qint64 kDayMs = 86400 * 1000;
+
+// The zone's offset from UTC at an instant, in seconds.
+qint64 offsetAt(const QTimeZone& z, qint64 msecs) {
+    return z.offsetFromUtc(QDateTime::fromMSecsSinceEpoch(msecs, Qt::UTC));
+}
+
+} // namespace
 
 QDateTime at(const QDate& date, const QTime& time) {
+    if (!date.isValid() || !time.isValid()) return {};
     const QTimeZone z = zone();
-    QDateTime dt(date, time, z);
-    if (!dt.isValid() || dt.time() != time || dt.date() != date) {
-        // In a gap: step forward minute by minute to the first wall-clock
-        // time that exists (gaps are at most a few hours).
-        QDateTime probe(date, time, z);
-        for (int m = 1; m <= 24 * 60; ++m) {
-            const QDateTime wall = QDateTime(date, time).addSecs(qint64(m) * 60);
-            probe = QDateTime(wall.date(), wall.time(), z);
-            if (probe.isValid() && probe.time() == wall.time() && probe.date() == wall.date())
-                break;
-        }
-        dt = probe;
+    // The wall-clock reading taken as if it were UTC: an instant shows that
+    // reading when it lies the zone's offset (at that instant) before it.
+    // Everything is worked out from the zone's offsets alone, never through
+    // a QDateTime in the machine's own zone: when that is the user's zone, a
+    // reading inside a gap makes such a QDateTime invalid, and everything
+    // stepped from it too.
+    const qint64 wall = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    const qint64 before = offsetAt(z, wall - kDayMs);
+    const qint64 after = offsetAt(z, wall + kDayMs);
+    std::optional<qint64> first;
+    for (const qint64 offset : {before, after}) {
+        const qint64 instant = wall - offset * 1000;
+        // A reading the clocks show twice (when they go back) is taken at its
+        // first showing.
+        if (offsetAt(z, instant) == offset && (!first || instant < *first)) first = instant;
     }
-    return dt.toUTC();
+    if (first) return QDateTime::fromMSecsSinceEpoch(*first, Qt::UTC);
+    if (after <= before) return QDateTime::fromMSecsSinceEpoch(wall - before * 1000, Qt::UTC);
+
+    // The reading falls into a gap: the clocks jump from `before` to `after`
+    // somewhere between these two instants. The result is the instant of the
+    // jump, whose reading is the first one after the gap that exists.
+    qint64 low = wall - after * 1000;   // still on the old offset
+    qint64 high = wall - before * 1000; // already on the new one
+    while (high - low > 1) {
+        const qint64 mid = low + (high - low) / 2;
+        if (offsetAt(z, mid) == before)
+            low = mid;
+        else
+            high = mid;
+    }
+    return QDateTime::fromMSecsSinceEpoch(high, Qt::UTC);
 }
 
 QDateTime addDays(const QDateTime& instant, qint64 days) {
@@ -65,21 +112,27 @@ QDateTime addYears(const QDateTime& instant, int years) {
 }
 
 QDateTime startOfDay(const QDateTime& instant) {
-    return local(instant).date().startOfDay(zone()).toUTC();
+    return at(day(instant), QTime(0, 0));
 }
 
-QDateTime startOfToday() { return startOfDay(now()); }
+QDateTime startOfToday() {
+    return startOfDay(now());
+}
 
-QDate day(const QDateTime& instant) { return local(instant).date(); }
+QDate day(const QDateTime& instant) {
+    return local(instant).date();
+}
 
 std::pair<QDateTime, QDateTime> monthRange(const QDateTime& instant) {
     const QDate d = day(instant);
     const QDate first(d.year(), d.month(), 1);
-    const QDateTime start = first.startOfDay(zone()).toUTC();
-    const QDateTime nextStart = first.addMonths(1).startOfDay(zone()).toUTC();
+    const QDateTime start = at(first, QTime(0, 0));
+    const QDateTime nextStart = at(first.addMonths(1), QTime(0, 0));
     return {start, nextStart.addSecs(-1)};
 }
 
-bool sameDay(const QDateTime& a, const QDateTime& b) { return day(a) == day(b); }
+bool sameDay(const QDateTime& a, const QDateTime& b) {
+    return day(a) == day(b);
+}
 
 } // namespace Cal

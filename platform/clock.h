@@ -76,8 +76,11 @@ QDateTime startOfDay(const QDateTime& instant);
 QDateTime startOfToday();
 // The local calendar day of an instant.
 QDate day(const QDateTime& instant);
-// A local wall-clock time as an instant; a time that falls into a
-// daylight-saving gap moves forward to the next one that exists.
+// A local wall-clock time as an instant, never an invalid one for a valid
+// date and time: a time that falls into a daylight-saving gap moves forward
+// to the first one after the gap that exists, and a time the clocks show
+// twice is taken at its first showing. Worked out from the user's zone
+// alone, whatever the machine's zone is.
 QDateTime at(const QDate& date, const QTime& time);
 // First and last second of the local month holding the instant.
 std::pair<QDateTime, QDateTime> monthRange(const QDateTime& instant);

@@ -108,6 +108,9 @@ void TilloraApp::launchFinished() {
         return;
     }
     connect(&m_single, &SingleInstance::activationRequested, this, &TilloraApp::raise);
+    // Only now, as the one copy that runs: a copy about to hand over must
+    // never touch files that the running one may be saving through.
+    if (Store* store = Store::shared()) store->sweepLeftovers();
     if (QQuickWindow* window = mainWindow())
         (new WindowMemory(window, m_settings, window->size()))->show();
     if (Store* store = Store::shared()) store->requestNotifications();

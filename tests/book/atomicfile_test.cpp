@@ -7,7 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <cstdlib>
+#include <optional>
+#include <thread>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -124,6 +130,55 @@ TEST_F(AtomicWrite, AShortTemporaryNameLetsTheLongestTargetNameBeWritten) {
     ASSERT_TRUE(AtomicFile::write(path(name), "long", options, &error)) << error.toStdString();
     EXPECT_EQ(read(path(name)), "long");
     EXPECT_EQ(entries(), QStringList{name});
+}
+
+// A process killed in the middle of a save leaves its temporary file
+// behind, full or not; the writer names it so that removeLeftovers() finds
+// it, and the file it was to replace stays whole.
+TEST(AtomicWriteCrash, WhatAKilledWriteLeavesIsSweptAndTheOldFileStays) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    // The death test's child runs this body again from the start; it finds
+    // the parent's folder here rather than making one of its own.
+    const char* kFolder = "TILLORA_CRASH_TEST_FOLDER";
+    std::optional<QTemporaryDir> own;
+    QString folder = qEnvironmentVariable(kFolder);
+    if (folder.isEmpty()) {
+        own.emplace();
+        ASSERT_TRUE(own->isValid());
+        folder = own->path();
+        qputenv(kFolder, QFile::encodeName(folder));
+    }
+    const QString target = folder + QStringLiteral("/tillora.json");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old");
+    }
+
+    EXPECT_EXIT(
+        {
+            // Dies the moment the temporary file appears, before the rename.
+            std::thread watcher([folder] {
+                while (true) {
+                    const QStringList names =
+                        QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::NoSort);
+                    if (names.size() > 1) ::kill(::getpid(), SIGKILL);
+                }
+            });
+            watcher.detach();
+            AtomicFile::write(target, QByteArray(64 << 20, 'x'), 0600);
+            std::_Exit(0); // the write won the race: nothing was shown
+        },
+        ::testing::KilledBySignal(SIGKILL), "");
+    qunsetenv(kFolder);
+
+    const QStringList all = QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name);
+    ASSERT_EQ(all.size(), 2) << all.join(u' ').toStdString();
+    EXPECT_EQ(AtomicFile::removeLeftovers(folder), 1);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"tillora.json"});
+    QFile old(target);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old");
 }
 
 } // namespace

@@ -16,6 +16,12 @@ QDateTime utc(int y, int m, int d, int h = 0, int min = 0, int s = 0, int ms = 0
     return QDateTime(QDate(y, m, d), QTime(h, min, s, ms), Qt::UTC);
 }
 
+// 0000-01-01T00:00:00Z, the first instant the file holds (QDate has no
+// year 0: its year -1 is the year 0 of the file's calendar).
+QDateTime yearZero() {
+    return QDateTime::fromSecsSinceEpoch(-62167219200, Qt::UTC);
+}
+
 Decimal dec(const char* text) {
     return Decimal::parse(std::string_view(text)).value();
 }
@@ -328,26 +334,77 @@ TEST(MoneyFileFormat, UuidsAreWrittenUpperCaseAndReadInEitherCase) {
     EXPECT_EQ(decoded(lower).transactions.value(0).id, kExampleTx);
 }
 
-TEST(MoneyFileFormat, EncodeRefusesValuesThatCannotBeWritten) {
-    Book badAmount = workedExample();
-    badAmount.transactions[0].amount = Decimal::invalid();
-    EXPECT_FALSE(MoneyFile::encode(badAmount).has_value());
+// A value the file cannot hold would make the whole file unreadable on the
+// next start, so the book is refused instead, and the refusal says which
+// record and which field, so that the user, or a bug report, can find it.
+TEST(MoneyFileFormat, EncodeRefusesValuesThatCannotBeWrittenAndSaysWhere) {
+    struct Case {
+        const char* name;
+        std::function<void(Book&)> damage;
+        const char* error;
+    };
+    const QString tx = QStringLiteral("transactions[0] (\"Test\", id 7A1E9C3B-2D4F-4B8A-8C6D-"
+                                      "1E2F3A4B5C6D): ");
+    const Case cases[] = {
+        {"amount", [](Book& b) { b.transactions[0].amount = Decimal::invalid(); },
+         "amount is not a valid number"},
+        {"invalid date", [](Book& b) { b.transactions[0].date = QDateTime(); },
+         "date is not a valid date"},
+        {"year 10000", [](Book& b) { b.transactions[0].date = utc(10000, 1, 1); },
+         "date lies in the year 10000, outside the years 0000 to 9999"},
+        {"before year 0", [](Book& b) { b.transactions[0].date = yearZero().addSecs(-1); },
+         "date lies in the year -1, outside the years 0000 to 9999"},
+        {"kind", [](Book& b) { b.transactions[0].kind = static_cast<TxKind>(99); },
+         "kind holds no known value (99)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Book book = workedExample();
+        c.damage(book);
+        QString error;
+        EXPECT_FALSE(MoneyFile::encode(book, &error).has_value());
+        EXPECT_EQ(error, tx + QString::fromUtf8(c.error));
+    }
+
+    Book badKind = workedExample();
+    badKind.accounts[0].kind = static_cast<AccountKind>(99);
+    QString error;
+    EXPECT_FALSE(MoneyFile::encode(badKind, &error).has_value());
+    EXPECT_EQ(error, QStringLiteral("accounts[0] (\"Test checking\", id 0F3C2A4E-8B1D-4C6E-9A7B-"
+                                    "5D2E1F3A4B6C): kind holds no known value (99)"));
 
     Book badBudget;
     badBudget.categories[3].budget = Decimal::invalid();
-    EXPECT_FALSE(MoneyFile::encode(badBudget).has_value());
+    EXPECT_FALSE(MoneyFile::encode(badBudget, &error).has_value());
+    EXPECT_EQ(error, QStringLiteral("categories[3] (\"Gigs & bookings\"): budget is not a "
+                                    "valid number"));
 
-    // A date the file cannot hold would make the whole file unreadable on
-    // the next start; refuse it instead of writing it.
-    Book badDate = workedExample();
-    badDate.transactions[0].date = QDateTime();
-    EXPECT_FALSE(MoneyFile::encode(badDate).has_value());
-    Book badKind = workedExample();
-    badKind.accounts[0].kind = static_cast<AccountKind>(99);
-    EXPECT_FALSE(MoneyFile::encode(badKind).has_value());
-    Book farDate = workedExample();
-    farDate.transactions[0].date = utc(10000, 1, 1);
-    EXPECT_FALSE(MoneyFile::encode(farDate).has_value());
+    Book badPayment;
+    badPayment.bills.append(
+        Bill{.id = QUuid("{b0b0b0b0-0000-4000-8000-000000000001}"),
+             .name = QStringLiteral("Rent"),
+             .amount = Decimal(900),
+             .due = utc(2026, 3, 1),
+             .history = {Bill::Payment{utc(2026, 1, 2), Decimal(900), utc(2026, 1, 1)},
+                         Bill::Payment{utc(2026, 2, 2), Decimal(900), QDateTime()}}});
+    EXPECT_FALSE(MoneyFile::encode(badPayment, &error).has_value());
+    EXPECT_EQ(error, QStringLiteral("bills[0] (\"Rent\", id B0B0B0B0-0000-4000-8000-"
+                                    "000000000001): history[1].dueDate is not a valid date"));
+}
+
+TEST(MoneyFileFormat, CanHoldTheYearsZeroToNineThousandNineHundredNinetyNine) {
+    EXPECT_TRUE(MoneyFile::canHold(yearZero()));
+    EXPECT_TRUE(MoneyFile::canHold(utc(2026, 3, 8, 2, 30)));
+    EXPECT_TRUE(MoneyFile::canHold(utc(9999, 12, 31, 23, 59, 59, 999)));
+    EXPECT_FALSE(MoneyFile::canHold(utc(10000, 1, 1)));
+    EXPECT_FALSE(MoneyFile::canHold(yearZero().addMSecs(-1)));
+    EXPECT_FALSE(MoneyFile::canHold(QDateTime()));
+    // Whatever it holds, the writer takes.
+    Book book = workedExample();
+    for (const QDateTime& edge : {yearZero(), utc(9999, 12, 31, 23, 59, 59, 999)}) {
+        book.transactions[0].date = edge;
+        EXPECT_TRUE(MoneyFile::encode(book).has_value());
+    }
 }
 
 // ---- Reading leniently where the format allows it ------------------------------
@@ -575,6 +632,36 @@ INSTANTIATE_TEST_SUITE_P(
              "transactions[0].date"),
         edit("BadDateInHistory", "\"dueDate\": \"2026-01-01T09:00:00Z\"",
              "\"dueDate\": \"2026-01-01T09:00:00.1Z\"", "bills[0].history[0].dueDate"),
+        // A string value followed by a colon, anything with balanced
+        // brackets and one closing bracket more: a reader that leaves the
+        // value unconsumed takes it for a key, skips to that bracket and
+        // reads on as if nothing had been there.
+        edit("ColonAfterCategory", "\"category\": \"Groceries\"",
+             "\"category\": \"Groceries\": {\"x\": [1]} }", "not valid JSON"),
+        edit("ColonAfterAccountID",
+             "\"accountID\": \"11111111-2222-4333-8444-555555555555\",\n      \"amount\"",
+             "\"accountID\": \"11111111-2222-4333-8444-555555555555\": [\"a\"] },\n      "
+             "\"amount\"",
+             "not valid JSON"),
+        edit("ColonAfterDate", "\"date\": \"2026-01-31T09:00:00Z\"",
+             "\"date\": \"2026-01-31T09:00:00Z\": \"2027-01-01T00:00:00Z\" }", "not valid JSON"),
+        edit("ColonAfterKind", "\"kind\": \"expense\"", "\"kind\": \"expense\": \"income\" }",
+             "not valid JSON"),
+        edit("ColonAfterNote", "\"note\": \"\",\n      \"payee\"",
+             "\"note\": \"\": {\"a\": 1} },\n      \"payee\"", "not valid JSON"),
+        edit("ColonAfterAccountName", "\"name\": \"Card\"", "\"name\": \"Card\": [\"b\"] }",
+             "not valid JSON"),
+        edit("ColonAfterAccountKind", "\"kind\": \"Checking\"",
+             "\"kind\": \"Checking\": \"Savings\" }", "not valid JSON"),
+        edit("ColonAfterBillName", "\"name\": \"Rent\"", "\"name\": \"Rent\": {} }",
+             "not valid JSON"),
+        edit("ColonAfterCurrency", "\"currency\": \"USD\"",
+             "\"currency\": \"USD\": {\"transactions\": []} }", "not valid JSON"),
+        skipped("ColonAfterSkippedString", "\"a\": [1] }", "not valid JSON"),
+        edit("TextAfterString", "\"Corner Market\"", "\"Corner\"x\" Market\"", "not valid JSON"),
+        edit("TextAfterKey", "\"payee\":", "\"payee\"x\"\":", "not valid JSON"),
+        edit("TextAfterEscapedString", "\"Corner Market\"", "\"Corner\\n\"x\" Market\"",
+             "not valid JSON"),
         // Text that is not JSON inside members nothing reads.
         skipped("GarbageInSkippedArray", "{\"a\": [1, 2,, 3]}", "zzz.a"),
         skipped("BadLiteral", "tru"), skipped("BadNull", "nul"), skipped("BadFalse", "falsy"),

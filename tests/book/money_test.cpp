@@ -35,6 +35,17 @@ TEST_P(MoneyParse, ReadsTypedText) {
     }
 }
 
+// The largest amount that can be typed, summed as a big book's totals sum
+// it, stays a number.
+TEST(MoneyParseLimit, SumsOfTypedAmountsStayValid) {
+    const Decimal largest = Money::parse(QStringLiteral("9999999999999999999999999999.99")).value();
+    Decimal total;
+    for (int i = 0; i < 1'000'000; ++i)
+        total += largest;
+    EXPECT_TRUE(total.isValid());
+    EXPECT_EQ(total, Decimal::parse(std::string_view("9999999999999999999999999999990000")));
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Table, MoneyParse,
     ::testing::Values(
@@ -64,7 +75,13 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{u"5abc", "5"}, ParseCase{u"12.34.56", "12.34"}, ParseCase{u"1e", "1"},
         ParseCase{u"1e+", "1"}, ParseCase{u"2E-x", "2"}, ParseCase{u"7.", "7"},
         // Too large for 38 digits: unreadable rather than wrong
-        ParseCase{u"1e999", nullptr}),
+        ParseCase{u"1e999", nullptr},
+        // From 10^28 on unreadable too, so that no total over a book can
+        // overflow; just below stays exact.
+        ParseCase{u"9e37", nullptr}, ParseCase{u"1e28", nullptr}, ParseCase{u"(1e28)", nullptr},
+        ParseCase{u"-10,000,000,000,000,000,000,000,000,000", nullptr},
+        ParseCase{u"9999999999999999999999999999.99", "9999999999999999999999999999.99"},
+        ParseCase{u"-9999999999999999999999999999", "-9999999999999999999999999999"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 // ---- Locale ----------------------------------------------------------------

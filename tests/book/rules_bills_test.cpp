@@ -352,5 +352,70 @@ INSTANTIATE_TEST_SUITE_P(Bills, SkipBill,
                                                     at(2026, 3, 10, 9), at(2026, 3, 10, 9), false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A step past the years the money file holds would leave the book
+// unwritable from then on: the due date stays, and the status says why.
+using BillAtTheEndOfTime = RulesTest;
+
+TEST_F(BillAtTheEndOfTime, PayingRecordsThePaymentAndKeepsTheDueDate) {
+    const QDateTime due = at(9999, 12, 15, 9);
+    Book book;
+    book.bills = {Bill{.name = "Rent", .amount = D("900"), .due = due}};
+    book.accounts = {Account{.name = "Checking"}};
+    start(book);
+
+    store->pay(store->book().bills[0], std::nullopt, at(2026, 3, 14, 10), std::nullopt);
+    const Bill& bill = store->book().bills[0];
+    EXPECT_EQ(bill.due, due);
+    EXPECT_TRUE(bill.active);
+    ASSERT_EQ(bill.history.size(), 1);
+    EXPECT_EQ(bill.history[0].dueDate, due);
+    EXPECT_EQ(store->book().transactions.size(), 1);
+    EXPECT_EQ(store->status(), "Paid Rent: $900.00. Its next due date would lie past the year "
+                               "9999, so the due date stays as it was.");
+    EXPECT_EQ(store->saveError(), QString());
+    EXPECT_EQ(MoneyFile::decode(moneyFile()).value().bills, store->book().bills);
+}
+
+TEST_F(BillAtTheEndOfTime, SkippingChangesNothingAndSaysSo) {
+    Book book;
+    book.bills = {Bill{.name = "Gym",
+                       .amount = D("30"),
+                       .due = at(9999, 12, 29, 9),
+                       .repeats = Repeat::weekly},
+                  Bill{.name = "Club",
+                       .amount = D("30"),
+                       .due = at(9999, 12, 20, 9),
+                       .repeats = Repeat::weekly}};
+    start(book);
+    store->skip(store->book().bills[0]);
+    EXPECT_EQ(assignments(), 0);
+    EXPECT_EQ(store->book().bills[0].due, at(9999, 12, 29, 9));
+    EXPECT_EQ(store->status(),
+              "Not skipped: the next due date of Gym would lie past the year 9999.");
+
+    // A step that stays inside the years is taken as ever.
+    store->skip(store->book().bills[1]);
+    EXPECT_EQ(store->book().bills[1].due, at(9999, 12, 27, 9));
+    EXPECT_EQ(store->saveError(), QString());
+}
+
+// Nothing the store takes in can make the encoder refuse; when the book
+// holds what it cannot write all the same, the reason names the record
+// and the field.
+TEST_F(BillAtTheEndOfTime, ABookTheFileCannotHoldIsNotWrittenAndTheReasonSaysWhere) {
+    start(Book{});
+    const QByteArray before = moneyFile();
+    Book book = store->book();
+    book.bills = {Bill{.id = QUuid("{b0b0b0b0-0000-4000-8000-000000000001}"),
+                       .name = "Rent",
+                       .amount = D("900"),
+                       .due = QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC)}};
+    store->setBook(book);
+    EXPECT_EQ(store->saveError(),
+              "Could not write tillora.json: bills[0] (\"Rent\", id B0B0B0B0-0000-4000-8000-"
+              "000000000001): due lies in the year 10000, outside the years 0000 to 9999");
+    EXPECT_EQ(moneyFile(), before);
+}
+
 } // namespace
 } // namespace rules

@@ -277,5 +277,24 @@ TEST_F(ReceiveRoyalty, ARoyaltyDeletedMeanwhileChangesNothing) {
     EXPECT_EQ(store->status(), "before");
 }
 
+// The next statement of a repeating royalty would be expected past the
+// years the money file holds: it is not lined up, and the status says so.
+TEST_F(ReceiveRoyalty, NoNextStatementPastTheYear9999) {
+    Book book;
+    book.royalties = {Royalty{.payer = "ASCAP",
+                              .expectedAmount = D("50"),
+                              .expectedDate = at(9999, 11, 15),
+                              .repeats = Repeat::quarterly}};
+    book.accounts = {a};
+    start(book);
+    store->receive(store->book().royalties[0], D("50"), at(2026, 3, 14, 10), a.id);
+    ASSERT_EQ(store->book().royalties.size(), 1);
+    EXPECT_EQ(store->book().royalties[0].status, RoyaltyStatus::received);
+    EXPECT_EQ(store->book().transactions.size(), 1);
+    EXPECT_EQ(store->status(), "Logged $50.00 from ASCAP. The next statement would be expected "
+                               "past the year 9999, so none was lined up.");
+    EXPECT_EQ(store->saveError(), QString());
+}
+
 } // namespace
 } // namespace rules

@@ -260,7 +260,11 @@ TEST_F(StoreStartup, BookThatCannotBeEncodedIsNotWrittenAndSaysSo) {
     Transaction bad = tx(QStringLiteral("Bad"), local(2026, 5, 2));
     bad.amount = Decimal::invalid();
     store->add(bad);
-    EXPECT_FALSE(store->saveError().isEmpty());
+    // The reason names the record and the field.
+    EXPECT_EQ(store->saveError(),
+              QStringLiteral("Could not write tillora.json: transactions[0] (\"Bad\", id ") +
+                  bad.id.toString(QUuid::WithoutBraces).toUpper() +
+                  QStringLiteral("): amount is not a valid number"));
     EXPECT_EQ(readFile(moneyFile()), good);
     store->deleteTransaction(bad);
     EXPECT_TRUE(store->saveError().isEmpty());

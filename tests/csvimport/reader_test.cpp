@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
 #include <ostream>
@@ -229,6 +232,39 @@ TEST(Load, FromFile) {
     EXPECT_EQ(imp->rows().size(), 1);
     EXPECT_FALSE(CSVImporter::load(dir.filePath("missing.csv")));
     EXPECT_FALSE(CSVImporter::load(dir.path())); // a folder is not a file
+    // A link to a bank file is the bank file.
+    ASSERT_TRUE(QFile::link(path, dir.filePath("link.csv")));
+    EXPECT_TRUE(CSVImporter::load(dir.filePath("link.csv")));
+}
+
+// Only a regular file of a bank export's size is read: a named pipe would
+// wait for a writer for ever, a device would be read until memory ran out.
+// Each is refused before a byte is read.
+TEST(Load, RefusesWhatIsNoBankFile) {
+    // A hang fails the test instead of holding the run.
+    ::alarm(60);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QByteArray pipe = QFile::encodeName(dir.filePath("pipe.csv"));
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0600), 0);
+    EXPECT_FALSE(CSVImporter::load(dir.filePath("pipe.csv")));
+    EXPECT_FALSE(CSVImporter::load(QStringLiteral("/dev/zero")));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), dir.filePath("zero.csv")));
+    EXPECT_FALSE(CSVImporter::load(dir.filePath("zero.csv")));
+
+    // Sparse files: their size costs nothing on the disk.
+    const auto sized = [&](const char* name, qint64 size) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Date,Description,Amount\n01/05/2026,x,1\n");
+        EXPECT_TRUE(f.resize(size));
+        return f.fileName();
+    };
+    EXPECT_FALSE(CSVImporter::load(sized("huge.csv", CSVImporter::maxFileSize + 1)));
+    const auto large = CSVImporter::load(sized("large.csv", 4 * 1024 * 1024));
+    ASSERT_TRUE(large);
+    EXPECT_EQ(large->headers().first(), QStringLiteral("Date"));
+    ::alarm(0);
 }
 
 // ---- Dates -----------------------------------------------------------------
@@ -279,6 +315,11 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"2026-01-05T10:30:00Z", QDateTime(QDate(2026, 1, 5), QTime(10, 30), Qt::UTC)},
         DateCase{"2026-01-05T10:30:00+01:00", QDateTime(QDate(2026, 1, 5), QTime(9, 30), Qt::UTC)},
         DateCase{"2026-01-05T10:30:00", std::nullopt}, // the zone is required
+        // The years the money file holds, and not one second more.
+        DateCase{"9999-12-31T23:00:00-05:00", std::nullopt},
+        DateCase{"9999-12-31T18:59:59-05:00",
+                 QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC)},
+        DateCase{"12/31/9999", nyMidnight(9999, 12, 31)},
         DateCase{"01/05/2026 10:30", std::nullopt},
         DateCase{"02/30/2026", std::nullopt}, // not lenient: no 2 March
         DateCase{"13/13/2026", std::nullopt}, DateCase{"2026-01-05x", std::nullopt},

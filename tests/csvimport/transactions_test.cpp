@@ -48,6 +48,27 @@ const char* kSelfTestFile = "Bank export,,\n"
                             "01/06/2026,PAYROLL,1500.00\n"
                             "not a date,BAD,1\n";
 
+// A line whose date or amount the book could not hold is unreadable: it
+// would make the money file unwritable, or a total overflow.
+TEST_F(Import, LinesTheBookCouldNotHoldAreUnreadable) {
+    const auto signedAmounts = open("Date,Description,Amount\n"
+                                    "9999-12-31T23:00:00-05:00,Past the year 9999,-1\n"
+                                    "01/05/2026,Huge,10000000000000000000000000000\n"
+                                    "01/05/2026,Huge too,-1e28\n"
+                                    "01/05/2026,Largest,9999999999999999999999999999.99\n")
+                                   .transactions(kAccount, {}, byAmount);
+    EXPECT_EQ(signedAmounts.bad, 3);
+    ASSERT_EQ(signedAmounts.newTransactions.size(), 1);
+    EXPECT_EQ(signedAmounts.newTransactions[0].payee, QStringLiteral("Largest"));
+
+    const auto split = open("Date,Description,Debit,Credit\n"
+                            "01/05/2026,Huge debit,1e28,\n"
+                            "01/05/2026,Huge credit,,1e28\n")
+                           .transactions(kAccount, {}, byAmount);
+    EXPECT_EQ(split.bad, 2);
+    EXPECT_TRUE(split.newTransactions.isEmpty());
+}
+
 TEST_F(Import, HashOfTheDocumentedExample) {
     const QString text = kAccountText + "|20458|-4.5|coffee, downtown";
     const QString expected = "ce2a70fdeafcff396a9aa0e67d8b8a1a6ce02da5785bca7b176986453381a415";

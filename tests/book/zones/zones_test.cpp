@@ -1,0 +1,310 @@
+// The calendar as the program meets it on a user's machine: the process's
+// own time zone is the user's zone. Each CTest entry runs this binary with
+// TZ set to one zone of the table, and only that zone's cases run, each on
+// the day its clocks jump forward.
+
+#include "book/codec.h"
+#include "book/reminders.h"
+#include "book/store.h"
+#include "csvimport/importer.h"
+#include "platform/clock.h"
+#include "platform/settings.h"
+#include "tests/support/fakes.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <memory>
+#include <ostream>
+
+static void PrintTo(const QDateTime& instant, std::ostream* os) {
+    *os << instant.toString(Qt::ISODateWithMs).toStdString();
+}
+
+namespace {
+
+struct Zone {
+    const char* name; // the test name and the TZ the entry sets
+    const char* id;
+    QDate gapDay;   // the clocks jump forward on this day...
+    QTime inGap;    // ...over this wall time...
+    QTime afterGap; // ...to this one
+};
+
+// Gaps at 02:00, at midnight, and one of half an hour. Each day is at most
+// the 28th, so that a month before it and a month after it keep the day.
+const Zone kZones[] = {
+    {"NewYork", "America/New_York", QDate(2026, 3, 8), QTime(2, 30), QTime(3, 0)},
+    {"Berlin", "Europe/Berlin", QDate(2027, 3, 28), QTime(2, 30), QTime(3, 0)},
+    {"Santiago", "America/Santiago", QDate(2026, 9, 6), QTime(0, 0), QTime(1, 0)},
+    {"Beirut", "Asia/Beirut", QDate(2027, 3, 28), QTime(0, 0), QTime(1, 0)},
+    {"LordHowe", "Australia/Lord_Howe", QDate(2026, 10, 4), QTime(2, 15), QTime(2, 30)},
+};
+
+void PrintTo(const Zone& zone, std::ostream* os) {
+    *os << zone.id;
+}
+
+const Zone* processZone() {
+    const char* tz = std::getenv("TZ");
+    for (const Zone& zone : kZones)
+        if (tz && std::string_view(tz) == zone.id) return &zone;
+    return nullptr;
+}
+
+std::vector<Zone> zonesOfThisProcess() {
+    const Zone* zone = processZone();
+    return zone ? std::vector<Zone>{*zone} : std::vector<Zone>{};
+}
+
+// A run with any other zone would test nothing.
+TEST(ZonePass, TheProcessRunsInOneOfTheZones) {
+    ASSERT_NE(processZone(), nullptr) << "set TZ to one of the zones of the table";
+    EXPECT_EQ(QTimeZone::systemTimeZoneId(), QByteArray(processZone()->id));
+}
+
+void ensureApp() {
+    if (QCoreApplication::instance()) return;
+    static int argc = 1;
+    static char name[] = "zone_tests";
+    static char* argv[] = {name, nullptr};
+    static QCoreApplication app(argc, argv);
+}
+
+Decimal dec(const char* text) {
+    return Decimal::parse(std::string_view(text)).value();
+}
+
+class ZoneDay : public ::testing::TestWithParam<Zone> {
+protected:
+    void SetUp() override {
+        ensureApp();
+        qputenv("LC_ALL", "en_US.UTF-8");
+        ASSERT_EQ(QTimeZone::systemTimeZoneId(), QByteArray(z.id));
+        // The table is right: that wall time is missing on that day, so
+        // every case below meets the gap.
+        const QDateTime start = QDateTime(z.gapDay, QTime(0, 0), Qt::UTC).addDays(-1);
+        bool jumps = false;
+        for (qint64 m = 0; m < 3 * 24 * 60; m += 15) {
+            const QDateTime probe = start.addSecs(m * 60);
+            if (zone.offsetFromUtc(probe) != zone.offsetFromUtc(probe.addSecs(15 * 60)))
+                jumps = true;
+        }
+        ASSERT_TRUE(jumps) << "no clock change near " << z.gapDay.toString().toStdString();
+        clock = std::make_unique<FixedClock>(wall(z.gapDay.addDays(-10), QTime(10, 0)), zone);
+        scoped = std::make_unique<ScopedClock>(*clock);
+        ASSERT_TRUE(home.isValid());
+        settings = std::make_unique<Settings>(home.filePath(QStringLiteral("settings.ini")));
+    }
+
+    // A wall time that exists, in the zone, as an instant: the long way,
+    // through the zone's offsets one day either side, not through Cal.
+    QDateTime wall(const QDate& day, const QTime& time) const {
+        const QDateTime asUtc(day, time, Qt::UTC);
+        for (const qint64 days : {-1, 1}) {
+            const int offset = zone.offsetFromUtc(asUtc.addDays(days));
+            const QDateTime instant = asUtc.addSecs(-offset);
+            if (zone.offsetFromUtc(instant) == offset) return instant;
+        }
+        ADD_FAILURE() << "no such wall time";
+        return {};
+    }
+    // The day and clock time of an instant in the zone.
+    QDate dayOf(const QDateTime& instant) const { return instant.toTimeZone(zone).date(); }
+    QTime timeOf(const QDateTime& instant) const { return instant.toTimeZone(zone).time(); }
+
+    std::unique_ptr<Store> openStore() {
+        return std::make_unique<Store>(*settings, owner, notifications,
+                                       home.filePath(QStringLiteral("data")));
+    }
+    // The money file as the next start would read it.
+    std::optional<Book> reread(const Store& store) const {
+        QFile file(store.dir() + QStringLiteral("/tillora.json"));
+        if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+        return MoneyFile::decode(file.readAll());
+    }
+
+    const Zone z = GetParam();
+    const QTimeZone zone{z.id};
+    // The first instant after the gap.
+    const QDateTime jump = wall(z.gapDay, z.afterGap);
+    std::unique_ptr<FixedClock> clock;
+    std::unique_ptr<ScopedClock> scoped;
+    QTemporaryDir home;
+    FakeOwnerCheck owner;
+    FakeNotificationScheduler notifications;
+    std::unique_ptr<Settings> settings;
+};
+
+TEST_P(ZoneDay, CalendarHelpersStepOverTheGap) {
+    const QDateTime inGap = Cal::at(z.gapDay, z.inGap);
+    EXPECT_EQ(inGap, jump);
+    EXPECT_EQ(Cal::at(z.gapDay, z.afterGap), jump);
+    EXPECT_EQ(Cal::at(z.gapDay, QTime(12, 0)), wall(z.gapDay, QTime(12, 0)));
+
+    // The day starts at its first instant, whether or not midnight exists.
+    const QDateTime dayStart = Cal::startOfDay(wall(z.gapDay, QTime(12, 0)));
+    EXPECT_EQ(dayStart, Cal::at(z.gapDay, QTime(0, 0)));
+    EXPECT_EQ(dayOf(dayStart), z.gapDay);
+    EXPECT_EQ(dayOf(dayStart.addSecs(-1)), z.gapDay.addDays(-1));
+    clock->setNow(wall(z.gapDay, QTime(18, 0)));
+    EXPECT_EQ(Cal::startOfToday(), dayStart);
+
+    // Steps from a day where the wall time exists onto the gap, and on.
+    const QTime t = z.inGap;
+    EXPECT_EQ(Cal::addDays(wall(z.gapDay.addDays(-7), t), 7), jump);
+    EXPECT_EQ(Cal::addMonths(wall(z.gapDay.addMonths(-1), t), 1), jump);
+    EXPECT_EQ(Cal::addYears(wall(z.gapDay.addYears(-1), t), 1), jump);
+    EXPECT_EQ(Cal::addDays(jump, 1), wall(z.gapDay.addDays(1), z.afterGap));
+    EXPECT_EQ(Cal::addDays(wall(z.gapDay.addDays(1), t), -1), jump);
+
+    const auto [first, last] = Cal::monthRange(jump);
+    EXPECT_EQ(first, Cal::at(QDate(z.gapDay.year(), z.gapDay.month(), 1), QTime(0, 0)));
+    EXPECT_EQ(dayOf(first).day(), 1);
+    EXPECT_EQ(dayOf(last), QDate(z.gapDay.year(), z.gapDay.month(), 1).addMonths(1).addDays(-1));
+    EXPECT_EQ(timeOf(last), QTime(23, 59, 59));
+    EXPECT_TRUE(Cal::sameDay(dayStart, jump));
+}
+
+// Paying a bill and receiving a royalty step onto the gap day; the book
+// stays writable and reads back as it was written.
+TEST_P(ZoneDay, PayingAndReceivingLandOnTheDayOfTheJump) {
+    const auto store = openStore();
+    const QUuid account = store->book().accounts.first().id;
+    const QDateTime weekBefore = wall(z.gapDay.addDays(-7), z.inGap);
+    store->saveBill(Bill{.name = QStringLiteral("Gym"),
+                         .amount = dec("25"),
+                         .due = weekBefore,
+                         .repeats = Repeat::weekly});
+    store->saveBill(Bill{.name = QStringLiteral("Rent"),
+                         .amount = dec("900"),
+                         .due = wall(z.gapDay.addMonths(-1), z.inGap),
+                         .repeats = Repeat::monthly});
+    store->saveRoyalty(Royalty{.payer = QStringLiteral("Stream Co"),
+                               .expectedAmount = dec("12.5"),
+                               .expectedDate = weekBefore,
+                               .repeats = Repeat::weekly});
+
+    store->pay(store->book().bills[0], std::nullopt, Cal::now(), account);
+    store->pay(store->book().bills[1], std::nullopt, Cal::now(), account);
+    store->receive(store->book().royalties[0], dec("12.5"), Cal::now(), account);
+
+    EXPECT_EQ(store->saveError(), QString());
+    EXPECT_EQ(store->book().bills[0].due, jump);
+    EXPECT_EQ(store->book().bills[1].due, jump);
+    ASSERT_EQ(store->book().royalties.size(), 2);
+    EXPECT_EQ(store->book().royalties[1].expectedDate, jump);
+
+    // Once more: the week after keeps the clock time the gap gave.
+    store->pay(store->book().bills[0], std::nullopt, Cal::now(), account);
+    EXPECT_EQ(store->book().bills[0].due, wall(z.gapDay.addDays(7), z.afterGap));
+
+    const std::optional<Book> onDisk = reread(*store);
+    ASSERT_TRUE(onDisk);
+    EXPECT_EQ(onDisk->bills, store->book().bills);
+    EXPECT_EQ(onDisk->royalties, store->book().royalties);
+}
+
+// Six months whose first instants are all real, the gap's month among them,
+// with what each month holds.
+TEST_P(ZoneDay, MonthlyTotalsCountEveryMonth) {
+    const auto store = openStore();
+    const QUuid account = store->book().accounts.first().id;
+    // "Now" a month after the gap day at the wall time that was missing then.
+    clock->setNow(wall(z.gapDay.addMonths(1), z.inGap));
+    Book book = store->book();
+    for (int back = 0; back < 6; ++back) {
+        const QDate day = z.gapDay.addMonths(1 - back);
+        book.transactions.append(
+            Transaction{.date = wall(QDate(day.year(), day.month(), 15), QTime(12, 0)),
+                        .accountID = account,
+                        .amount = Decimal(100 + back),
+                        .payee = QStringLiteral("Client"),
+                        .category = QStringLiteral("Paycheck")});
+    }
+    store->setBook(book);
+
+    const QList<MonthTotals> months = store->monthly(6);
+    ASSERT_EQ(months.size(), 6);
+    for (int i = 0; i < 6; ++i) {
+        SCOPED_TRACE(i);
+        const QDate first = QDate(z.gapDay.year(), z.gapDay.month(), 1).addMonths(i - 4);
+        EXPECT_EQ(months[i].month, Cal::at(first, QTime(0, 0)));
+        EXPECT_EQ(months[i].income, Decimal(100 + 5 - i));
+    }
+}
+
+// Fourteen days ahead ends at the first instant of the gap day.
+TEST_P(ZoneDay, UpcomingBillsEndAtTheStartOfTheDay) {
+    clock->setNow(wall(z.gapDay.addDays(-14), QTime(10, 0)));
+    const auto store = openStore();
+    const auto bill = [](const char* name, const QDateTime& due) {
+        return Bill{.name = QString::fromUtf8(name), .amount = Decimal(10), .due = due};
+    };
+    const QDateTime dayStart = Cal::at(z.gapDay, QTime(0, 0));
+    store->saveBill(bill("day before", wall(z.gapDay.addDays(-1), QTime(12, 0))));
+    store->saveBill(bill("first instant", dayStart));
+    store->saveBill(bill("that evening", wall(z.gapDay, QTime(20, 0))));
+    store->saveBill(bill("week after", wall(z.gapDay.addDays(7), QTime(12, 0))));
+
+    QStringList names;
+    for (const Bill& b : store->upcomingBills(14))
+        names.append(b.name);
+    EXPECT_EQ(names, (QStringList{"day before", "first instant"}));
+}
+
+// A reminder whose day is the gap day still comes, at 09:00.
+TEST_P(ZoneDay, RemindersOnTheDayOfTheJumpAreKept) {
+    clock->setNow(wall(z.gapDay.addDays(-3), QTime(10, 0)));
+    const Bill bill{.name = QStringLiteral("Phone"),
+                    .amount = dec("40"),
+                    .due = wall(z.gapDay.addDays(1), z.inGap),
+                    .remindDays = 1};
+    FakeNotificationScheduler scheduler;
+    ReminderRebuilder::rebuild(scheduler, {bill}, QStringLiteral("USD"));
+    const QList<NotificationRequest> pending = scheduler.pending();
+    ASSERT_EQ(pending.size(), 2);
+    EXPECT_TRUE(pending[0].identifier.endsWith(QStringLiteral("-0")));
+    EXPECT_EQ(pending[0].day, z.gapDay.addDays(1));
+    EXPECT_TRUE(pending[1].identifier.endsWith(QStringLiteral("-1")));
+    EXPECT_EQ(pending[1].day, z.gapDay);
+    for (const NotificationRequest& r : pending) {
+        EXPECT_EQ(r.hour, 9);
+        EXPECT_EQ(r.minute, 0);
+    }
+}
+
+// A bank's date of the gap day is that day, from its first instant, in
+// every pattern; the month-first reading still comes first.
+TEST_P(ZoneDay, BankDatesOfTheDayOfTheJump) {
+    const QDateTime dayStart = Cal::at(z.gapDay, QTime(0, 0));
+    for (const char* format : {"MM/dd/yyyy", "M/d/yyyy", "MM/dd/yy", "yyyy-MM-dd", "MMM d, yyyy",
+                               "yyyy/MM/dd", "MM-dd-yyyy"}) {
+        const QString cell = QLocale::c().toString(z.gapDay, QString::fromLatin1(format));
+        SCOPED_TRACE(cell.toStdString());
+        EXPECT_EQ(CSVImporter::date(cell), dayStart);
+    }
+
+    const auto file = CSVImporter::fromText(QStringLiteral("Date,Description,Amount\n") +
+                                            z.gapDay.toString(QStringLiteral("MM/dd/yyyy")) +
+                                            QStringLiteral(",Coffee,-4.50\n"));
+    ASSERT_TRUE(file);
+    const CSVImporter::Result result = file->transactions(QUuid::createUuid(), {}, {});
+    EXPECT_EQ(result.bad, 0);
+    ASSERT_EQ(result.newTransactions.size(), 1);
+    EXPECT_EQ(result.newTransactions[0].date, dayStart);
+}
+
+INSTANTIATE_TEST_SUITE_P(Zones, ZoneDay, ::testing::ValuesIn(zonesOfThisProcess()),
+                         [](const ::testing::TestParamInfo<Zone>& info) {
+                             return std::string(info.param.name);
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ZoneDay);
+
+} // namespace
