@@ -1,5 +1,6 @@
 #include "book/decimal.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cstdlib>
@@ -13,13 +14,16 @@ using u128 = unsigned __int128;
 constexpr std::array<u128, 39> makePowers() {
     std::array<u128, 39> p{};
     p[0] = 1;
-    for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
+    for (size_t i = 1; i < p.size(); ++i)
+        p[i] = p[i - 1] * 10;
     return p;
 }
 constexpr auto kPow10 = makePowers();
 constexpr u128 kLimit = kPow10[38]; // coefficients stay below 10^38
 
-u128 magnitudeOf(i128 v) { return v < 0 ? u128(-(v + 1)) + 1 : u128(v); }
+u128 magnitudeOf(i128 v) {
+    return v < 0 ? u128(-(v + 1)) + 1 : u128(v);
+}
 
 // Divides by 10^n, rounding half to even.
 i128 divRoundHalfEven(i128 value, int n) {
@@ -80,7 +84,9 @@ Decimal Decimal::make(i128 coef, int scale) {
     return d;
 }
 
-Decimal Decimal::fromParts(i128 coefficient, int scale) { return make(coefficient, scale); }
+Decimal Decimal::fromParts(i128 coefficient, int scale) {
+    return make(coefficient, scale);
+}
 
 std::optional<Decimal> Decimal::parse(std::string_view text) {
     size_t i = 0;
@@ -110,8 +116,10 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
                 ++kept;
                 if (sawPoint) --exponent;
             } else {
-                if (roundDigit < 0) roundDigit = digit;
-                else if (digit != 0) sticky = true;
+                if (roundDigit < 0)
+                    roundDigit = digit;
+                else if (digit != 0)
+                    sticky = true;
                 if (!sawPoint) ++exponent;
             }
         } else if (c == '.' && !sawPoint) {
@@ -163,7 +171,8 @@ std::string Decimal::toString() const {
         mag /= 10;
     } while (mag != 0);
     if (m_scale > 0) {
-        if (int(digits.size()) <= m_scale) digits.insert(0, size_t(m_scale) - digits.size() + 1, '0');
+        if (int(digits.size()) <= m_scale)
+            digits.insert(0, size_t(m_scale) - digits.size() + 1, '0');
         digits.insert(digits.size() - size_t(m_scale), 1, '.');
     }
     if (m_coef < 0) digits.insert(digits.begin(), '-');
@@ -181,9 +190,13 @@ Decimal Decimal::roundedTo(int places) const {
     return make(divRoundHalfEven(m_coef, m_scale - places), places);
 }
 
-Decimal Decimal::rounded2() const { return roundedTo(2); }
+Decimal Decimal::rounded2() const {
+    return roundedTo(2);
+}
 
-Decimal Decimal::magnitude() const { return m_coef < 0 ? -*this : *this; }
+Decimal Decimal::magnitude() const {
+    return m_coef < 0 ? -*this : *this;
+}
 
 Decimal Decimal::operator-() const {
     if (!isValid()) return *this;
@@ -213,7 +226,9 @@ Decimal Decimal::operator+(const Decimal& other) const {
     return invalid();
 }
 
-Decimal Decimal::operator-(const Decimal& other) const { return *this + (-other); }
+Decimal Decimal::operator-(const Decimal& other) const {
+    return *this + (-other);
+}
 
 Decimal Decimal::operator*(long long factor) const {
     if (!isValid()) return *this;
@@ -230,6 +245,43 @@ Decimal Decimal::operator*(long long factor) const {
             return make(product, scale);
     }
     return invalid();
+}
+
+Decimal Decimal::dividedBy(long long divisor, int places) const {
+    if (!isValid() || divisor == 0) return invalid();
+    places = std::clamp(places, 0, maxScale);
+    const bool neg = (m_coef < 0) != (divisor < 0);
+    const u128 div = divisor < 0 ? u128(-(divisor + 1)) + 1 : u128(divisor);
+    u128 num = magnitudeOf(m_coef);
+    // The quotient's coefficient is num × 10^(places - scale) / div.
+    u128 q = 0, r = 0;
+    if (places >= m_scale) {
+        // Long division, one decimal digit at a time past the integer part,
+        // so that num × 10^k never has to fit anywhere; r < div < 2^64.
+        q = num / div;
+        r = num % div;
+        for (int k = places - m_scale; k > 0; --k) {
+            if (q >= kPow10[37]) return invalid(); // ten times it reaches 10^38
+            r *= 10;
+            q = q * 10 + r / div;
+            r %= div;
+        }
+    } else {
+        // Fewer places than the value has: the divisor takes the extra
+        // powers of ten. One too large for 128 bits exceeds twice any
+        // coefficient, so the quotient rounds to zero.
+        const int k = m_scale - places;
+        if (div > std::numeric_limits<u128>::max() / kPow10[k]) return Decimal();
+        const u128 big = div * kPow10[k];
+        q = num / big;
+        r = num % big;
+        if (r > big - r || (r == big - r && (q & 1))) ++q;
+        return make(neg ? -i128(q) : i128(q), places);
+    }
+    // Half to even on the remainder: r / div against one half.
+    if (r > div - r || (r == div - r && (q & 1))) ++q;
+    if (q >= kLimit) return invalid();
+    return make(neg ? -i128(q) : i128(q), places);
 }
 
 std::strong_ordering Decimal::compare(const Decimal& a, const Decimal& b) {

@@ -58,6 +58,11 @@ public:
     Decimal operator+(const Decimal& other) const;
     Decimal operator-(const Decimal& other) const;
     Decimal operator*(long long factor) const;
+    // The exact quotient by an integer, rounded once to `places` (0 to 38)
+    // digits after the point, half to even: 2600 / 12 to 2 places is
+    // 216.67, 0.30 / 12 is 0.02. Dividing by zero, or a quotient past 38
+    // digits, gives the invalid value.
+    Decimal dividedBy(long long divisor, int places) const;
     Decimal& operator+=(const Decimal& other) { return *this = *this + other; }
     Decimal& operator-=(const Decimal& other) { return *this = *this - other; }
 

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 Decimal D(const char* text) {
@@ -39,7 +41,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
 TEST(Decimal, RejectsWhatIsNotANumber) {
-    for (const char* bad : {"", "-", ".", "1e", "1e+", "abc", "1,000", "1 000", "$5", "1.2.3", "0x10"})
+    for (const char* bad :
+         {"", "-", ".", "1e", "1e+", "abc", "1,000", "1 000", "$5", "1.2.3", "0x10"})
         EXPECT_FALSE(Decimal::parse(std::string_view(bad)).has_value()) << bad;
 }
 
@@ -81,11 +84,58 @@ TEST(Decimal, OverflowIsDefined) {
 
 TEST(Decimal, Rounded2IsHalfToEven) {
     const std::pair<const char*, const char*> cases[] = {
-        {"2.345", "2.34"},  {"2.355", "2.36"},   {"2.3450001", "2.35"}, {"-2.345", "-2.34"},
-        {"-2.355", "-2.36"}, {"0.005", "0"},     {"0.015", "0.02"},     {"1.2", "1.2"},
-        {"7", "7"},         {"1.999", "2"},      {"-0.004", "0"},
+        {"2.345", "2.34"},   {"2.355", "2.36"}, {"2.3450001", "2.35"}, {"-2.345", "-2.34"},
+        {"-2.355", "-2.36"}, {"0.005", "0"},    {"0.015", "0.02"},     {"1.2", "1.2"},
+        {"7", "7"},          {"1.999", "2"},    {"-0.004", "0"},
     };
-    for (const auto& [in, out] : cases) EXPECT_EQ(D(in).rounded2().toString(), out) << in;
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(D(in).rounded2().toString(), out) << in;
+}
+
+TEST(Decimal, DividedByAnIntegerRoundsOnceHalfToEven) {
+    struct Case {
+        const char* value;
+        long long divisor;
+        int places;
+        const char* out;
+    };
+    const Case cases[] = {
+        // The bills' twelfths: weekly 12 (×52), biweekly 100 (×26),
+        // quarterly 100 (×4) with yearly 100, three quarterly 0.01, yearly 0.30.
+        {"624", 12, 2, "52"},
+        {"2600", 12, 2, "216.67"},
+        {"500", 12, 2, "41.67"},
+        {"0.12", 12, 2, "0.01"},
+        {"0.30", 12, 2, "0.02"}, // exactly 0.025: down to the even cent
+        {"0.42", 12, 2, "0.04"}, // exactly 0.035: up to the even cent
+        {"-0.30", 12, 2, "-0.02"},
+        {"-2600", 12, 2, "-216.67"},
+        {"2600", -12, 2, "-216.67"},
+        {"0.0251", 1, 2, "0.03"}, // more places than asked: the rest decides
+        {"1", 3, 0, "0"},
+        {"2", 3, 0, "1"},
+        {"5", 2, 0, "2"},
+        {"7", 2, 0, "4"},
+        {"1", 3, 38, "0.33333333333333333333333333333333333333"},
+        {"0", 7, 2, "0"},
+        {"1", std::numeric_limits<long long>::min(), 2, "0"},
+        {"0.00000000000000000000000000000000000001", 1000, 0, "0"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(D(c.value).dividedBy(c.divisor, c.places).toString(), c.out)
+            << c.value << " / " << c.divisor << " to " << c.places;
+}
+
+TEST(Decimal, DividedByHasNoSilentOverflow) {
+    const Decimal big = D("99999999999999999999999999999999999999"); // 38 nines
+    EXPECT_EQ(big.dividedBy(3, 0).toString(), "33333333333333333333333333333333333333");
+    EXPECT_FALSE(big.dividedBy(1, 1).isValid()); // 39 digits
+    EXPECT_FALSE(big.dividedBy(3, 2).isValid());
+    EXPECT_FALSE(D("12").dividedBy(0, 2).isValid());
+    EXPECT_FALSE(Decimal::invalid().dividedBy(12, 2).isValid());
+    // The quotient is found without ever forming value × 10^places.
+    EXPECT_EQ(D("123456789012345678901234567891").dividedBy(7, 7).toString(),
+              "17636684144620811271604938270.1428571");
 }
 
 TEST(Decimal, Double) {
