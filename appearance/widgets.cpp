@@ -43,6 +43,7 @@ constexpr SymbolRow kSymbols[] = {
     {"creditcard", "credit-card"},
     {"doc.text", "file-text"},
     {"dollarsign.circle", "currency-circle-dollar"},
+    {"folder", "folder"},
     {"gauge.with.dots.needle.67percent", "gauge"},
     {"hand.wave", "hand-waving"},
     {"info.circle", "info"},

@@ -147,7 +147,8 @@ TEST(SymbolTable, EveryNamedSymbolHasShippedPaths) {
                               "arrow.down.circle",
                               "arrow.up.circle",
                               "checkmark",
-                              "chevron.up.chevron.down"};
+                              "chevron.up.chevron.down",
+                              "folder"};
     for (const QString& name : used) {
         for (const QString& weight : {QStringLiteral("regular"), QStringLiteral("bold")}) {
             const QString file = Symbols::fileFor(name, weight);

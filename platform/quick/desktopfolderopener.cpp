@@ -1,0 +1,7 @@
+#include "desktopfolderopener.h"
+
+#include <QDesktopServices>
+
+bool DesktopFolderOpener::openUrl(const QUrl& folder) {
+    return QDesktopServices::openUrl(folder);
+}
