@@ -249,6 +249,20 @@ bool receiveRoyalty(const Store& store, RootState* nav, const QString& id) {
     return true;
 }
 
+bool editRoyalty(const Store& store, RootState* nav, const QString& id) {
+    const auto r = find(store.book().royalties, id);
+    if (!r || !nav) return false;
+    nav->open(TLSheet::editRoyalty(*r));
+    return true;
+}
+
+bool deleteRoyalty(Store& store, const QString& id) {
+    const auto r = find(store.book().royalties, id);
+    if (!r) return false;
+    store.deleteRoyalty(*r);
+    return true;
+}
+
 bool payBill(const Store& store, RootState* nav, const QString& id) {
     const auto b = find(store.book().bills, id);
     if (!b || !nav) return false;
@@ -267,6 +281,13 @@ bool skipBill(Store& store, const QString& id) {
     const auto b = find(store.book().bills, id);
     if (!b) return false;
     store.skip(*b);
+    return true;
+}
+
+bool deleteBill(Store& store, const QString& id) {
+    const auto b = find(store.book().bills, id);
+    if (!b) return false;
+    store.deleteBill(*b);
     return true;
 }
 

@@ -81,10 +81,15 @@ namespace RecordActions {
 bool editTransaction(const Store& store, RootState* nav, const QString& id);
 bool editAccount(const Store& store, RootState* nav, const QString& id);
 bool receiveRoyalty(const Store& store, RootState* nav, const QString& id);
+bool editRoyalty(const Store& store, RootState* nav, const QString& id);
+// Store::deleteRoyalty at once, without asking.
+bool deleteRoyalty(Store& store, const QString& id);
 bool payBill(const Store& store, RootState* nav, const QString& id);
 bool editBill(const Store& store, RootState* nav, const QString& id);
 // Store::skip at once, without asking.
 bool skipBill(Store& store, const QString& id);
+// Store::deleteBill at once, without asking.
+bool deleteBill(Store& store, const QString& id);
 // Store::update with `cleared` turned over.
 bool toggleCleared(Store& store, const QString& id);
 // Store::deleteTransaction (a transfer goes with its other leg).

@@ -18,6 +18,9 @@ Loader {
         switch (Screens.viewName(screen)) {
         case "DashboardView": return dashboard
         case "RegisterView": return register
+        case "BillsView": return bills
+        case "RoyaltiesView": return royalties
+        case "AccountsView": return accounts
         default: return placeholder
         }
     }
@@ -51,6 +54,33 @@ Loader {
     Component {
         id: register
         RegisterView {
+            store: content.store
+            nav: content.nav
+            look: content.look
+        }
+    }
+
+    Component {
+        id: bills
+        BillsView {
+            store: content.store
+            nav: content.nav
+            look: content.look
+        }
+    }
+
+    Component {
+        id: royalties
+        RoyaltiesView {
+            store: content.store
+            nav: content.nav
+            look: content.look
+        }
+    }
+
+    Component {
+        id: accounts
+        AccountsView {
             store: content.store
             nav: content.nav
             look: content.look

@@ -1,4 +1,4 @@
-// Pictures of the Dashboard and Transactions screens for people to look at:
+// Pictures of the screens for people to look at:
 // the generated 100,000-transaction book in the studio and carbon looks at
 // 100 % and 200 % zoom (at 200 % in a window of the same points and in one
 // twice as large), an empty book, a row's context menu and the question
@@ -50,6 +50,14 @@ int main(int argc, char** argv) {
             show(shell, Screen::Value::register_);
             run.save(shell.grab(),
                      QStringLiteral("register-%1-%2.png").arg(look, QLatin1String(shot.name)));
+            for (const auto& [screen, name] : {std::pair{Screen::Value::bills, "bills"},
+                                               std::pair{Screen::Value::royalties, "royalties"},
+                                               std::pair{Screen::Value::accounts, "accounts"}}) {
+                show(shell, screen);
+                run.save(shell.grab(),
+                         QStringLiteral("%1-%2-%3.png")
+                             .arg(QLatin1String(name), look, QLatin1String(shot.name)));
+            }
         }
     }
     {
@@ -57,6 +65,12 @@ int main(int argc, char** argv) {
         run.save(shell.grab(), "dashboard-empty-ice.png");
         show(shell, Screen::Value::register_);
         run.save(shell.grab(), "register-empty-ice.png");
+        for (const auto& [screen, name] : {std::pair{Screen::Value::bills, "bills"},
+                                           std::pair{Screen::Value::royalties, "royalties"},
+                                           std::pair{Screen::Value::accounts, "accounts"}}) {
+            show(shell, screen);
+            run.save(shell.grab(), QStringLiteral("%1-empty-ice.png").arg(QLatin1String(name)));
+        }
     }
     {
         ShellHarness shell(options(QStringLiteral("rose"), 1.0, QSize(1380, 900)));

@@ -1,16 +1,20 @@
-// How fast the Dashboard and Transactions screens are over the generated
-// 100,000-transaction book: a measuring harness for people, not a test.
-// Build it in Release and run it offscreen or under Xvfb:
+// How fast the screens are over the generated 100,000-transaction book: a
+// measuring harness for people, not a test. Build it in Release and run it
+// offscreen or under Xvfb:
 //
 //   screens_speed [runs] [part]
 //
-// where part is "store", "switch" or "register" (all when not given).
+// where part is "store", "switch", "register" or "ledger" (Bills,
+// Royalties and Accounts) (all when not given).
 // Every figure is the median of `runs` (default 7) and is timed from the
 // action to the window's next frame on screen, except the compute figures,
 // which time the work alone.
+#include "accounts.h"
+#include "bills.h"
 #include "dashboard.h"
 #include "register.h"
 #include "rootstate.h"
+#include "royalties.h"
 #include "shell/shell_harness.h"
 
 #include "appearance/appearance.h"
@@ -144,17 +148,20 @@ int main(int argc, char** argv) {
         std::vector<Ms> registerFromLight, dashboardFromLight;
         // The first switch in the process compiles the screen's QML.
         registerFirst.push_back(toFrame(window, [&] { nav->setScreen(Screen::Value::register_); }));
-        dashboardFirst.push_back(toFrame(window, [&] { nav->setScreen(Screen::Value::dashboard); }));
+        dashboardFirst.push_back(
+            toFrame(window, [&] { nav->setScreen(Screen::Value::dashboard); }));
         for (int i = 0; i < g_runs; ++i) {
-            registerAgain.push_back(toFrame(window, [&] { nav->setScreen(Screen::Value::register_); }));
-            dashboardAgain.push_back(toFrame(window, [&] { nav->setScreen(Screen::Value::dashboard); }));
+            registerAgain.push_back(
+                toFrame(window, [&] { nav->setScreen(Screen::Value::register_); }));
+            dashboardAgain.push_back(
+                toFrame(window, [&] { nav->setScreen(Screen::Value::dashboard); }));
         }
         // The same from a screen that is cheap to take down.
         for (int i = 0; i < g_runs; ++i) {
-            (void)toFrame(window, [&] { nav->setScreen(Screen::Value::bills); });
+            (void)toFrame(window, [&] { nav->setScreen(Screen::Value::calendar); });
             registerFromLight.push_back(
                 toFrame(window, [&] { nav->setScreen(Screen::Value::register_); }));
-            (void)toFrame(window, [&] { nav->setScreen(Screen::Value::bills); });
+            (void)toFrame(window, [&] { nav->setScreen(Screen::Value::calendar); });
             dashboardFromLight.push_back(
                 toFrame(window, [&] { nav->setScreen(Screen::Value::dashboard); }));
         }
@@ -163,7 +170,7 @@ int main(int argc, char** argv) {
         std::vector<Ms> placeholders;
         for (int i = 0; i < g_runs; ++i)
             placeholders.push_back(toFrame(window, [&] {
-                nav->setScreen(i % 2 ? Screen::Value::bills : Screen::Value::royalties);
+                nav->setScreen(i % 2 ? Screen::Value::calendar : Screen::Value::reports);
             }));
         report("switch between two title-only screens (to frame)", placeholders);
         report("switch to Transactions, first time (to frame)", registerFirst);
@@ -187,6 +194,75 @@ int main(int argc, char** argv) {
                 model.setStore(&store);
             }));
         report("register model, made and filled", registerCompute);
+    }
+
+    // ---- Bills, Royalties and Accounts -----------------------------------------
+    if (wanted("ledger")) {
+        struct Target {
+            const char* name;
+            Screen::Value screen;
+        };
+        const Target targets[] = {{"Bills", Screen::Value::bills},
+                                  {"Royalties", Screen::Value::royalties},
+                                  {"Accounts", Screen::Value::accounts}};
+        nav->setScreen(Screen::Value::dashboard);
+        shell.settle();
+        // The first switch in the process compiles the screen's QML.
+        for (const Target& t : targets) {
+            const Ms first = toFrame(window, [&] { nav->setScreen(t.screen); });
+            report(qPrintable(QStringLiteral("switch to %1, first time (to frame)").arg(t.name)),
+                   {first});
+            (void)toFrame(window, [&] { nav->setScreen(Screen::Value::dashboard); });
+        }
+        for (const Target& t : targets) {
+            std::vector<Ms> again;
+            for (int i = 0; i < g_runs; ++i) {
+                (void)toFrame(window, [&] { nav->setScreen(Screen::Value::dashboard); });
+                again.push_back(toFrame(window, [&] { nav->setScreen(t.screen); }));
+            }
+            report(
+                qPrintable(QStringLiteral("switch Dashboard to %1, again (to frame)").arg(t.name)),
+                again);
+        }
+
+        std::vector<Ms> bills, royalties, accounts;
+        BillsModel billsModel;
+        billsModel.setStore(&store);
+        RoyaltiesModel royaltiesModel;
+        royaltiesModel.setStore(&store);
+        AccountsModel accountsModel;
+        accountsModel.setStore(&store);
+        for (int i = 0; i < g_runs; ++i) {
+            bills.push_back(timed([&] { billsModel.recompute(); }));
+            royalties.push_back(timed([&] { royaltiesModel.recompute(); }));
+            accounts.push_back(timed([&] { accountsModel.recompute(); }));
+        }
+        report("bills model, one recompute", bills);
+        report("royalties model, one recompute", royalties);
+        report("accounts model, one recompute", accounts);
+
+        // A budget typed and committed: the one assignment of the book with
+        // its whole save, then the Accounts screen's redraw.
+        nav->setScreen(Screen::Value::accounts);
+        shell.settle();
+        std::vector<Ms> commit, redraw, unchanged;
+        BudgetRowModel row;
+        row.setStore(&store);
+        row.setIndex(budgetPositions(store.book().categories).value(0));
+        row.load();
+        for (int i = 0; i < g_runs; ++i) {
+            row.setText(QString::number(100 + i));
+            commit.push_back(timed([&] { row.commit(); }));
+            redraw.push_back(toFrame(window, [] {}));
+            unchanged.push_back(timed([&] { row.commit(); }));
+        }
+        row.setText(QString());
+        row.commit();
+        report("budget commit, the store's save itself", commit);
+        report("budget commit, Accounts redraw after it (to frame)", redraw);
+        report("budget commit of an unchanged amount", unchanged);
+        nav->setScreen(Screen::Value::dashboard);
+        shell.settle();
     }
 
     // ---- The register ----------------------------------------------------------

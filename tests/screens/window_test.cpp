@@ -1,8 +1,7 @@
 // The Dashboard and Transactions screens in the real main window, driven
 // as the user would: double-clicks, keys, context menus, the export and its
 // dialogs, text from a bank file, and the list keeping its place.
-#include "rootstate.h"
-#include "shell/shell_harness.h"
+#include "window_fixture.h"
 
 #include "bench/bench_support.h"
 #include "platform/clock.h"
@@ -19,14 +18,7 @@
 
 namespace {
 
-Decimal d(const char* text) {
-    return *Decimal::parse(QString::fromLatin1(text));
-}
-
-// Wednesday 11 March 2026, 10:00 in New York.
-QDateTime pinnedNow() {
-    return QDateTime(QDate(2026, 3, 11), QTime(14, 0), Qt::UTC);
-}
+using namespace windowtest;
 
 const QString markupPayee = QStringLiteral("<h1>Transfer from Savings</h1>");
 
@@ -51,54 +43,14 @@ void seedSmallBook(Store& store) {
     store.transfer(accounts[0].id, accounts[1].id, d("40"), Cal::addDays(pinnedNow(), -1), {});
 }
 
-class ScreensWindow : public ::testing::Test {
+class ScreensWindow : public WindowTest {
 protected:
-    FixedClock clock{pinnedNow(), QTimeZone("America/New_York")};
-    ScopedClock pin{clock};
-
     static ShellHarness::Options small() {
         ShellHarness::Options o;
         o.seed = seedSmallBook;
         return o;
     }
-    static RootState* nav(const ShellHarness& shell) {
-        return qobject_cast<RootState*>(shell.nav());
-    }
-    static void showRegister(const ShellHarness& shell) {
-        nav(shell)->setScreen(Screen::Value::register_);
-        shell.settle();
-    }
-    static QString text(QQuickItem* item) {
-        return item ? item->property("text").toString() : QStringLiteral("<missing>");
-    }
-    // The visible items with that object name, in tree order.
-    static QList<QQuickItem*> all(const ShellHarness& shell, const QString& name) {
-        QList<QQuickItem*> out;
-        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
-            if (!item || !item->isVisible()) return;
-            if (item->objectName() == name) out.append(item);
-            for (QQuickItem* child : item->childItems())
-                walk(child);
-        };
-        walk(shell.window()->contentItem());
-        std::sort(out.begin(), out.end(), [](QQuickItem* a, QQuickItem* b) {
-            return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
-        });
-        return out;
-    }
-    static QPoint centre(QQuickItem* item) {
-        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
-    }
-    static void doubleClick(const ShellHarness& shell, QQuickItem* item) {
-        ASSERT_TRUE(item);
-        QTest::mouseDClick(shell.window(), Qt::LeftButton, Qt::NoModifier, centre(item));
-        shell.settle();
-    }
-    static void rightClick(const ShellHarness& shell, QQuickItem* item) {
-        ASSERT_TRUE(item);
-        QTest::mouseClick(shell.window(), Qt::RightButton, Qt::NoModifier, centre(item));
-        shell.settle();
-    }
+    static void showRegister(const ShellHarness& shell) { show(shell, Screen::Value::register_); }
     // The row drawn at the top of the list's viewport, 10 points down.
     static QQuickItem* topInView(const ShellHarness& shell, QQuickItem* list) {
         for (QQuickItem* row : all(shell, "registerRow")) {

@@ -1,0 +1,42 @@
+import QtQuick
+import QtQuick.Layouts
+import Tillora.Appearance
+import Tillora.Screens
+
+// One category's monthly limit: its name and a field for the amount. The
+// row is its own BudgetRowModel, made with it and gone with it, so what is
+// typed stays with this category; Return stores it, and so does the row's
+// end when the screen is left.
+RowLayout {
+    id: row
+    required property Store store
+    required property int position
+    property look look
+    readonly property BudgetRowModel model: budget
+
+    BudgetRowModel {
+        id: budget
+        store: row.store
+        index: row.position
+    }
+
+    Text {
+        objectName: "budgetName"
+        Layout.fillWidth: true
+        text: budget.name
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        font: EFonts.body(12)
+        color: row.look.text
+    }
+    VQTextField {
+        objectName: "budgetField"
+        Layout.preferredWidth: 100
+        look: row.look
+        placeholderText: "no limit"
+        horizontalAlignment: TextInput.AlignRight
+        text: budget.text
+        onTextEdited: budget.text = text
+        onAccepted: budget.commit()
+    }
+}

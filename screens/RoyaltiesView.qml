@@ -1,0 +1,345 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tillora.Appearance
+import Tillora.Navigation
+import Tillora.Screens
+
+// The Royalties screen: the statements still expected (late ones and those
+// being followed up marked), the newest received ones with what they came
+// to against what was expected, and beside them this year's total, what is
+// still expected and who paid this year. Every action finds its royalty by
+// id in the store when the user acts.
+Item {
+    id: view
+    objectName: "royaltiesView"
+    required property Store store
+    required property RootState nav
+    required property look look
+    readonly property RoyaltiesModel model: royalties
+    readonly property color green: Looks.c(0x4ADE80)
+
+    RoyaltiesModel {
+        id: royalties
+        store: view.store
+    }
+
+    RowLayout {
+        anchors.fill: parent
+        spacing: 10
+
+        Panel {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            look: view.look
+
+            ColumnLayout {
+                spacing: 8
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    ScreenTitle {
+                        look: view.look
+                        title: "Royalties"
+                        subtitle: "Log the statements you expect, then hit GOT IT when the money lands."
+                    }
+                    Item { Layout.fillWidth: true }
+                    Key {
+                        objectName: "addRoyaltyKey"
+                        look: view.look
+                        title: "Add royalty"
+                        icon: "plus"
+                        lit: true
+                        onClicked: view.nav.open(Sheets.newRoyalty())
+                    }
+                }
+
+                Flickable {
+                    id: scroller
+                    objectName: "royaltiesList"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    contentWidth: width
+                    contentHeight: list.implicitHeight
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: ScrollBar {
+                        id: scrollBar
+                    }
+
+                    ColumnLayout {
+                        id: list
+                        width: scroller.width - (scrollBar.visible ? scrollBar.width + 2 : 0)
+                        spacing: 5
+
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Label2 {
+                                look: view.look
+                                text: "Expected"
+                            }
+                            Item { Layout.fillWidth: true }
+                        }
+                        EmptyNote {
+                            objectName: "expectedEmptyNote"
+                            Layout.fillWidth: true
+                            visible: royalties.expected.count === 0
+                            look: view.look
+                            text: "Nothing expected right now. Add DistroKid, BMI/ASCAP, SoundExchange, publishers or software sales."
+                        }
+                        Repeater {
+                            model: royalties.expected
+                            RowBG {
+                                id: expectedRow
+                                required property string rowId
+                                required property string title
+                                required property string detail
+                                required property bool flagged
+                                required property string amountText
+                                objectName: "expectedRow"
+                                Layout.fillWidth: true
+                                look: view.look
+                                RowLayout {
+                                    spacing: 8
+                                    Icon {
+                                        name: "music.note"
+                                        size: 13
+                                        color: view.look.accent2
+                                    }
+                                    Column {
+                                        Layout.fillWidth: true
+                                        spacing: 1
+                                        Text {
+                                            objectName: "royaltyTitle"
+                                            width: parent.width
+                                            text: expectedRow.title
+                                            textFormat: Text.PlainText
+                                            elide: Text.ElideRight
+                                            font: EFonts.body(13, EFonts.Bold)
+                                            color: view.look.text
+                                        }
+                                        Text {
+                                            objectName: "royaltyDetail"
+                                            width: parent.width
+                                            text: expectedRow.detail
+                                            textFormat: Text.PlainText
+                                            elide: Text.ElideRight
+                                            font: EFonts.body(11)
+                                            color: expectedRow.flagged ? view.look.accent
+                                                                       : view.look.muted
+                                        }
+                                    }
+                                    Text {
+                                        text: expectedRow.amountText
+                                        textFormat: Text.PlainText
+                                        font: EFonts.lcd(13)
+                                        color: view.look.lcd
+                                    }
+                                    Key {
+                                        objectName: "gotItKey"
+                                        look: view.look
+                                        title: "Got it"
+                                        lit: true
+                                        onClicked: royalties.receiveRoyalty(view.nav, expectedRow.rowId)
+                                    }
+                                }
+                                TapHandler {
+                                    onDoubleTapped: royalties.editRoyalty(view.nav, expectedRow.rowId)
+                                }
+                                TapHandler {
+                                    acceptedButtons: Qt.RightButton
+                                    onTapped: eventPoint => view.showMenu(expectedRow, true,
+                                                                          eventPoint.position)
+                                }
+                            }
+                        }
+
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Layout.topMargin: 10
+                            Label2 {
+                                look: view.look
+                                text: "Received"
+                            }
+                            Item { Layout.fillWidth: true }
+                        }
+                        EmptyNote {
+                            objectName: "receivedEmptyNote"
+                            Layout.fillWidth: true
+                            visible: royalties.received.count === 0
+                            look: view.look
+                            text: "Received royalties are listed here and added to your income."
+                        }
+                        Repeater {
+                            model: royalties.received
+                            RowBG {
+                                id: receivedRow
+                                required property string rowId
+                                required property string dateText
+                                required property string title
+                                required property string period
+                                required property string note
+                                required property bool noteAbove
+                                required property string amountText
+                                objectName: "receivedRow"
+                                Layout.fillWidth: true
+                                look: view.look
+                                RowLayout {
+                                    spacing: 8
+                                    Text {
+                                        Layout.preferredWidth: 54
+                                        text: receivedRow.dateText
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font: EFonts.lcd(11)
+                                        color: view.look.muted
+                                    }
+                                    Text {
+                                        objectName: "royaltyTitle"
+                                        Layout.preferredWidth: implicitWidth
+                                        text: receivedRow.title
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font: EFonts.body(13)
+                                        color: view.look.text
+                                    }
+                                    Text {
+                                        Layout.preferredWidth: implicitWidth
+                                        visible: receivedRow.period !== ""
+                                        text: receivedRow.period
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font: EFonts.body(11)
+                                        color: view.look.muted
+                                    }
+                                    Item { Layout.fillWidth: true }
+                                    Text {
+                                        objectName: "differenceNote"
+                                        visible: receivedRow.note !== ""
+                                        text: receivedRow.note
+                                        textFormat: Text.PlainText
+                                        font: EFonts.body(10.5)
+                                        color: receivedRow.noteAbove ? view.green : view.look.accent
+                                    }
+                                    Text {
+                                        text: receivedRow.amountText
+                                        textFormat: Text.PlainText
+                                        font: EFonts.lcd(13)
+                                        color: view.green
+                                    }
+                                }
+                                TapHandler {
+                                    acceptedButtons: Qt.RightButton
+                                    onTapped: eventPoint => view.showMenu(receivedRow, false,
+                                                                          eventPoint.position)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        ColumnLayout {
+            Layout.preferredWidth: 330
+            Layout.minimumWidth: 330
+            Layout.maximumWidth: 330
+            Layout.alignment: Qt.AlignTop
+            spacing: 10
+
+            StatTile {
+                objectName: "receivedTile"
+                Layout.fillWidth: true
+                look: view.look
+                label: royalties.receivedLabel
+                value: royalties.receivedThisYear
+                color: view.green
+            }
+            StatTile {
+                objectName: "expectedTile"
+                Layout.fillWidth: true
+                look: view.look
+                label: "Still expected"
+                value: royalties.stillExpected
+            }
+            Panel {
+                Layout.fillWidth: true
+                look: view.look
+                ColumnLayout {
+                    spacing: 6
+                    Label2 {
+                        look: view.look
+                        text: "Who paid you this year"
+                    }
+                    EmptyNote {
+                        objectName: "payersEmptyNote"
+                        Layout.fillWidth: true
+                        visible: royalties.payers.count === 0
+                        look: view.look
+                        text: "\u2014"
+                    }
+                    Repeater {
+                        model: royalties.payers
+                        RowLayout {
+                            id: payerRow
+                            required property string name
+                            required property string totalText
+                            objectName: "payerRow"
+                            Layout.fillWidth: true
+                            Text {
+                                Layout.fillWidth: true
+                                text: payerRow.name
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                font: EFonts.body(13)
+                                color: view.look.text
+                            }
+                            Text {
+                                text: payerRow.totalText
+                                textFormat: Text.PlainText
+                                font: EFonts.lcd(12)
+                                color: view.look.lcd
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // One menu for every row, made on the first right-click: "Edit…" and,
+    // on an expected statement, "Delete". It acts on the royalty it was
+    // opened on, found by its id in the store when an entry is chosen.
+    property var rowMenu: null
+    function showMenu(row, expected, position) {
+        if (!rowMenu) rowMenu = rowMenuComponent.createObject(view)
+        rowMenu.rowId = row.rowId
+        rowMenu.expected = expected
+        rowMenu.popup(row, position.x, position.y)
+    }
+
+    Component {
+        id: rowMenuComponent
+        VQMenu {
+            id: menu
+            objectName: "royaltyMenu"
+            property string rowId
+            property bool expected: false
+            look: view.look
+            VQMenuItem {
+                objectName: "editItem"
+                text: "Edit\u2026"
+                onTriggered: royalties.editRoyalty(view.nav, menu.rowId)
+            }
+            VQMenuItem {
+                objectName: "deleteItem"
+                text: "Delete"
+                destructive: true
+                visible: menu.expected
+                enabled: visible
+                height: visible ? implicitHeight : 0
+                onTriggered: royalties.deleteRoyalty(menu.rowId)
+            }
+        }
+    }
+}

@@ -1,0 +1,161 @@
+#include "accounts.h"
+
+#include "widgets.h"
+
+#include "book/money.h"
+#include "platform/clock.h"
+
+QList<int> budgetPositions(const QList<Category>& categories) {
+    QList<int> positions;
+    for (qsizetype i = 0; i < categories.size(); ++i)
+        if (!categories[i].income && categories[i].name != QLatin1String("Transfer"))
+            positions.append(int(i));
+    return positions;
+}
+
+QString accountRowDetail(AccountKind kind, qint64 countThisMonth) {
+    return title(kind) + QStringLiteral(" \u00B7 ") + QString::number(countThisMonth) +
+           (countThisMonth == 1 ? QStringLiteral(" transaction")
+                                : QStringLiteral(" transactions")) +
+           QStringLiteral(" this month");
+}
+
+// ---- AccountsModel -------------------------------------------------------------
+
+AccountsModel::AccountsModel(QObject* parent)
+    : QObject(parent),
+      m_accounts({"rowId", "icon", "title", "closed", "detail", "balanceText", "belowZero"}),
+      m_budgets({"rowId", "position"}) {
+    recompute();
+}
+
+void AccountsModel::setStore(Store* store) {
+    if (store == m_store) return;
+    if (m_store) disconnect(m_store, nullptr, this, nullptr);
+    m_store = store;
+    if (m_store) {
+        connect(m_store, &Store::bookChanged, this, [this] { m_turn.request(); });
+        connect(m_store, &Store::requireUnlockChanged, this, &AccountsModel::requireUnlockChanged);
+    }
+    Q_EMIT storeChanged();
+    Q_EMIT requireUnlockChanged();
+    recompute();
+}
+
+void AccountsModel::setOpener(FolderOpener* opener) {
+    if (opener == m_opener) return;
+    m_opener = opener;
+    Q_EMIT openerChanged();
+}
+
+bool AccountsModel::requireUnlock() const {
+    return m_store && m_store->requireUnlock();
+}
+
+void AccountsModel::setRequireUnlock(bool on) {
+    if (m_store) m_store->setRequireUnlock(on);
+}
+
+void AccountsModel::recompute() {
+    if (!m_store) {
+        m_total = Money::s(Decimal());
+        m_accounts.setRows({});
+        m_budgets.setRows({});
+        Q_EMIT changed();
+        return;
+    }
+    const Store& store = *m_store;
+    const Book& book = store.book();
+
+    // Balances and this month's counts of every account from one walk over
+    // the book, in book order.
+    const QList<AccountTotals> totals = store.accountTotals(store.monthRange(Cal::now()));
+    Decimal total;
+    QList<QVariantMap> rows;
+    for (qsizetype i = 0; i < book.accounts.size(); ++i) {
+        const Account& a = book.accounts[i];
+        const AccountTotals& t = totals[i];
+        if (!a.archived) total += t.balance;
+        rows.append({{"rowId", idText(a.id)},
+                     {"icon", icon(a.kind)},
+                     {"title", a.archived ? a.name + QStringLiteral(" (closed)") : a.name},
+                     {"closed", a.archived},
+                     {"detail", accountRowDetail(a.kind, t.count)},
+                     {"balanceText", Money::s(t.balance)},
+                     {"belowZero", t.balance.sign() < 0}});
+    }
+    m_accounts.setRows(rows);
+    m_total = Money::s(total);
+
+    QList<QVariantMap> budgets;
+    for (const int position : budgetPositions(book.categories))
+        budgets.append({{"rowId", QString::number(position)}, {"position", position}});
+    m_budgets.setRows(budgets);
+
+    Q_EMIT changed();
+}
+
+bool AccountsModel::editAccount(RootState* nav, const QString& id) const {
+    return m_store && RecordActions::editAccount(*m_store, nav, id);
+}
+
+bool AccountsModel::showBackupsFolder() {
+    return m_store && m_opener && m_opener->show(m_store->backupsFolder());
+}
+
+// ---- BudgetRowModel ------------------------------------------------------------
+
+BudgetRowModel::BudgetRowModel(QObject* parent) : QObject(parent) {}
+
+BudgetRowModel::~BudgetRowModel() {
+    commit();
+}
+
+void BudgetRowModel::setStore(Store* store) {
+    if (store == m_store) return;
+    if (m_store) disconnect(m_store, nullptr, this, nullptr);
+    m_store = store;
+    if (m_store) connect(m_store, &Store::bookChanged, this, &BudgetRowModel::nameChanged);
+    Q_EMIT storeChanged();
+    Q_EMIT nameChanged();
+}
+
+void BudgetRowModel::setIndex(int index) {
+    if (index == m_index) return;
+    m_index = index;
+    Q_EMIT indexChanged();
+    Q_EMIT nameChanged();
+}
+
+const Category* BudgetRowModel::category() const {
+    if (!m_store || m_index < 0 || m_index >= m_store->book().categories.size()) return nullptr;
+    return &m_store->book().categories[m_index];
+}
+
+QString BudgetRowModel::name() const {
+    const Category* c = category();
+    return c ? c->name : QString();
+}
+
+void BudgetRowModel::setText(const QString& text) {
+    if (text == m_text) return;
+    m_text = text;
+    Q_EMIT textChanged();
+}
+
+void BudgetRowModel::load() {
+    const Category* c = category();
+    if (!c) return;
+    setText(c->budget ? c->budget->toQString() : QString());
+}
+
+bool BudgetRowModel::commit() {
+    const Category* c = category();
+    if (!c) return false;
+    const std::optional<Decimal> typed = Money::parse(m_text);
+    if (typed == c->budget) return false;
+    Book book = m_store->book();
+    book.categories[m_index].budget = typed && typed->sign() > 0 ? typed : std::optional<Decimal>();
+    m_store->setBook(std::move(book));
+    return true;
+}

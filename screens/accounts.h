@@ -1,0 +1,140 @@
+#pragma once
+
+#include "keyedlistmodel.h"
+#include "onceperturn.h"
+#include "rootstate.h"
+
+#include "book/store.h"
+#include "platform/folderopener.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+// The positions in the category list of the categories that take a monthly
+// budget: every spending category except the one named exactly "Transfer".
+QList<int> budgetPositions(const QList<Category>& categories);
+
+// "Checking · 3 transactions this month", "… · 1 transaction this month".
+QString accountRowDetail(AccountKind kind, qint64 countThisMonth);
+
+// Everything AccountsView shows except the budget rows' own text, computed
+// from the store once per turn of the event loop after the book changed.
+// The lists are KeyedListModels with these roles:
+//
+//   accounts   rowId, icon, title (the name, with " (closed)" for a closed
+//              account), closed, detail, balanceText, belowZero
+//              (every account, in book order)
+//   budgets    rowId (the position), position   (see budgetPositions)
+class AccountsModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(Store* store READ store WRITE setStore NOTIFY storeChanged)
+    // Where "Show backups folder" shows it.
+    Q_PROPERTY(FolderOpener* opener READ opener WRITE setOpener NOTIFY openerChanged)
+    // "Total across open accounts".
+    Q_PROPERTY(QString total READ total NOTIFY changed)
+    // The privacy lock preference as stored; a write the store refuses
+    // leaves it as it was, and the change signal fires all the same.
+    Q_PROPERTY(
+        bool requireUnlock READ requireUnlock WRITE setRequireUnlock NOTIFY requireUnlockChanged)
+    Q_PROPERTY(KeyedListModel* accounts READ accounts CONSTANT)
+    Q_PROPERTY(KeyedListModel* budgets READ budgets CONSTANT)
+
+public:
+    explicit AccountsModel(QObject* parent = nullptr);
+
+    Store* store() const { return m_store; }
+    void setStore(Store* store);
+    FolderOpener* opener() const { return m_opener; }
+    void setOpener(FolderOpener* opener);
+
+    QString total() const { return m_total; }
+    bool requireUnlock() const;
+    void setRequireUnlock(bool on);
+    KeyedListModel* accounts() { return &m_accounts; }
+    KeyedListModel* budgets() { return &m_budgets; }
+
+    // "Edit" on an account row.
+    Q_INVOKABLE bool editAccount(RootState* nav, const QString& id) const;
+    // "Show backups folder"; false when it could not be shown, which the
+    // screen does not report.
+    Q_INVOKABLE bool showBackupsFolder();
+
+    // Computes everything now (the model does it by itself a turn after
+    // each change of the book).
+    void recompute();
+
+Q_SIGNALS:
+    void storeChanged();
+    void openerChanged();
+    void requireUnlockChanged();
+    // After each recompute.
+    void changed();
+
+private:
+    QPointer<Store> m_store;
+    QPointer<FolderOpener> m_opener;
+    OncePerTurn m_turn{this, [this] { recompute(); }};
+    QString m_total;
+    KeyedListModel m_accounts;
+    KeyedListModel m_budgets;
+};
+
+// One row of the monthly budgets: the category at `index` of the book's
+// categories and the limit typed for it. The text is loaded from the
+// budget once, when the row is made; commit() stores it. The row commits
+// once more when it is destroyed (the screen was left, the window rebuilt
+// or closed), so typing without Return is kept; once the store is gone it
+// does nothing. A position outside the categories is neither read nor
+// written.
+class BudgetRowModel : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
+    QML_ELEMENT
+    Q_PROPERTY(Store* store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(int index READ index WRITE setIndex NOTIFY indexChanged)
+    // The category's name, as the book has it now.
+    Q_PROPERTY(QString name READ name NOTIFY nameChanged)
+    // What the field shows and the user types.
+    Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+
+public:
+    explicit BudgetRowModel(QObject* parent = nullptr);
+    ~BudgetRowModel() override;
+
+    Store* store() const { return m_store; }
+    void setStore(Store* store);
+    int index() const { return m_index; }
+    void setIndex(int index);
+    QString name() const;
+    QString text() const { return m_text; }
+    void setText(const QString& text);
+
+    // The text becomes the budget's plain decimal text ("250", "99.5"), or
+    // empty when the category has none.
+    Q_INVOKABLE void load();
+    // Reads the text as money. When that equals the stored budget (both
+    // absent, or the same amount) nothing happens; otherwise the budget
+    // becomes the amount when it is above zero and none otherwise, and the
+    // book is assigned once. True when it was.
+    Q_INVOKABLE bool commit();
+
+    void classBegin() override {}
+    void componentComplete() override { load(); }
+
+Q_SIGNALS:
+    void storeChanged();
+    void indexChanged();
+    void nameChanged();
+    void textChanged();
+
+private:
+    const Category* category() const;
+
+    QPointer<Store> m_store;
+    int m_index = -1;
+    QString m_text;
+};

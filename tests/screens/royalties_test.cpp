@@ -1,0 +1,190 @@
+// The Royalties screen's figures and lists, computed from the store without
+// a window.
+#include "screens_fixture.h"
+
+#include "rootstate.h"
+#include "royalties.h"
+
+using namespace screenstest;
+
+namespace {
+
+Royalty expected(const char* payer, const QDateTime& when, const char* amount = "100") {
+    Royalty r;
+    r.payer = QString::fromUtf8(payer);
+    r.expectedAmount = dec(amount);
+    r.expectedDate = when;
+    return r;
+}
+
+Royalty received(const char* payer, std::optional<QDateTime> when, std::optional<Decimal> amount,
+                 const char* expectedAmount = "100") {
+    Royalty r = expected(payer, at(2026, 1, 15), expectedAmount);
+    r.status = RoyaltyStatus::received;
+    r.receivedDate = when;
+    r.receivedAmount = amount;
+    return r;
+}
+
+class Royalties : public ScreensTest {
+protected:
+    Royalties() { model.setStore(store.get()); }
+
+    QStringList column(KeyedListModel* list, const char* role) const {
+        QStringList out;
+        for (const QVariantMap& row : list->rows())
+            out.append(row.value(QLatin1String(role)).toString());
+        return out;
+    }
+
+    RoyaltiesModel model;
+};
+
+TEST_F(Royalties, AnEmptyBookShowsItsEmptyForms) {
+    EXPECT_EQ(model.receivedLabel(), "Received in 2026");
+    EXPECT_EQ(model.receivedThisYear(), "$0.00");
+    EXPECT_EQ(model.stillExpected(), "$0.00");
+    EXPECT_EQ(model.expected()->count(), 0);
+    EXPECT_EQ(model.received()->count(), 0);
+    EXPECT_EQ(model.payers()->count(), 0);
+}
+
+TEST_F(Royalties, LateFromTheStartOfTodayAndFollowingUpWins) {
+    // Today is 11 March, 10:00.
+    Royalty yesterday = expected("SoundExchange", at(2026, 3, 10, 23, 59));
+    yesterday.period = "Q4 2025";
+    Royalty early = expected("ASCAP", at(2026, 3, 11, 0, 0));
+    early.work = "Night Drive";
+    early.source = RoyaltySource::pro;
+    Royalty late = expected("Label", at(2026, 3, 11, 23, 59));
+    Royalty disputed = expected("Publisher", at(2026, 2, 1));
+    disputed.status = RoyaltyStatus::disputed;
+    disputed.source = RoyaltySource::publisher;
+    for (const Royalty& r : {yesterday, early, late, disputed})
+        store->saveRoyalty(r);
+    settle();
+
+    EXPECT_EQ(column(model.expected(), "title"),
+              QStringList({"Publisher", "SoundExchange", "ASCAP — Night Drive", "Label"}));
+    EXPECT_EQ(column(model.expected(), "detail"),
+              QStringList({"Publishing · expected Feb 1, 2026 · FOLLOWING UP",
+                           "Streaming / distributor · expected Mar 10, 2026 · Q4 2025 · LATE",
+                           "Performance (PRO) · expected Mar 11, 2026",
+                           "Streaming / distributor · expected Mar 11, 2026"}));
+    EXPECT_EQ(column(model.expected(), "flagged"), QStringList({"true", "true", "false", "false"}));
+    // Following up still counts as expected.
+    EXPECT_EQ(model.stillExpected(), "$400.00");
+}
+
+TEST_F(Royalties, ReceivedNewestFirstWithUndatedLastAndNeverCounted) {
+    store->saveRoyalty(received("Old", at(2026, 1, 2), dec("10")));
+    store->saveRoyalty(received("Undated", std::nullopt, dec("500")));
+    store->saveRoyalty(received("Tie A", at(2026, 2, 2), dec("20")));
+    store->saveRoyalty(received("Tie B", at(2026, 2, 2), dec("30")));
+    store->saveRoyalty(received("Last year", at(2025, 12, 31, 23, 59), dec("40")));
+    settle();
+
+    EXPECT_EQ(column(model.received(), "title"),
+              QStringList({"Tie A", "Tie B", "Old", "Last year", "Undated"}));
+    // The undated one shows its expected date.
+    EXPECT_EQ(column(model.received(), "dateText"),
+              QStringList({"Feb 2", "Feb 2", "Jan 2", "Dec 31", "Jan 15"}));
+    EXPECT_EQ(model.receivedThisYear(), "$60.00");
+    EXPECT_EQ(column(model.payers(), "name"), QStringList({"Tie B", "Tie A", "Old"}));
+    EXPECT_EQ(column(model.payers(), "totalText"), QStringList({"$30.00", "$20.00", "$10.00"}));
+}
+
+TEST_F(Royalties, TheDifferenceNoteComparesWithAnExpectedAmountAboveZero) {
+    struct Case {
+        const char* payer;
+        std::optional<Decimal> amount;
+        const char* expectedAmount;
+        const char* note;
+        bool above;
+        const char* amountText;
+    };
+    const Case cases[] = {
+        {"More", dec("112"), "100", "+$12.00 vs expected", true, "$112.00"},
+        {"Less", dec("99.99"), "100", "-$0.01 vs expected", false, "$99.99"},
+        {"Missing", std::nullopt, "100", "-$100.00 vs expected", false, "$0.00"},
+        {"Same", dec("100.00"), "100", "", false, "$100.00"},
+        {"Nothing expected", dec("50"), "0", "", true, "$50.00"},
+        {"Nothing at all", std::nullopt, "0", "", false, "$0.00"},
+    };
+    // Each a day older than the one before, so the list keeps this order.
+    int day = 28;
+    for (const Case& c : cases)
+        store->saveRoyalty(received(c.payer, at(2026, 2, day--), c.amount, c.expectedAmount));
+    settle();
+    ASSERT_EQ(model.received()->count(), int(std::size(cases)));
+    for (int i = 0; i < int(std::size(cases)); ++i) {
+        SCOPED_TRACE(cases[i].payer);
+        const QVariantMap row = model.received()->rows()[i];
+        EXPECT_EQ(row.value("note").toString(), cases[i].note);
+        if (*cases[i].note) EXPECT_EQ(row.value("noteAbove").toBool(), cases[i].above);
+        EXPECT_EQ(row.value("amountText").toString(), cases[i].amountText);
+    }
+}
+
+TEST_F(Royalties, SixtyReceivedAreListedButEveryOneCounts) {
+    for (int i = 0; i < 61; ++i) {
+        Royalty r = received("Distributor", at(2026, 1, 1).addSecs(3600LL * i), dec("1"));
+        r.work = QString::number(i);
+        store->saveRoyalty(r);
+    }
+    settle();
+    ASSERT_EQ(model.received()->count(), 60);
+    EXPECT_EQ(column(model.received(), "title").first(), "Distributor — 60");
+    EXPECT_EQ(column(model.received(), "title").last(), "Distributor — 1");
+    EXPECT_EQ(model.receivedThisYear(), "$61.00");
+    EXPECT_EQ(column(model.payers(), "totalText"), QStringList({"$61.00"}));
+}
+
+TEST_F(Royalties, PayersAreThisYearsExactNamesLargestFirst) {
+    store->saveRoyalty(received("BMI", at(2026, 1, 5), dec("10")));
+    store->saveRoyalty(received("bmi", at(2026, 1, 6), dec("15")));
+    store->saveRoyalty(received("BMI ", at(2026, 1, 7), dec("1")));
+    store->saveRoyalty(received("BMI", at(2026, 2, 5), dec("10")));
+    store->saveRoyalty(received("Nothing came", at(2026, 2, 6), std::nullopt));
+    store->saveRoyalty(received("Old", at(2025, 6, 1), dec("1000")));
+    settle();
+    EXPECT_EQ(column(model.payers(), "name"), QStringList({"BMI", "bmi", "BMI ", "Nothing came"}));
+    EXPECT_EQ(column(model.payers(), "totalText"),
+              QStringList({"$20.00", "$15.00", "$1.00", "$0.00"}));
+}
+
+TEST_F(Royalties, OnlyEarlierYearsLeaveThePayersEmptyButTheListFull) {
+    store->saveRoyalty(received("Old", at(2025, 6, 1), dec("1000")));
+    settle();
+    EXPECT_EQ(model.payers()->count(), 0);
+    EXPECT_EQ(model.receivedThisYear(), "$0.00");
+    EXPECT_EQ(column(model.received(), "title"), QStringList({"Old"}));
+}
+
+TEST_F(Royalties, RowActionsFindTheRoyaltyWhenTheUserActs) {
+    RootState nav;
+    Royalty r = expected("ASCAP", at(2026, 3, 20));
+    store->saveRoyalty(r);
+    settle();
+    const QString id = column(model.expected(), "rowId").first();
+
+    Royalty changed = r;
+    changed.work = "Changed since";
+    store->saveRoyalty(changed);
+    ASSERT_TRUE(model.editRoyalty(&nav, id));
+    EXPECT_EQ(nav.sheet().kind(), TLSheet::Case::editRoyalty);
+    EXPECT_EQ(nav.sheet().royalty()->work, "Changed since");
+    ASSERT_TRUE(model.receiveRoyalty(&nav, id));
+    EXPECT_EQ(nav.sheet().kind(), TLSheet::Case::receiveRoyalty);
+    nav.done();
+
+    ASSERT_TRUE(model.deleteRoyalty(id));
+    settle();
+    EXPECT_EQ(model.expected()->count(), 0);
+    EXPECT_TRUE(store->book().royalties.isEmpty());
+    EXPECT_FALSE(model.deleteRoyalty(id));
+    EXPECT_FALSE(model.editRoyalty(&nav, id));
+    EXPECT_FALSE(nav.sheetOpen());
+}
+
+} // namespace
