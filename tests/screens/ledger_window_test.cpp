@@ -16,16 +16,17 @@ using namespace windowtest;
 
 class LedgerWindow : public WindowTest {
 protected:
-    // Turns the wheel over the item, a notch at a time, until the list
-    // under it stops moving.
+    // Turns the wheel over the item a notch at a time, as far as the list
+    // goes; a notch may set the list gliding, so each waits for it to stop.
     static void scrollToEnd(const ShellHarness& shell, QQuickItem* over, QQuickItem* flickable) {
         const QPoint at = centre(over);
-        qreal last = -1;
-        for (int i = 0; i < 60 && flickable->property("contentY").toReal() != last; ++i) {
-            last = flickable->property("contentY").toReal();
+        for (int i = 0; i < 60 && !flickable->property("atYEnd").toBool(); ++i) {
             QWheelEvent wheel(at, shell.window()->mapToGlobal(at), QPoint(), QPoint(0, -360),
                               Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            // The list ignores a notch stamped no later than the one before.
+            wheel.setTimestamp(ulong(1000 + 500 * i));
             QGuiApplication::sendEvent(shell.window(), &wheel);
+            QTest::qWaitFor([&] { return !flickable->property("moving").toBool(); }, 2000);
             shell.settle(20);
         }
     }
