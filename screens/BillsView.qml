@@ -53,56 +53,61 @@ Item {
                     }
                 }
 
-                Flickable {
+                // Only the bills in sight are made: a book may hold hundreds.
+                ListView {
                     id: scroller
                     objectName: "billsList"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    contentWidth: width
-                    contentHeight: list.implicitHeight
+                    readonly property real rowWidth: width
+                                                     - (scrollBar.visible ? scrollBar.width + 2 : 0)
                     clip: true
+                    spacing: 5
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: ScrollBar {
                         id: scrollBar
                     }
+                    model: bills.active
 
-                    ColumnLayout {
-                        id: list
-                        width: scroller.width - (scrollBar.visible ? scrollBar.width + 2 : 0)
-                        spacing: 5
-
+                    header: Item {
+                        width: scroller.rowWidth
+                        height: emptyNote.visible ? emptyNote.height + 5 : 0
                         EmptyNote {
+                            id: emptyNote
                             objectName: "billsEmptyNote"
-                            Layout.fillWidth: true
+                            width: parent.width
                             visible: bills.active.count === 0
                             look: view.look
                             text: "No bills yet. Add rent, phone, internet, insurance, hosting\u2026 anything that comes around."
                         }
-                        Repeater {
-                            model: bills.active
-                            BillLine {
-                                id: billLine
-                                required property string rowId
-                                required name
-                                required status
-                                required overdue
-                                required dot
-                                required amountText
-                                objectName: "billLine"
-                                Layout.fillWidth: true
-                                store: view.store
-                                nav: view.nav
-                                look: view.look
-                                billId: rowId
-                                TapHandler {
-                                    onDoubleTapped: bills.editBill(view.nav, billLine.rowId)
-                                }
-                            }
+                    }
+
+                    delegate: BillLine {
+                        id: billLine
+                        required property string rowId
+                        required name
+                        required status
+                        required overdue
+                        required dot
+                        required amountText
+                        objectName: "billLine"
+                        width: scroller.rowWidth
+                        store: view.store
+                        nav: view.nav
+                        look: view.look
+                        billId: rowId
+                        TapHandler {
+                            onDoubleTapped: bills.editBill(view.nav, billLine.rowId)
                         }
+                    }
+
+                    footer: ColumnLayout {
+                        width: scroller.rowWidth
+                        spacing: 5
 
                         RowLayout {
                             Layout.fillWidth: true
-                            Layout.topMargin: 10
+                            Layout.topMargin: 15
                             visible: bills.finished.count > 0
                             Label2 {
                                 objectName: "finishedLabel"

@@ -54,22 +54,25 @@ Item {
                     }
                 }
 
-                Flickable {
+                // Only the statements in sight of the expected ones are made:
+                // a book may hold hundreds.
+                ListView {
                     id: scroller
                     objectName: "royaltiesList"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    contentWidth: width
-                    contentHeight: list.implicitHeight
+                    readonly property real rowWidth: width
+                                                     - (scrollBar.visible ? scrollBar.width + 2 : 0)
                     clip: true
+                    spacing: 5
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: ScrollBar {
                         id: scrollBar
                     }
+                    model: royalties.expected
 
-                    ColumnLayout {
-                        id: list
-                        width: scroller.width - (scrollBar.visible ? scrollBar.width + 2 : 0)
+                    header: ColumnLayout {
+                        width: scroller.rowWidth
                         spacing: 5
 
                         RowLayout {
@@ -87,76 +90,81 @@ Item {
                             look: view.look
                             text: "Nothing expected right now. Add DistroKid, BMI/ASCAP, SoundExchange, publishers or software sales."
                         }
-                        Repeater {
-                            model: royalties.expected
-                            RowBG {
-                                id: expectedRow
-                                required property string rowId
-                                required property string title
-                                required property string detail
-                                required property bool flagged
-                                required property string amountText
-                                objectName: "expectedRow"
+                        // The rows' own spacing between this and the first row.
+                        Item { Layout.preferredHeight: 0 }
+                    }
+
+                    delegate: RowBG {
+                        id: expectedRow
+                        required property string rowId
+                        required property string title
+                        required property string detail
+                        required property bool flagged
+                        required property string amountText
+                        objectName: "expectedRow"
+                        width: scroller.rowWidth
+                        look: view.look
+                        RowLayout {
+                            spacing: 8
+                            Icon {
+                                name: "music.note"
+                                size: 13
+                                color: view.look.accent2
+                            }
+                            Column {
                                 Layout.fillWidth: true
-                                look: view.look
-                                RowLayout {
-                                    spacing: 8
-                                    Icon {
-                                        name: "music.note"
-                                        size: 13
-                                        color: view.look.accent2
-                                    }
-                                    Column {
-                                        Layout.fillWidth: true
-                                        spacing: 1
-                                        Text {
-                                            objectName: "royaltyTitle"
-                                            width: parent.width
-                                            text: expectedRow.title
-                                            textFormat: Text.PlainText
-                                            elide: Text.ElideRight
-                                            font: EFonts.body(13, EFonts.Bold)
-                                            color: view.look.text
-                                        }
-                                        Text {
-                                            objectName: "royaltyDetail"
-                                            width: parent.width
-                                            text: expectedRow.detail
-                                            textFormat: Text.PlainText
-                                            elide: Text.ElideRight
-                                            font: EFonts.body(11)
-                                            color: expectedRow.flagged ? view.look.accent
-                                                                       : view.look.muted
-                                        }
-                                    }
-                                    Text {
-                                        text: expectedRow.amountText
-                                        textFormat: Text.PlainText
-                                        font: EFonts.lcd(13)
-                                        color: view.look.lcd
-                                    }
-                                    Key {
-                                        objectName: "gotItKey"
-                                        look: view.look
-                                        title: "Got it"
-                                        lit: true
-                                        onClicked: royalties.receiveRoyalty(view.nav, expectedRow.rowId)
-                                    }
+                                spacing: 1
+                                Text {
+                                    objectName: "royaltyTitle"
+                                    width: parent.width
+                                    text: expectedRow.title
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font: EFonts.body(13, EFonts.Bold)
+                                    color: view.look.text
                                 }
-                                TapHandler {
-                                    onDoubleTapped: royalties.editRoyalty(view.nav, expectedRow.rowId)
-                                }
-                                TapHandler {
-                                    acceptedButtons: Qt.RightButton
-                                    onTapped: eventPoint => view.showMenu(expectedRow, true,
-                                                                          eventPoint.position)
+                                Text {
+                                    objectName: "royaltyDetail"
+                                    width: parent.width
+                                    text: expectedRow.detail
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font: EFonts.body(11)
+                                    color: expectedRow.flagged ? view.look.accent
+                                                               : view.look.muted
                                 }
                             }
+                            Text {
+                                text: expectedRow.amountText
+                                textFormat: Text.PlainText
+                                font: EFonts.lcd(13)
+                                color: view.look.lcd
+                            }
+                            Key {
+                                objectName: "gotItKey"
+                                look: view.look
+                                title: "Got it"
+                                lit: true
+                                onClicked: royalties.receiveRoyalty(view.nav, expectedRow.rowId)
+                            }
                         }
+                        TapHandler {
+                            onDoubleTapped: royalties.editRoyalty(view.nav, expectedRow.rowId)
+                        }
+                        TapHandler {
+                            acceptedButtons: Qt.RightButton
+                            onTapped: eventPoint => view.showMenu(expectedRow, true,
+                                                                  eventPoint.position)
+                        }
+                    }
+
+                    footer: ColumnLayout {
+                        width: scroller.rowWidth
+                        spacing: 5
 
                         RowLayout {
                             Layout.fillWidth: true
-                            Layout.topMargin: 10
+                            Layout.topMargin: 15
                             Label2 {
                                 look: view.look
                                 text: "Received"

@@ -224,6 +224,16 @@ int main(int argc, char** argv) {
                 qPrintable(QStringLiteral("switch Dashboard to %1, again (to frame)").arg(t.name)),
                 again);
         }
+        // The screen's own cost: from a screen that is cheap to take down.
+        for (const Target& t : targets) {
+            std::vector<Ms> light;
+            for (int i = 0; i < g_runs; ++i) {
+                (void)toFrame(window, [&] { nav->setScreen(Screen::Value::calendar); });
+                light.push_back(toFrame(window, [&] { nav->setScreen(t.screen); }));
+            }
+            report(qPrintable(QStringLiteral("switch to %1 from a title-only screen").arg(t.name)),
+                   light);
+        }
 
         std::vector<Ms> bills, royalties, accounts;
         BillsModel billsModel;
@@ -245,7 +255,7 @@ int main(int argc, char** argv) {
         // its whole save, then the Accounts screen's redraw.
         nav->setScreen(Screen::Value::accounts);
         shell.settle();
-        std::vector<Ms> commit, redraw, unchanged;
+        std::vector<Ms> commit, toRedraw, unchanged;
         BudgetRowModel row;
         row.setStore(&store);
         row.setIndex(budgetPositions(store.book().categories).value(0));
@@ -253,13 +263,14 @@ int main(int argc, char** argv) {
         for (int i = 0; i < g_runs; ++i) {
             row.setText(QString::number(100 + i));
             commit.push_back(timed([&] { row.commit(); }));
-            redraw.push_back(toFrame(window, [] {}));
+            row.setText(QString::number(200 + i));
+            toRedraw.push_back(toFrame(window, [&] { row.commit(); }));
             unchanged.push_back(timed([&] { row.commit(); }));
         }
         row.setText(QString());
         row.commit();
         report("budget commit, the store's save itself", commit);
-        report("budget commit, Accounts redraw after it (to frame)", redraw);
+        report("budget commit, save and Accounts redrawn (to frame)", toRedraw);
         report("budget commit of an unchanged amount", unchanged);
         nav->setScreen(Screen::Value::dashboard);
         shell.settle();
