@@ -252,10 +252,11 @@ int main(int argc, char** argv) {
         report("accounts model, one recompute", accounts);
 
         // A budget typed and committed: the one assignment of the book with
-        // its whole save, then the Accounts screen's redraw.
+        // its whole save (the screen then recomputes, as timed above, and
+        // draws nothing new).
         nav->setScreen(Screen::Value::accounts);
         shell.settle();
-        std::vector<Ms> commit, toRedraw, unchanged;
+        std::vector<Ms> commit, unchanged;
         BudgetRowModel row;
         row.setStore(&store);
         row.setIndex(budgetPositions(store.book().categories).value(0));
@@ -263,14 +264,11 @@ int main(int argc, char** argv) {
         for (int i = 0; i < g_runs; ++i) {
             row.setText(QString::number(100 + i));
             commit.push_back(timed([&] { row.commit(); }));
-            row.setText(QString::number(200 + i));
-            toRedraw.push_back(toFrame(window, [&] { row.commit(); }));
             unchanged.push_back(timed([&] { row.commit(); }));
         }
         row.setText(QString());
         row.commit();
         report("budget commit, the store's save itself", commit);
-        report("budget commit, save and Accounts redrawn (to frame)", toRedraw);
         report("budget commit of an unchanged amount", unchanged);
         nav->setScreen(Screen::Value::dashboard);
         shell.settle();
