@@ -1,5 +1,7 @@
 #include "book/atomicfile.h"
 
+#include "book/regularfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -151,6 +153,39 @@ bool write(const QString& path, QByteArrayView bytes, const Options& options, QS
 
 bool write(const QString& path, QByteArrayView bytes, int mode, QString* error) {
     return write(path, bytes, Options{.mode = mode}, error);
+}
+
+bool snapshot(const QString& source, const QString& target, int mode, QString* error) {
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(target);
+    struct stat st;
+    if (::stat(from.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+        (st.st_mode & 07777) == mode_t(mode)) {
+        // A link is made under a temporary name and renamed into place, so
+        // that a backup already there is replaced whole or not at all.
+        const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+        const QByteArray temp = folder + "/." +
+                                cutName(QFile::encodeName(QFileInfo(target).fileName())) + '.' +
+                                randomLetters(kRandomLetters) + kLeftoverSuffix;
+        if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, temp.constData(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            if (::rename(temp.constData(), to.constData()) == 0) {
+                syncFolder(folder);
+                return true;
+            }
+            ::unlink(temp.constData());
+        }
+        // No links here (another file system, one without links, or a
+        // file of someone else's): a copy does the same.
+    }
+    QString why;
+    const std::optional<QByteArray> bytes = RegularFile::read(source, -1, &why);
+    if (!bytes) {
+        if (error)
+            *error = QStringLiteral("Could not read %1: %2").arg(QFileInfo(source).fileName(), why);
+        return false;
+    }
+    return write(target, *bytes, mode, error);
 }
 
 bool moveAside(const QString& path, const QString& folder, const QString& stem,

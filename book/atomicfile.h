@@ -43,6 +43,17 @@ bool write(const QString& path, QByteArrayView bytes, const Options& options,
 // The same with the default options and `mode` as the permission bits.
 bool write(const QString& path, QByteArrayView bytes, int mode = 0600, QString* error = nullptr);
 
+// Puts at `target` the content that the regular file at `source` (links
+// followed) holds now, with the permission bits `mode`. Where that file
+// already has exactly those bits and the file system allows, `target`
+// becomes a second name of it (a hard link), which costs no copy: that is
+// the content as it stood for as long as the file is only ever replaced by
+// write(), never changed in place. Otherwise the content is copied with
+// write(). An existing `target` is replaced. False, with the reason in
+// `error`, when neither works.
+bool snapshot(const QString& source, const QString& target, int mode = 0600,
+              QString* error = nullptr);
+
 // Moves the entry at `path` (file, folder or link) to a name in `folder` made
 // of `stem` and `suffix` ("stem.json", then "stem-2.json", ...) that nothing
 // holds yet; an existing entry is never replaced. The new path goes to

@@ -161,10 +161,11 @@ void Store::dailyBackup() {
     const QString target =
         QDir(folder).filePath(QStringLiteral("tillora-") +
                               Cal::day(Cal::now()).toString(Qt::ISODate) + QStringLiteral(".json"));
-    if (!AtomicFile::entryExists(target) && AtomicFile::entryExists(moneyFile)) {
-        if (const std::optional<QByteArray> bytes = RegularFile::read(moneyFile))
-            AtomicFile::write(target, *bytes, 0600);
-    }
+    // Every save replaces the money file by a rename and never writes into
+    // it, so a second name for the file as it is now keeps this content for
+    // good, without a copy in the way of the start.
+    if (!AtomicFile::entryExists(target) && AtomicFile::entryExists(moneyFile))
+        AtomicFile::snapshot(moneyFile, target, 0600);
 
     // Only names that are a real day count as backups, so that a note of the
     // user's that happens to be called "tillora-whatever.json" is never
