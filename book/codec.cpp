@@ -2,6 +2,8 @@
 
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThread>
+#include <QThreadPool>
 
 #include <simdjson.h>
 
@@ -11,10 +13,16 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <charconv>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,16 +106,27 @@ constexpr std::array<bool, 128> kEscaped = [] {
 
 class Writer {
 public:
-    explicit Writer(qsizetype expected) {
-        m_buf.resize(std::max<qsizetype>(expected, 4096));
-        adviseHugePages(m_buf.constData(), size_t(m_buf.size()));
+    // Writes into `buf`, whose size is taken as room already there (so that
+    // a buffer can serve one write after another without fresh memory), at
+    // the nesting `depth` with `first` telling whether no item has been
+    // written at that depth yet.
+    Writer(QByteArray buf, qsizetype expected, int depth = 0, bool first = true)
+        : m_buf(std::move(buf)), m_depth(depth), m_first(first) {
+        if (m_buf.size() < expected) {
+            m_buf.resize(std::max<qsizetype>(expected, 4096));
+            adviseHugePages(m_buf.constData(), size_t(m_buf.size()));
+        }
         m_p = m_buf.data();
         m_end = m_p + m_buf.size();
     }
 
-    QByteArray finish() {
-        put('\n');
-        m_buf.resize(m_p - m_buf.data());
+    // The document's last byte.
+    void end() { put('\n'); }
+    // The bytes written so far.
+    QByteArrayView written() const { return QByteArrayView(m_buf.constData(), m_p - m_buf.data()); }
+    // The buffer back, for the next writer.
+    QByteArray take() {
+        m_p = m_end = nullptr;
         return std::move(m_buf);
     }
 
@@ -148,11 +167,48 @@ public:
         m_p = std::to_chars(m_p, m_end, value).ptr;
     }
 
+    // Decimal::toString()'s text, without its allocations.
     bool number(const Decimal& value) {
         if (!value.isValid()) return refuse("is not a valid number");
-        const std::string text = value.toString();
-        reserve(qsizetype(text.size()));
-        append(text.data(), text.size());
+        const __int128 coef = value.coefficient();
+        unsigned __int128 mag = coef < 0 ? -static_cast<unsigned __int128>(coef) : coef;
+        char digits[48];
+        char* d = digits + sizeof digits;
+        if (mag <= std::numeric_limits<uint64_t>::max()) {
+            uint64_t small = uint64_t(mag);
+            do {
+                *--d = char('0' + small % 10);
+                small /= 10;
+            } while (small != 0);
+        } else {
+            do {
+                *--d = char('0' + int(mag % 10));
+                mag /= 10;
+            } while (mag != 0);
+        }
+        const int count = int(digits + sizeof digits - d);
+        const int scale = value.scale();
+        reserve(count + scale + 3);
+        char* p = m_p;
+        if (coef < 0) *p++ = '-';
+        if (scale <= 0) {
+            std::memcpy(p, d, size_t(count));
+            p += count;
+        } else if (count > scale) {
+            std::memcpy(p, d, size_t(count - scale));
+            p += count - scale;
+            *p++ = '.';
+            std::memcpy(p, d + count - scale, size_t(scale));
+            p += scale;
+        } else {
+            *p++ = '0';
+            *p++ = '.';
+            std::memset(p, '0', size_t(scale - count));
+            p += scale - count;
+            std::memcpy(p, d, size_t(count));
+            p += count;
+        }
+        m_p = p;
         return true;
     }
 
@@ -577,17 +633,21 @@ QString label(const Category& c) {
     return u'"' + c.name + u'"';
 }
 
+template <typename T>
+QString refusal(const char* name, qsizetype index, const T& record, const Writer& w) {
+    return QStringLiteral("%1[%2] (%3): %4")
+        .arg(QLatin1String(name))
+        .arg(index)
+        .arg(label(record), QString::fromStdString(w.failure()));
+}
+
 template <typename T, typename F>
 bool writeList(Writer& w, const char* name, const QList<T>& list, F writeOne, QString* error) {
     w.openArray();
     for (qsizetype i = 0; i < list.size(); ++i) {
         w.element();
         if (!writeOne(w, list[i])) {
-            if (error)
-                *error = QStringLiteral("%1[%2] (%3): %4")
-                             .arg(QLatin1String(name))
-                             .arg(i)
-                             .arg(label(list[i]), QString::fromStdString(w.failure()));
+            if (error) *error = refusal(name, i, list[i], w);
             return false;
         }
     }
@@ -595,37 +655,223 @@ bool writeList(Writer& w, const char* name, const QList<T>& list, F writeOne, QS
     return true;
 }
 
-qsizetype expectedSize(const Book& book) {
+// Everything before the first transaction: the records other than
+// transactions, and the opening of their list.
+bool writeHead(Writer& w, const Book& book, QString* error) {
+    w.openObject();
+    w.key("accounts");
+    if (!writeList(w, "accounts", book.accounts, writeAccount, error)) return false;
+    w.key("bills");
+    if (!writeList(w, "bills", book.bills, writeBill, error)) return false;
+    w.key("categories");
+    if (!writeList(w, "categories", book.categories, writeCategory, error)) return false;
+    w.key("currency");
+    w.string(book.currency);
+    w.key("royalties");
+    if (!writeList(w, "royalties", book.royalties, writeRoyalty, error)) return false;
+    w.key("transactions");
+    w.openArray();
+    return true;
+}
+
+// Everything after the last transaction.
+void writeTail(Writer& w, const Book& book) {
+    w.closeArray();
+    w.key("version");
+    w.integer(book.version);
+    w.closeObject();
+    w.end();
+}
+
+qsizetype headSize(const Book& book) {
     qsizetype history = 0;
     for (const Bill& b : book.bills)
         history += b.history.size();
-    return 1024 + book.accounts.size() * 200 + book.transactions.size() * 520 +
-           book.bills.size() * 560 + history * 120 + book.royalties.size() * 620 +
-           book.categories.size() * 80;
+    return 1024 + book.accounts.size() * 200 + book.bills.size() * 560 + history * 120 +
+           book.royalties.size() * 620 + book.categories.size() * 80;
+}
+
+// Transactions are written in slices of this many, each by a worker thread
+// into a buffer of its own, and handed on in order: the file receives the
+// first slices while the later ones are still being written.
+constexpr qsizetype kSlice = 2048;
+// Below this many transactions one thread writes the whole document.
+constexpr qsizetype kParallelFrom = 2 * kSlice;
+// One transaction takes about 360 bytes in the file.
+constexpr qsizetype kTransactionBytes = 400;
+
+// The threads and buffers that write slices, kept for the process: a
+// buffer once grown serves the next save without fresh memory.
+class SliceWriters {
+public:
+    static SliceWriters& instance() {
+        static SliceWriters writers;
+        return writers;
+    }
+
+    // The whole document in order to `sink`, the transactions by the worker
+    // threads; false on a refusal (described in `error`) or when the sink
+    // says stop.
+    bool encode(const Book& book, const MoneyFile::Sink& sink, QString* error) {
+        // One document at a time uses the buffers; any other caller waits.
+        QMutexLocker lock(&m_use);
+        const QList<Transaction>& list = book.transactions;
+        const qsizetype slices = (list.size() + kSlice - 1) / kSlice;
+        const qsizetype slots = std::min<qsizetype>(slices, 2 * m_pool.maxThreadCount());
+        if (qsizetype(m_slots.size()) < slots) m_slots.resize(size_t(slots));
+        m_cancel = false;
+        qsizetype submitted = 0;
+        for (; submitted < slots; ++submitted)
+            submit(list, submitted, submitted);
+
+        Writer head(std::move(m_head), headSize(book));
+        bool ok = writeHead(head, book, error);
+        if (ok) {
+            const QByteArrayView piece = head.written();
+            ok = sink(std::span(&piece, 1));
+        }
+        m_head = head.take();
+
+        QByteArrayView pieces[kMaxPieces];
+        for (qsizetype next = 0; ok && next < slices;) {
+            // Every slice finished in order from `next` on goes out in one
+            // write.
+            qsizetype count = 0;
+            {
+                std::unique_lock wait(m_mutex);
+                m_changed.wait(wait, [&] { return m_slots[size_t(next % slots)].done; });
+                while (next + count < slices && count < qsizetype(kMaxPieces) && count < slots &&
+                       m_slots[size_t((next + count) % slots)].done)
+                    ++count;
+            }
+            for (qsizetype i = 0; i < count; ++i) {
+                const Slot& slot = m_slots[size_t((next + i) % slots)];
+                if (!slot.failure.isEmpty()) {
+                    if (error) *error = slot.failure;
+                    ok = false;
+                    count = i;
+                    break;
+                }
+                pieces[i] = slot.writer->written();
+            }
+            if (count > 0 && !sink(std::span(pieces, size_t(count)))) ok = false;
+            if (!ok) break;
+            for (qsizetype i = 0; i < count; ++i, ++next)
+                if (submitted < slices) submit(list, submitted++, next % slots);
+        }
+        if (ok) {
+            Writer tail(std::move(m_tail), 256, 2, list.isEmpty());
+            writeTail(tail, book);
+            const QByteArrayView piece = tail.written();
+            ok = sink(std::span(&piece, 1));
+            m_tail = tail.take();
+        }
+        finishAll();
+        return ok;
+    }
+
+private:
+    static constexpr size_t kMaxPieces = 64;
+
+    struct Slot {
+        std::optional<Writer> writer;
+        QByteArray buffer;
+        QString failure;
+        bool done = false;
+    };
+
+    SliceWriters() {
+        m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 2, 8));
+        m_pool.setObjectName(QStringLiteral("money file writers"));
+    }
+
+    void submit(const QList<Transaction>& list, qsizetype slice, qsizetype slot) {
+        Slot& s = m_slots[size_t(slot)];
+        {
+            std::lock_guard guard(m_mutex);
+            if (s.writer) s.buffer = s.writer->take();
+            s.writer.reset();
+            s.done = false;
+            s.failure.clear();
+            ++m_running;
+        }
+        m_pool.start([this, &list, slice, &s] {
+            const qsizetype from = slice * kSlice;
+            const qsizetype to = std::min(from + kSlice, list.size());
+            Writer w(std::move(s.buffer), kSlice * kTransactionBytes, 2, from == 0);
+            QString failure;
+            if (!m_cancel.load(std::memory_order_relaxed)) {
+                for (qsizetype i = from; i < to; ++i) {
+                    w.element();
+                    if (!writeTransaction(w, list[i])) {
+                        failure = refusal("transactions", i, list[i], w);
+                        break;
+                    }
+                }
+            }
+            std::lock_guard guard(m_mutex);
+            s.writer.emplace(std::move(w));
+            s.failure = std::move(failure);
+            s.done = true;
+            --m_running;
+            m_changed.notify_all();
+        });
+    }
+
+    // Stops what has not started and waits for what has: nothing may still
+    // read the book or a buffer once encode() returns.
+    void finishAll() {
+        m_cancel = true;
+        std::unique_lock wait(m_mutex);
+        m_changed.wait(wait, [&] { return m_running == 0; });
+    }
+
+    QMutex m_use;
+    QThreadPool m_pool;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Slot> m_slots;
+    int m_running = 0;
+    std::atomic<bool> m_cancel = false;
+    QByteArray m_head;
+    QByteArray m_tail;
+};
+
+// The whole document by this thread, in one buffer.
+bool encodeAlone(const Book& book, const MoneyFile::Sink& sink, QString* error) {
+    Writer w(QByteArray(), headSize(book) + book.transactions.size() * kTransactionBytes);
+    if (!writeHead(w, book, error)) return false;
+    for (qsizetype i = 0; i < book.transactions.size(); ++i) {
+        w.element();
+        if (!writeTransaction(w, book.transactions[i])) {
+            if (error) *error = refusal("transactions", i, book.transactions[i], w);
+            return false;
+        }
+    }
+    writeTail(w, book);
+    const QByteArrayView piece = w.written();
+    return sink(std::span(&piece, 1));
 }
 
 } // namespace
 
+bool MoneyFile::encode(const Book& book, const Sink& sink, QString* error) {
+    if (book.transactions.size() < kParallelFrom) return encodeAlone(book, sink, error);
+    return SliceWriters::instance().encode(book, sink, error);
+}
+
 std::optional<QByteArray> MoneyFile::encode(const Book& book, QString* error) {
-    Writer w(expectedSize(book));
-    w.openObject();
-    w.key("accounts");
-    if (!writeList(w, "accounts", book.accounts, writeAccount, error)) return std::nullopt;
-    w.key("bills");
-    if (!writeList(w, "bills", book.bills, writeBill, error)) return std::nullopt;
-    w.key("categories");
-    if (!writeList(w, "categories", book.categories, writeCategory, error)) return std::nullopt;
-    w.key("currency");
-    w.string(book.currency);
-    w.key("royalties");
-    if (!writeList(w, "royalties", book.royalties, writeRoyalty, error)) return std::nullopt;
-    w.key("transactions");
-    if (!writeList(w, "transactions", book.transactions, writeTransaction, error))
-        return std::nullopt;
-    w.key("version");
-    w.integer(book.version);
-    w.closeObject();
-    return w.finish();
+    QByteArray out;
+    const bool ok = encode(
+        book,
+        [&out](std::span<const QByteArrayView> pieces) {
+            for (const QByteArrayView piece : pieces)
+                out.append(piece);
+            return true;
+        },
+        error);
+    if (!ok) return std::nullopt;
+    return out;
 }
 
 // ---- Reader -------------------------------------------------------------------

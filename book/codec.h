@@ -6,7 +6,9 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
 #include <optional>
+#include <span>
 
 // The money file: the whole Book as one JSON document with sorted keys,
 // pretty-printed, every solidus escaped, amounts as plain decimal numbers
@@ -19,6 +21,18 @@ namespace MoneyFile {
 // read back is never produced. `error` (when given) then names the record,
 // the field and what is wrong with it.
 std::optional<QByteArray> encode(const Book& book, QString* error = nullptr);
+
+// Receives the document's bytes in order, a few pieces at a time; false
+// stops the writing.
+using Sink = std::function<bool(std::span<const QByteArrayView> pieces)>;
+
+// The same bytes handed to `sink` as they are written, so that they can go
+// to a file while the rest is still being written. A large book is written
+// by worker threads, whatever thread calls; every one of them is done
+// before this returns. False on a refusal (described in `error`, as above;
+// the sink may then have received part of the document) and when the sink
+// said stop (`error` left as it is).
+bool encode(const Book& book, const Sink& sink, QString* error = nullptr);
 
 // Whether the file can hold the instant: a valid date from the start of the
 // year 0000 to the end of 9999, in UTC. Dates that come from outside (a

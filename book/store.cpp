@@ -104,13 +104,18 @@ QString Store::backupsFolder() const {
 
 void Store::save() {
     if (m_loading) return;
-    QString refusal;
-    const std::optional<QByteArray> bytes = MoneyFile::encode(m_book, &refusal);
-    if (!bytes) {
+    const auto refused = [this](const QString& refusal) {
         setSaveError(QStringLiteral("Could not write %1: %2").arg(kMoneyFile, refusal));
-        return;
+    };
+    QString refusal;
+    if (m_unreadable) {
+        // The unreadable file goes aside only for a book that can be
+        // written in its place: a dry run finds out first.
+        if (!MoneyFile::encode(
+                m_book, [](std::span<const QByteArrayView>) { return true; }, &refusal))
+            return refused(refusal);
+        if (!setAsideUnreadable()) return;
     }
-    if (m_unreadable && !setAsideUnreadable()) return;
     // The folder may have been removed while the program runs; the book is
     // still in memory, so it goes back to disk with its folder.
     AtomicFile::makePrivateFolder(m_dir);
@@ -118,8 +123,17 @@ void Store::save() {
     // stays a link: the new content goes to the file it leads to.
     const QString target = AtomicFile::linkTarget(QDir(m_dir).filePath(kMoneyFile));
     QString error;
-    if (!AtomicFile::write(target, *bytes, 0600, &error)) {
-        setSaveError(error);
+    // The document goes to the file as it is written; a book that cannot
+    // be written leaves the money file as it was.
+    const bool written = AtomicFile::write(
+        target,
+        [&](const AtomicFile::Sink& sink) { return MoneyFile::encode(m_book, sink, &refusal); },
+        AtomicFile::Options{.mode = 0600}, &error);
+    if (!written) {
+        if (!refusal.isEmpty())
+            refused(refusal);
+        else
+            setSaveError(error);
         return;
     }
     setSaveError({});
