@@ -41,9 +41,21 @@ bool encode(const Book& book, const Sink& sink, QString* error = nullptr);
 bool canHold(const QDateTime& instant);
 
 // A whole book, or none: the first failure anywhere fails the read, and
-// `error` (when given) says what failed and where. One parser serves every
-// call and keeps its buffers (about the size of the largest document read)
-// for the process; calls from several threads take turns.
-std::optional<Book> decode(QByteArrayView bytes, QString* error = nullptr);
+// `error` (when given) says what failed and where. The text is read a
+// window of about `window` bytes at a time (0: the reader's own choice),
+// so that a large book never has the whole text in memory beside it; the
+// result is the same for every window size. Calls from several threads
+// each read on their own.
+std::optional<Book> decode(QByteArrayView bytes, QString* error = nullptr, qsizetype window = 0);
+
+// How often, since the process started, a read had to take the whole
+// document at once (a document that is not a book, or one laid out so that
+// its windows could not be cut); for tests and measurements.
+int wholeReads();
+
+// The same for the regular file at `path` (links followed), read a window
+// at a time straight into the reader's buffer; anything but a regular file
+// is refused without being read (see RegularFile).
+std::optional<Book> read(const QString& path, QString* error = nullptr);
 
 } // namespace MoneyFile

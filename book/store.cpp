@@ -3,7 +3,6 @@
 #include "book/atomicfile.h"
 #include "book/codec.h"
 #include "book/money.h"
-#include "book/regularfile.h"
 #include "book/reminders.h"
 #include "platform/clock.h"
 #include "platform/notifications.h"
@@ -39,9 +38,7 @@ Store::Store(Settings& settings, OwnerCheck& owner, NotificationScheduler& notif
         // Only a regular file is read: a named pipe there would hang the
         // start, a device would be read until memory runs out. Anything else
         // is unreadable, and so set aside like a damaged file.
-        std::optional<Book> loaded;
-        if (const std::optional<QByteArray> bytes = RegularFile::read(path))
-            loaded = MoneyFile::decode(*bytes);
+        std::optional<Book> loaded = MoneyFile::read(path);
         if (loaded) {
             setBook(std::move(*loaded));
         } else {

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -129,7 +130,8 @@ TEST(LargeBookWriting, TheFirstRefusalInDocumentOrderIsNamed) {
 // writer's own.
 TEST(LargeBookWriting, StopsWhenTheSinkSaysStop) {
     const Book book = bookOf(20'000);
-    for (const int stopAt : {1, 2, 5}) {
+    // The head, at least one batch of slices and the tail: three calls at least.
+    for (const int stopAt : {1, 2, 3}) {
         int calls = 0;
         QString error;
         EXPECT_FALSE(MoneyFile::encode(
@@ -138,6 +140,113 @@ TEST(LargeBookWriting, StopsWhenTheSinkSaysStop) {
         EXPECT_TRUE(error.isEmpty());
     }
     EXPECT_TRUE(MoneyFile::encode(book).has_value());
+}
+
+// A book with every kind of record, lists inside records among them.
+Book mixedBook(int transactions) {
+    Book book = bookOf(transactions);
+    book.accounts.append(Account{.id = uuidFrom(2),
+                                 .name = QStringLiteral("Savings \\ \"B\""),
+                                 .kind = AccountKind::savings,
+                                 .archived = true});
+    for (int i = 0; i < 12; ++i) {
+        Bill bill{.id = uuidFrom(uint64_t(i) + 500),
+                  .name = QStringLiteral("Bill %1").arg(i),
+                  .amount = Decimal::fromParts(i * 1234, 2),
+                  .due = utc(1'700'000'000 + qint64(i) * 86'400),
+                  .accountID = i % 2 ? std::optional<QUuid>(uuidFrom(1)) : std::nullopt};
+        for (int j = 0; j < i; ++j)
+            bill.history.append(Bill::Payment{utc(1'600'000'000 + qint64(j) * 86'400), Decimal(j),
+                                              utc(1'600'000'000)});
+        book.bills.append(bill);
+    }
+    for (int i = 0; i < 6; ++i)
+        book.royalties.append(Royalty{.id = uuidFrom(uint64_t(i) + 700),
+                                      .payer = QStringLiteral("Label %1").arg(i),
+                                      .expectedAmount = Decimal(100 + i),
+                                      .expectedDate = utc(1'650'000'000),
+                                      .status = RoyaltyStatus::received,
+                                      .receivedAmount = Decimal(99),
+                                      .receivedDate = utc(1'650'086'400)});
+    book.categories[2].budget = Decimal::fromParts(25'000, 2);
+    book.currency = QStringLiteral("EUR");
+    return book;
+}
+
+void expectSameBook(const Book& a, const Book& b) {
+    EXPECT_EQ(a.version, b.version);
+    EXPECT_EQ(a.accounts, b.accounts);
+    EXPECT_EQ(a.transactions, b.transactions);
+    EXPECT_EQ(a.bills, b.bills);
+    EXPECT_EQ(a.royalties, b.royalties);
+    EXPECT_EQ(a.categories, b.categories);
+    EXPECT_EQ(a.currency, b.currency);
+}
+
+// The same document in other forms a reader must take: members in another
+// order with unknown ones between them, and all on one line (no line break
+// to cut a window at).
+QByteArray reordered(const QByteArray& doc) {
+    const qsizetype list = doc.indexOf("\"transactions\": [");
+    const qsizetype end = doc.lastIndexOf("\n  ],\n  \"version\"") + 5;
+    QByteArray out = "{\n  \"zz\": {\"a\": [1, {\"b\": null}]},\n  " +
+                     doc.mid(list, end - list - 1) + ",\n  \"yy\": [\n    true\n  ],\n  " +
+                     doc.mid(2, list - 2);
+    out += doc.mid(end + 1);
+    return out;
+}
+
+QByteArray oneLine(QByteArray doc) {
+    return doc.replace('\n', ' ');
+}
+
+TEST(WindowedReading, EveryWindowSizeReadsTheSameBook) {
+    const Book book = mixedBook(3'000);
+    const QByteArray doc = MoneyFile::encode(book).value();
+    for (const QByteArray& form : {doc, reordered(doc), oneLine(doc)}) {
+        for (const qsizetype window : {1, 48, 64, 200, 1'000, 5'000, 100'000, 0}) {
+            SCOPED_TRACE(window);
+            const int wholeReads = MoneyFile::wholeReads();
+            QString error;
+            const std::optional<Book> read = MoneyFile::decode(form, &error, window);
+            ASSERT_TRUE(read.has_value()) << error.toStdString();
+            expectSameBook(*read, book);
+            // A book is read window by window (one without line breaks in
+            // one window that grows to hold it), never again whole.
+            EXPECT_EQ(MoneyFile::wholeReads(), wholeReads);
+        }
+    }
+}
+
+// Whatever the window, a damaged document fails as a read of the whole
+// would, with the same words, and one that reads, reads the same.
+TEST(WindowedReading, DamageFailsAlikeInEveryWindow) {
+    const QByteArray base = reordered(MoneyFile::encode(mixedBook(40)).value());
+    const char alphabet[] = "{}[]:,\"\\ \n0123456789.eE+-tfnulrasx\x01\xc3\xff";
+    uint64_t state = 0xface;
+    auto random = [&state] {
+        state = state * 6364136223846793005ull + 1442695040888963407ull;
+        return state >> 33;
+    };
+    int refused = 0;
+    for (int i = 0; i < 1500; ++i) {
+        QByteArray doc = base;
+        for (int n = int(random() % 2); n >= 0; --n)
+            doc[qsizetype(random() % uint64_t(doc.size()))] =
+                alphabet[random() % (sizeof(alphabet) - 1)];
+        QString whole;
+        const std::optional<Book> expected = MoneyFile::decode(doc, &whole, 1 << 30);
+        refused += !expected;
+        for (const qsizetype window : {64, 333, 2'000}) {
+            QString error;
+            const std::optional<Book> read = MoneyFile::decode(doc, &error, window);
+            ASSERT_EQ(read.has_value(), expected.has_value()) << window << "\n"
+                                                              << doc.toStdString();
+            EXPECT_EQ(error, whole);
+            if (read) expectSameBook(*read, *expected);
+        }
+    }
+    EXPECT_GT(refused, 500); // the sweep did reach broken documents
 }
 
 } // namespace
