@@ -1927,12 +1927,7 @@ std::optional<Book> decodeFrom(Source& source, qsizetype window, QString* error)
         od::document doc;
         const Reader::Window part{text, text + length, at.offset, last, documentSize};
         const bool parsed = !parser.iterate(buffer.data(), total, buffer.capacity()).get(doc);
-        if (parsed && reader.read(doc, part, at, book, seen)) {
-            // Room the list did not need goes back (in place, at no cost).
-            if (book.transactions.capacity() > book.transactions.size() + 1024)
-                book.transactions.squeeze();
-            return book;
-        }
+        if (parsed && reader.read(doc, part, at, book, seen)) return book;
         if (parsed && reader.suspended() && reader.resume().offset > at.offset) {
             at = reader.resume();
             continue;
