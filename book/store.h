@@ -45,6 +45,16 @@ struct MonthTotals {
     bool operator==(const MonthTotals&) const = default;
 };
 
+// One account's balance (its opening plus every transaction of it) and how
+// many of its transactions are dated within a range.
+struct AccountTotals {
+    QUuid id;
+    Decimal balance;
+    qint64 count = 0;
+
+    bool operator==(const AccountTotals&) const = default;
+};
+
 // The folder `name` inside `base`. When it does not exist yet and a folder
 // of the product's old name ("Brenholt " instead of "VLQ ") does, that one
 // is copied whole to the new name first; the old folder stays in place. The
@@ -159,6 +169,10 @@ public:
     // value's id) dated on or before `upTo`; all of them without a bound.
     Decimal balance(const Account& account) const;
     Decimal balance(const Account& account, const QDateTime& upTo) const;
+    // Every account of the book, in book order (archived ones too), with the
+    // figures balance(a) gives and the count of its transactions within
+    // `countRange`: all from one walk over the transactions.
+    QList<AccountTotals> accountTotals(const DateRange& countRange) const;
     // Accounts not archived, in book order.
     QList<Account> activeAccounts() const;
     // Sum of the balances of the active accounts.

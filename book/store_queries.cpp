@@ -56,6 +56,32 @@ Decimal Store::balance(const Account& account, const QDateTime& upTo) const {
     return sum;
 }
 
+QList<AccountTotals> Store::accountTotals(const DateRange& countRange) const {
+    struct Sum {
+        Decimal amount;
+        qint64 count = 0;
+    };
+    QHash<QUuid, Sum> sums;
+    sums.reserve(m_book.accounts.size());
+    for (const Account& a : m_book.accounts)
+        sums.insert(a.id, Sum{});
+    // Each account's transactions are added in book order, as balance(a)
+    // adds them.
+    for (const Transaction& t : m_book.transactions) {
+        const auto it = sums.find(t.accountID);
+        if (it == sums.end()) continue;
+        it->amount += t.amount;
+        if (countRange.contains(t.date)) ++it->count;
+    }
+    QList<AccountTotals> out;
+    out.reserve(m_book.accounts.size());
+    for (const Account& a : m_book.accounts) {
+        const Sum sum = sums.value(a.id);
+        out.append(AccountTotals{a.id, a.opening + sum.amount, sum.count});
+    }
+    return out;
+}
+
 QList<Account> Store::activeAccounts() const {
     QList<Account> out;
     for (const Account& a : m_book.accounts)

@@ -1,9 +1,10 @@
 import QtQuick
 import Tillora.Appearance
+import Tillora.Screens
 import Tillora.Shell
 
 // The content area: the view of the current screen, built afresh whenever
-// the screen changes, so its own nav (filters, month, period) starts
+// the screen changes, so its own state (filters, month, period) starts
 // again. It draws nothing of its own.
 Loader {
     id: content
@@ -13,23 +14,55 @@ Loader {
     required property NoticeModel notices
     required property look look
 
-    sourceComponent: placeholder
-    Connections {
-        target: content.nav
-        function onScreenChanged() {
-            content.active = false
-            content.active = true
+    function componentFor(screen) {
+        switch (Screens.viewName(screen)) {
+        case "DashboardView": return dashboard
+        case "RegisterView": return register
+        default: return placeholder
         }
     }
 
-    // Until the screens are built, each shows its title; the dashboard also
-    // shows the status line.
+    // Set here rather than bound, so that a change of screen builds the new
+    // view once.
+    Component.onCompleted: sourceComponent = componentFor(nav.screen)
+    Connections {
+        target: content.nav
+        function onScreenChanged() {
+            const next = content.componentFor(content.nav.screen)
+            if (next === content.sourceComponent) {
+                content.active = false
+                content.active = true
+            } else {
+                content.sourceComponent = next
+            }
+        }
+    }
+
+    Component {
+        id: dashboard
+        DashboardView {
+            store: content.store
+            nav: content.nav
+            look: content.look
+            statusLine: content.notices.statusLine
+        }
+    }
+
+    Component {
+        id: register
+        RegisterView {
+            store: content.store
+            nav: content.nav
+            look: content.look
+        }
+    }
+
+    // The screens still to come show their titles.
     Component {
         id: placeholder
         ScreenPlaceholder {
             screen: content.nav.screen
-            statusLine: Screens.viewName(content.nav.screen) === "DashboardView"
-                        ? content.notices.statusLine : ""
+            statusLine: ""
             look: content.look
         }
     }

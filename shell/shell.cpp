@@ -1,6 +1,7 @@
 #include "shell.h"
 
 #include "helpwindow.h"
+#include "screens.h"
 
 #include "appearance/appearance.h"
 
@@ -14,6 +15,7 @@ namespace Shell {
 void prepare(QQmlEngine& engine) {
     void (*volatile keep)() = &qml_register_types_Tillora_Shell;
     (void)keep;
+    ScreensModule::prepare(engine);
     Appearance::addImportPath(engine);
     TLHelpWindow::setEngine(&engine);
 }

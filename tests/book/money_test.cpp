@@ -1,4 +1,5 @@
 #include "book/money.h"
+#include "tests/support/scopedenv.h"
 
 #include <gtest/gtest.h>
 
@@ -9,37 +10,6 @@ namespace {
 Decimal D(const char* text) {
     return Decimal::parse(std::string_view(text)).value();
 }
-
-// Sets (or clears, for nullptr) environment variables and puts the old
-// values back when it goes.
-class ScopedEnv {
-public:
-    ScopedEnv(std::initializer_list<std::pair<const char*, const char*>> vars) {
-        for (const auto& [name, value] : vars) {
-            m_saved.push_back({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
-            if (value)
-                qputenv(name, value);
-            else
-                qunsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        for (const auto& s : m_saved) {
-            if (s.wasSet)
-                qputenv(s.name, s.value);
-            else
-                qunsetenv(s.name);
-        }
-    }
-
-private:
-    struct Saved {
-        const char* name;
-        bool wasSet;
-        QByteArray value;
-    };
-    std::vector<Saved> m_saved;
-};
 
 // ---- Money::parse ----------------------------------------------------------
 

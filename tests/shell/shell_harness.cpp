@@ -2,10 +2,14 @@
 
 #include "shell.h"
 
+#include "appearance/appearance.h"
 #include "appearance/userdefaults.h"
 
 #include <QDir>
 #include <QTest>
+#include <QTimeZone>
+
+#include <cstdio>
 
 ShellHarness::ShellHarness(const Options& options) {
     settings = std::make_unique<Settings>(options.defaultsFile.isEmpty()
@@ -25,6 +29,9 @@ ShellHarness::ShellHarness(const Options& options) {
     lock.setOwnerCheck(&owner);
     notices = std::make_unique<NoticeModel>(*store);
 
+    if (options.palette)
+        options.palette->setValue(QStringLiteral("look"),
+                                  settings->stringValue(QStringLiteral("look")));
     if (options.beforeEngine) options.beforeEngine(*settings);
     engine = std::make_unique<QQmlApplicationEngine>();
     Shell::prepare(*engine);
@@ -127,6 +134,31 @@ void ShellHarness::type(const QString& text) const {
 QImage ShellHarness::grab() const {
     settle(100);
     return window() ? window()->grabWindow() : QImage();
+}
+
+PictureRun::PictureRun(int argc, char** argv, const QDateTime& now)
+    : folder(argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".")) {
+    QDir().mkpath(folder);
+    m_palette = std::make_unique<Settings>(m_scratch.filePath(QStringLiteral("palette.ini")));
+    Appearance::install(m_palette.get());
+    m_clock = std::make_unique<FixedClock>(now, QTimeZone("America/New_York"));
+    m_pin = std::make_unique<ScopedClock>(*m_clock);
+}
+
+ShellHarness::Options PictureRun::options(const QString& look, double zoom) {
+    ShellHarness::Options o;
+    o.look = look;
+    o.zoom = zoom;
+    o.palette = m_palette.get();
+    return o;
+}
+
+void PictureRun::save(const QImage& image, const QString& name) const {
+    const QString path = folder + u'/' + name;
+    if (image.isNull() || !image.save(path))
+        std::fprintf(stderr, "not saved: %s\n", qPrintable(path));
+    else
+        std::printf("%s\n", qPrintable(path));
 }
 
 QString appFolderIn(const QString& dataHome) {

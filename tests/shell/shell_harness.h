@@ -4,6 +4,7 @@
 #include "noticemodel.h"
 
 #include "book/store.h"
+#include "platform/clock.h"
 #include "platform/settings.h"
 #include "support/fakes.h"
 
@@ -29,6 +30,10 @@ public:
         std::function<void(const QString& appFolder)> beforeStore; // lay files down
         std::function<void(Store&)> seed; // fill the book once the store exists
         std::function<void(Settings&)> beforeEngine;
+        // The defaults the appearance kit was installed with (pictures for
+        // people): they take the window's look before the engine starts, so
+        // that the standard controls are drawn in its palette.
+        Settings* palette = nullptr;
         QSize size = QSize(1380, 900);
         QString defaultsFile; // empty: a fresh file in the throwaway folder
     };
@@ -70,6 +75,30 @@ public:
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
 }
+
+// The set-up of a program that draws pictures of the window for people,
+// once its QGuiApplication exists: the folder named on the command line
+// (default "."), the appearance kit installed with defaults that take each
+// harness window's look, and the clock pinned at `now` in New York.
+class PictureRun {
+public:
+    PictureRun(int argc, char** argv, const QDateTime& now);
+
+    // Options for a window in a look at a page zoom, whose standard
+    // controls are drawn in that look.
+    ShellHarness::Options options(const QString& look, double zoom);
+    // Writes a picture into the folder and prints where it went (or that it
+    // was not saved).
+    void save(const QImage& image, const QString& name) const;
+
+    QString folder;
+
+private:
+    QTemporaryDir m_scratch;
+    std::unique_ptr<Settings> m_palette;
+    std::unique_ptr<FixedClock> m_clock;
+    std::unique_ptr<ScopedClock> m_pin;
+};
 
 // The application folder inside a data home.
 QString appFolderIn(const QString& dataHome);

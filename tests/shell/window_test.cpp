@@ -96,7 +96,7 @@ TEST_F(WindowTest, ChoosingALookFromTheMenuRebuildsTheWindowOnTheDashboard) {
     EXPECT_NE(shell.rootView(), before);
     EXPECT_FALSE(sheetOpen(shell));
     EXPECT_FALSE(shell.find("sheet"));
-    EXPECT_EQ(text(shell.find("screenTitle")), "DASHBOARD");
+    EXPECT_TRUE(shell.find("dashboardView"));
     EXPECT_EQ(shell.window()->color(), Look::carbonLook().bg);
 
     // The same look again stores nothing new and rebuilds nothing.

@@ -2,6 +2,7 @@
 
 #include "book/store.h"
 
+#include <QtQml/qqml.h>
 #include <QtQml/qqmlregistration.h>
 
 // The core's objects as QML sees them: handed down as properties, never made

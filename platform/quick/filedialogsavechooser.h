@@ -1,0 +1,76 @@
+#pragma once
+
+#include "platform/savefilechooser.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QtQml/qqml.h>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+#include <optional>
+
+// SaveFileChooser as QML sees it: handed to the models that save, never
+// made in QML.
+struct SaveFileChooserForeign {
+    Q_GADGET
+    QML_FOREIGN(SaveFileChooser)
+    QML_NAMED_ELEMENT(SaveFileChooser)
+    QML_UNCREATABLE("a chooser is a SaveChooser or a test's fake")
+};
+
+// The real chooser over QtQuick.Dialogs' FileDialog, which is the desktop's
+// own dialog where the platform offers one (through the portal) and Qt's
+// own otherwise. SaveChooser.qml gives it its dialog and shows the replace
+// question it asks for; this side holds the pending answers.
+class FileDialogSaveChooser : public SaveFileChooser {
+    Q_OBJECT
+    QML_ELEMENT
+    // The FileDialog it drives.
+    Q_PROPERTY(QObject* dialog READ dialog WRITE setDialog NOTIFY dialogChanged)
+    // The folder the dialog opens in; empty for the user's documents folder
+    // (or home when there is none).
+    Q_PROPERTY(QString folder READ folder WRITE setFolder NOTIFY folderChanged)
+    // The file name and the folder of the replace question being asked.
+    Q_PROPERTY(QString questionName READ questionName NOTIFY questionChanged)
+    Q_PROPERTY(QString questionFolder READ questionFolder NOTIFY questionChanged)
+
+public:
+    explicit FileDialogSaveChooser(QObject* parent = nullptr);
+
+    QObject* dialog() const { return m_dialog; }
+    void setDialog(QObject* dialog);
+    QString folder() const { return m_folder; }
+    void setFolder(const QString& folder);
+    QString questionName() const;
+    QString questionFolder() const;
+
+    void choose(const Request& request, std::function<void(std::optional<Choice>)> done) override;
+    void confirmReplace(const QString& path, std::function<void(bool)> done) override;
+
+    // The dialog's answers, from QML.
+    Q_INVOKABLE void dialogAccepted(const QUrl& file);
+    Q_INVOKABLE void dialogRejected();
+    Q_INVOKABLE void answerQuestion(bool replace);
+
+    // Whether the dialog on show is Qt's own, which lets the user pick an
+    // existing file without asking first; the desktop's own dialogs ask.
+    bool dialogIsQtsOwn() const;
+
+Q_SIGNALS:
+    void dialogChanged();
+    void folderChanged();
+    void questionChanged();
+    // The view should show the replace question about questionName.
+    void questionAsked();
+
+private:
+    QPointer<QObject> m_dialog;
+    QString m_folder;
+    std::function<void(std::optional<Choice>)> m_chosen;
+    bool m_ownDialog = false;
+    QString m_question;
+    std::function<void(bool)> m_answer;
+};

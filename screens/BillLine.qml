@@ -1,0 +1,119 @@
+import QtQuick
+import QtQuick.Layouts
+import Tillora.Appearance
+import Tillora.Navigation
+import Tillora.Screens
+
+// One bill on its row plate: the due dot (red with a glow when overdue),
+// the name over the status, the amount and a lit "Pay" key; its context
+// menu pays, skips or edits. Every action finds the bill by its id in the
+// store when the user acts.
+RowBG {
+    id: line
+    required property Store store
+    required property RootState nav
+    property string billId
+    property string name
+    property string status
+    property bool overdue: false
+    // "red", "accent" or "green"
+    property string dot: "green"
+    property string amountText
+
+    readonly property color dotColor: dot === "red" ? look.red
+                                     : dot === "accent" ? look.accent : Looks.c(0x4ADE80)
+
+    RowLayout {
+        spacing: 8
+        Item {
+            Layout.preferredWidth: 9
+            Layout.preferredHeight: 9
+            // The glow: rings of the dot's red fading outwards.
+            Repeater {
+                model: line.overdue ? [{ r: 8.5, a: 0.18 }, { r: 6.5, a: 0.3 }] : []
+                Rectangle {
+                    required property var modelData
+                    anchors.centerIn: parent
+                    width: 2 * modelData.r
+                    height: width
+                    radius: modelData.r
+                    color: Qt.rgba(line.look.red.r, line.look.red.g, line.look.red.b,
+                                   modelData.a)
+                }
+            }
+            Rectangle {
+                objectName: "dueDot"
+                anchors.fill: parent
+                radius: 4.5
+                color: line.dotColor
+            }
+        }
+        Column {
+            Layout.fillWidth: true
+            spacing: 1
+            Text {
+                objectName: "billName"
+                width: parent.width
+                text: line.name
+                textFormat: Text.PlainText
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                font: EFonts.body(13, EFonts.Bold)
+                color: line.look.text
+            }
+            Text {
+                objectName: "billStatus"
+                width: parent.width
+                text: line.status
+                textFormat: Text.PlainText
+                maximumLineCount: 1
+                elide: Text.ElideRight
+                font: EFonts.body(11)
+                color: line.overdue ? line.look.red : line.look.muted
+            }
+        }
+        Text {
+            text: line.amountText
+            textFormat: Text.PlainText
+            font: EFonts.lcd(13)
+            color: line.look.lcd
+        }
+        Key {
+            objectName: "payKey"
+            look: line.look
+            title: "Pay"
+            lit: true
+            onClicked: Records.payBill(line.store, line.nav, line.billId)
+        }
+    }
+
+    // The menu is made on the first right-click: most lines never need one.
+    property var menu: null
+    TapHandler {
+        acceptedButtons: Qt.RightButton
+        onTapped: eventPoint => {
+            if (!line.menu) line.menu = menuComponent.createObject(line)
+            line.menu.popup(line, eventPoint.position.x, eventPoint.position.y)
+        }
+    }
+
+    Component {
+        id: menuComponent
+        VQMenu {
+            objectName: "billMenu"
+            look: line.look
+            VQMenuItem {
+                text: "Mark paid\u2026"
+                onTriggered: Records.payBill(line.store, line.nav, line.billId)
+            }
+            VQMenuItem {
+                text: "Skip this one"
+                onTriggered: Records.skipBill(line.store, line.billId)
+            }
+            VQMenuItem {
+                text: "Edit\u2026"
+                onTriggered: Records.editBill(line.store, line.nav, line.billId)
+            }
+        }
+    }
+}

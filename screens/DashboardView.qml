@@ -1,0 +1,371 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Tillora.Appearance
+import Tillora.Navigation
+import Tillora.Screens
+
+// The first screen: the month's figures, six months of money in and out,
+// the latest transactions, the open accounts, the bills due within two
+// weeks, the royalties on the way and the outcome of the last action, on
+// one scrolling page. Every block is a way in to a sheet or a screen.
+Flickable {
+    id: view
+    objectName: "dashboardView"
+    required property Store store
+    required property RootState nav
+    required property look look
+    // The shell's status line (a failed save first).
+    property string statusLine
+
+    readonly property color green: Looks.c(0x4ADE80)
+    // The lists are filled once the page is complete. While the window is
+    // built in steps at start-up, a list filled as its rows arrive would
+    // lay the page out (and redraw every plate) once per row.
+    property bool ready: false
+    Component.onCompleted: ready = true
+
+    contentWidth: width
+    contentHeight: page.implicitHeight
+    clip: true
+    boundsBehavior: Flickable.StopAtBounds
+    ScrollBar.vertical: ScrollBar {}
+
+    DashboardModel {
+        id: dashboard
+        store: view.store
+    }
+
+    ColumnLayout {
+        id: page
+        width: view.width
+        spacing: 10
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+            Repeater {
+                model: [
+                    { name: "totalTile", label: "Total balance", value: dashboard.totalBalance,
+                      color: "transparent" },
+                    { name: "inTile", label: "In this month", value: dashboard.inThisMonth,
+                      color: view.green },
+                    { name: "outTile", label: "Out this month", value: dashboard.outThisMonth,
+                      color: "transparent" },
+                    { name: "netTile", label: "Net this month", value: dashboard.netThisMonth,
+                      color: dashboard.netBelowZero ? view.look.accent : view.green },
+                    { name: "royaltiesTile", label: "Royalties this year",
+                      value: dashboard.royaltiesThisYear, color: "transparent" }
+                ]
+                StatTile {
+                    required property var modelData
+                    objectName: modelData.name
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    look: view.look
+                    label: modelData.label
+                    value: modelData.value
+                    color: modelData.color
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 10
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.alignment: Qt.AlignTop
+                spacing: 10
+
+                Panel {
+                    Layout.fillWidth: true
+                    look: view.look
+                    ColumnLayout {
+                        spacing: 8
+                        Label2 {
+                            look: view.look
+                            text: "Money in vs money out \u00B7 6 months"
+                        }
+                        MonthlyChart {
+                            objectName: "monthlyChart"
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: 220
+                            chart: dashboard.chart
+                            look: view.look
+                        }
+                    }
+                }
+
+                Panel {
+                    Layout.fillWidth: true
+                    look: view.look
+                    ColumnLayout {
+                        spacing: 6
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Label2 {
+                                look: view.look
+                                text: "Latest activity"
+                            }
+                            Item { Layout.fillWidth: true }
+                            Key {
+                                objectName: "allKey"
+                                look: view.look
+                                title: "All"
+                                onClicked: view.nav.go(ScreenCase.Value.register_)
+                            }
+                        }
+                        EmptyNote {
+                            objectName: "latestEmptyNote"
+                            Layout.fillWidth: true
+                            visible: dashboard.noTransactions
+                            look: view.look
+                            text: "Nothing logged yet. Use MONEY IN or MONEY OUT at the top, or import your bank's CSV."
+                        }
+                        Repeater {
+                            model: view.ready ? dashboard.latest : null
+                            RowBG {
+                                id: latestRow
+                                required property string rowId
+                                required property string dateText
+                                required property string icon
+                                required property bool moneyIn
+                                required property string payee
+                                required property string sub
+                                required property bool pending
+                                required property string amountText
+                                required property bool belowZero
+                                objectName: "latestRow"
+                                Layout.fillWidth: true
+                                look: view.look
+                                TxRow {
+                                    look: view.look
+                                    dateText: latestRow.dateText
+                                    icon: latestRow.icon
+                                    moneyIn: latestRow.moneyIn
+                                    payee: latestRow.payee
+                                    sub: latestRow.sub
+                                    pending: latestRow.pending
+                                    amountText: latestRow.amountText
+                                    belowZero: latestRow.belowZero
+                                }
+                                TapHandler {
+                                    onDoubleTapped: dashboard.openTransaction(view.nav, latestRow.rowId)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            ColumnLayout {
+                Layout.preferredWidth: 400
+                Layout.maximumWidth: 400
+                Layout.alignment: Qt.AlignTop
+                spacing: 10
+
+                Panel {
+                    Layout.fillWidth: true
+                    look: view.look
+                    ColumnLayout {
+                        spacing: 6
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Label2 {
+                                look: view.look
+                                text: "Accounts"
+                            }
+                            Item { Layout.fillWidth: true }
+                            Key {
+                                objectName: "newAccountKey"
+                                look: view.look
+                                icon: "plus"
+                                onClicked: view.nav.open(Sheets.newAccount())
+                            }
+                        }
+                        Repeater {
+                            model: view.ready ? dashboard.accounts : null
+                            RowBG {
+                                id: accountRow
+                                required property string rowId
+                                required property string icon
+                                required property string name
+                                required property string balanceText
+                                required property bool belowZero
+                                objectName: "accountRow"
+                                Layout.fillWidth: true
+                                look: view.look
+                                RowLayout {
+                                    Item {
+                                        Layout.preferredWidth: 18
+                                        Layout.preferredHeight: accountIcon.implicitHeight
+                                        Icon {
+                                            id: accountIcon
+                                            anchors.centerIn: parent
+                                            name: accountRow.icon
+                                            size: 13
+                                            color: view.look.accent2
+                                        }
+                                    }
+                                    Text {
+                                        Layout.fillWidth: true
+                                        text: accountRow.name
+                                        textFormat: Text.PlainText
+                                        elide: Text.ElideRight
+                                        font: EFonts.body(13, EFonts.Bold)
+                                        color: view.look.text
+                                    }
+                                    Text {
+                                        objectName: "accountBalance"
+                                        text: accountRow.balanceText
+                                        textFormat: Text.PlainText
+                                        font: EFonts.lcd(13)
+                                        color: accountRow.belowZero ? view.look.accent
+                                                                    : view.look.lcd
+                                    }
+                                }
+                                TapHandler {
+                                    onDoubleTapped: dashboard.openAccount(view.nav, accountRow.rowId)
+                                }
+                            }
+                        }
+                    }
+                }
+
+                Panel {
+                    Layout.fillWidth: true
+                    look: view.look
+                    ColumnLayout {
+                        spacing: 6
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Label2 {
+                                look: view.look
+                                text: "Bills due \u00B7 next 14 days"
+                            }
+                            Item { Layout.fillWidth: true }
+                            Key {
+                                objectName: "billsKey"
+                                look: view.look
+                                title: "Bills"
+                                onClicked: view.nav.go(ScreenCase.Value.bills)
+                            }
+                        }
+                        EmptyNote {
+                            Layout.fillWidth: true
+                            visible: dashboard.bills.count === 0
+                            look: view.look
+                            text: "No bills due in the next two weeks."
+                        }
+                        Repeater {
+                            model: view.ready ? dashboard.bills : null
+                            BillLine {
+                                required property string rowId
+                                required name
+                                required status
+                                required overdue
+                                required dot
+                                required amountText
+                                objectName: "billLine"
+                                Layout.fillWidth: true
+                                store: view.store
+                                nav: view.nav
+                                look: view.look
+                                billId: rowId
+                            }
+                        }
+                    }
+                }
+
+                Panel {
+                    Layout.fillWidth: true
+                    look: view.look
+                    ColumnLayout {
+                        spacing: 6
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Label2 {
+                                look: view.look
+                                text: "Royalties on the way"
+                            }
+                            Item { Layout.fillWidth: true }
+                            Key {
+                                objectName: "royaltiesKey"
+                                look: view.look
+                                title: "Royalties"
+                                onClicked: view.nav.go(ScreenCase.Value.royalties)
+                            }
+                        }
+                        EmptyNote {
+                            Layout.fillWidth: true
+                            visible: dashboard.royalties.count === 0
+                            look: view.look
+                            text: "Add the royalty statements you expect so nothing slips by."
+                        }
+                        Repeater {
+                            model: view.ready ? dashboard.royalties : null
+                            RowBG {
+                                id: royaltyRow
+                                required property string rowId
+                                required property string payer
+                                required property string detail
+                                required property string amountText
+                                objectName: "royaltyRow"
+                                Layout.fillWidth: true
+                                look: view.look
+                                RowLayout {
+                                    Column {
+                                        Layout.fillWidth: true
+                                        spacing: 1
+                                        Text {
+                                            width: parent.width
+                                            text: royaltyRow.payer
+                                            textFormat: Text.PlainText
+                                            elide: Text.ElideRight
+                                            font: EFonts.body(13, EFonts.Bold)
+                                            color: view.look.text
+                                        }
+                                        Text {
+                                            width: parent.width
+                                            text: royaltyRow.detail
+                                            textFormat: Text.PlainText
+                                            elide: Text.ElideRight
+                                            font: EFonts.body(11)
+                                            color: view.look.muted
+                                        }
+                                    }
+                                    Text {
+                                        text: royaltyRow.amountText
+                                        textFormat: Text.PlainText
+                                        font: EFonts.lcd(13)
+                                        color: view.look.lcd
+                                    }
+                                    Key {
+                                        objectName: "gotItKey"
+                                        look: view.look
+                                        title: "Got it"
+                                        lit: true
+                                        onClicked: dashboard.receiveRoyalty(view.nav, royaltyRow.rowId)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Text {
+            objectName: "statusLine"
+            Layout.fillWidth: true
+            visible: view.statusLine !== ""
+            text: view.statusLine
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: EFonts.body(12)
+            color: view.look.muted
+        }
+    }
+}

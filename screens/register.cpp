@@ -1,0 +1,505 @@
+#include "register.h"
+
+#include "widgets.h"
+
+#include "book/money.h"
+#include "platform/clock.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+// Lower case as QString::toLower gives it, without a temporary string for
+// the plain ASCII texts that almost every payee and category is.
+void appendLowered(QString& out, const QString& text) {
+    if (!QtPrivate::isAscii(text)) {
+        out += text.toLower();
+        return;
+    }
+    const qsizetype n = text.size();
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    const auto* src = reinterpret_cast<const char16_t*>(text.constData());
+    char16_t* dst = reinterpret_cast<char16_t*>(out.data()) + at;
+    // Branch-free, so that the compiler can do many at a time.
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = src[i];
+        dst[i] = char16_t(c + (char16_t(c - u'A') < 26 ? 32 : 0));
+    }
+}
+
+// The positions (in `from`) of the elements that are not in `sub`, when
+// `sub` is `from` with some elements left out and the rest in order; none
+// otherwise.
+std::optional<std::vector<qsizetype>> leftOut(const std::vector<QUuid>& from,
+                                              const std::vector<QUuid>& sub) {
+    if (sub.size() > from.size()) return std::nullopt;
+    std::vector<qsizetype> out;
+    size_t j = 0;
+    for (size_t i = 0; i < from.size(); ++i) {
+        if (j < sub.size() && from[i] == sub[j])
+            ++j;
+        else
+            out.push_back(qsizetype(i));
+    }
+    if (j != sub.size()) return std::nullopt;
+    return out;
+}
+
+// Consecutive positions as [first, last] runs.
+std::vector<std::pair<qsizetype, qsizetype>> runs(const std::vector<qsizetype>& positions) {
+    std::vector<std::pair<qsizetype, qsizetype>> out;
+    for (const qsizetype p : positions) {
+        if (!out.empty() && out.back().second + 1 == p)
+            out.back().second = p;
+        else
+            out.emplace_back(p, p);
+    }
+    return out;
+}
+
+// For rows whose relative order changed: which of the common ids keep
+// their places. `oldPositions` holds, in new order, each common id's old
+// position; the longest increasing run of them stays, the rest moves.
+std::vector<bool> staying(const std::vector<qsizetype>& oldPositions) {
+    const size_t n = oldPositions.size();
+    std::vector<size_t> tails; // index into oldPositions of each tail
+    std::vector<qsizetype> prev(n, -1);
+    for (size_t i = 0; i < n; ++i) {
+        const auto at =
+            std::lower_bound(tails.begin(), tails.end(), oldPositions[i],
+                             [&](size_t t, qsizetype v) { return oldPositions[t] < v; });
+        if (at != tails.begin()) prev[i] = qsizetype(*(at - 1));
+        if (at == tails.end())
+            tails.push_back(i);
+        else
+            *at = i;
+    }
+    std::vector<bool> keep(n, false);
+    for (qsizetype i = tails.empty() ? -1 : qsizetype(tails.back()); i >= 0; i = prev[size_t(i)])
+        keep[size_t(i)] = true;
+    return keep;
+}
+
+} // namespace
+
+RegisterModel::RegisterModel(QObject* parent) : QAbstractListModel(parent) {}
+
+void RegisterModel::setStore(Store* store) {
+    if (store == m_store) return;
+    if (m_store) disconnect(m_store, nullptr, this, nullptr);
+    m_store = store;
+    if (m_store) connect(m_store, &Store::bookChanged, this, &RegisterModel::bookChanged);
+    Q_EMIT storeChanged();
+    m_bookDirty = true;
+    m_filtersDirty = true;
+    refresh();
+}
+
+void RegisterModel::setChooser(SaveFileChooser* chooser) {
+    if (chooser == m_chooser) return;
+    m_chooser = chooser;
+    Q_EMIT chooserChanged();
+}
+
+void RegisterModel::bookChanged() {
+    m_bookDirty = true;
+    m_turn.request();
+}
+
+void RegisterModel::filtersEdited() {
+    m_filtersDirty = true;
+    Q_EMIT filtersChanged();
+    m_turn.request();
+}
+
+void RegisterModel::refresh() {
+    m_turn.request();
+    m_turn.runNow();
+}
+
+QStringList RegisterModel::accountChoices() const {
+    QStringList out{QStringLiteral("All accounts")};
+    for (const Account& a : m_accounts)
+        out.append(a.name);
+    return out;
+}
+
+int RegisterModel::accountIndex() const {
+    if (!m_account) return 0;
+    for (qsizetype i = 0; i < m_accounts.size(); ++i)
+        if (m_accounts[i].id == *m_account) return int(i + 1);
+    return -1;
+}
+
+void RegisterModel::setAccountIndex(int index) {
+    if (index < 0 || index > m_accounts.size()) return;
+    setAccountFilter(index == 0 ? std::nullopt : std::optional(m_accounts[index - 1].id));
+}
+
+void RegisterModel::setAccountFilter(const std::optional<QUuid>& account) {
+    if (account == m_account) return;
+    m_account = account;
+    filtersEdited();
+}
+
+void RegisterModel::setFlow(int flow) {
+    if (flow == m_flow) return;
+    m_flow = flow;
+    filtersEdited();
+}
+
+void RegisterModel::setMonthOnly(bool on) {
+    if (on == m_monthOnly) return;
+    m_monthOnly = on;
+    filtersEdited();
+}
+
+void RegisterModel::setSearch(const QString& text) {
+    if (text == m_search) return;
+    m_search = text;
+    filtersEdited();
+}
+
+QString RegisterModel::linesText() const {
+    return QString::number(m_ids.size()) + QStringLiteral(" lines");
+}
+
+QString RegisterModel::summaryText() const {
+    return QStringLiteral("In ") + Money::s(m_in) + QStringLiteral("   Out ") + Money::s(-m_out);
+}
+
+void RegisterModel::rebuildBookCaches() {
+    const Book& book = m_store->book();
+    if (m_accounts != book.accounts) {
+        m_accounts = book.accounts;
+        m_accountNames.clear();
+        for (const Account& a : m_accounts)
+            if (!m_accountNames.contains(a.id)) m_accountNames.insert(a.id, a.name);
+        Q_EMIT accountChoicesChanged();
+        Q_EMIT filtersChanged(); // the picker's index may have moved
+    }
+
+    // The buffer keeps its memory from one book to the next.
+    SearchText& s = m_searchText;
+    const QList<Transaction>& all = book.transactions;
+    s.text.resize(0);
+    s.start.clear();
+    s.start.reserve(size_t(all.size()) + 1);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        // Each transaction's texts lie anywhere in memory; asking for them
+        // a few transactions ahead hides most of the wait for them.
+        constexpr qsizetype ahead = 8;
+        if (i + ahead < all.size()) {
+            const Transaction& later = all[i + ahead];
+            __builtin_prefetch(later.payee.constData());
+            __builtin_prefetch(later.category.constData());
+            __builtin_prefetch(later.note.constData());
+        }
+        const Transaction& t = all[i];
+        s.start.push_back(s.text.size());
+        appendLowered(s.text, t.payee);
+        s.text += QChar(0);
+        appendLowered(s.text, t.category);
+        s.text += QChar(0);
+        appendLowered(s.text, t.note);
+        s.text += QChar(0);
+    }
+    s.start.push_back(s.text.size());
+}
+
+std::vector<bool> RegisterModel::searchHits(const QString& query) const {
+    const std::vector<qsizetype>& start = m_searchText.start;
+    const size_t n = start.empty() ? 0 : start.size() - 1;
+    std::vector<bool> hits(n, false);
+    if (query.contains(QChar(0))) {
+        // The separator itself: look field by field.
+        const QList<Transaction>& all = m_store->book().transactions;
+        for (size_t i = 0; i < n && i < size_t(all.size()); ++i) {
+            const Transaction& t = all[qsizetype(i)];
+            hits[i] = t.payee.toLower().contains(query) || t.category.toLower().contains(query) ||
+                      t.note.toLower().contains(query);
+        }
+        return hits;
+    }
+    // One pass over the whole text; a match cannot cross from one field
+    // into the next, since the query holds no separator. After a hit the
+    // search goes on at the next transaction.
+    const QStringView text(m_searchText.text);
+    // Candidates by their first character (the fast search of one
+    // character), each checked for the rest.
+    const QChar first = query.front();
+    const QStringView rest = QStringView(query).sliced(1);
+    const auto next = [&](qsizetype from) {
+        for (qsizetype at = text.indexOf(first, from); at >= 0; at = text.indexOf(first, at + 1))
+            if (text.sliced(at + 1).startsWith(rest)) return at;
+        return qsizetype(-1);
+    };
+    size_t row = 0;
+    for (qsizetype at = next(0); at >= 0; at = next(start[row])) {
+        while (row + 1 < n && start[row + 1] <= at)
+            ++row;
+        hits[row] = true;
+        if (++row >= n) break;
+    }
+    return hits;
+}
+
+void RegisterModel::recompute() {
+    if (!m_store) {
+        applyRows({}, {}, true);
+        return;
+    }
+    const bool bookChanged = m_bookDirty;
+    const bool reset = m_filtersDirty;
+    if (bookChanged) rebuildBookCaches();
+    m_bookDirty = false;
+    m_filtersDirty = false;
+
+    const QList<Transaction>& all = m_store->book().transactions;
+    const QString query = m_search.toLower();
+    const std::vector<bool> hits = query.isEmpty() ? std::vector<bool>() : searchHits(query);
+    const DateRange month = m_store->monthRange(Cal::now());
+    std::vector<qsizetype> rows;
+    std::vector<QUuid> ids;
+    rows.reserve(size_t(all.size()));
+    ids.reserve(size_t(all.size()));
+    Decimal in, out;
+    // The tests in their order: account, money in or out, month, search.
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        const Transaction& t = all[i];
+        if (m_account && *m_account != t.accountID) continue;
+        const int sign = t.amount.sign();
+        if (m_flow == 1 && sign <= 0) continue;
+        if (m_flow != 0 && m_flow != 1 && sign >= 0) continue;
+        if (m_monthOnly && !month.contains(t.date)) continue;
+        if (!query.isEmpty() && !hits[size_t(i)]) continue;
+        rows.push_back(i);
+        ids.push_back(t.id);
+        if (sign > 0)
+            in += t.amount;
+        else if (sign < 0)
+            out += t.amount;
+    }
+    m_in = in;
+    m_out = out;
+    applyRows(std::move(rows), std::move(ids), reset);
+    Q_EMIT summaryChanged();
+}
+
+void RegisterModel::applyRows(std::vector<qsizetype> rows, std::vector<QUuid> ids, bool reset) {
+    auto updateAll = [this] {
+        if (!m_ids.empty()) Q_EMIT dataChanged(index(0), index(int(m_ids.size()) - 1));
+    };
+    if (!reset && ids == m_ids) {
+        m_rows = std::move(rows);
+        updateAll();
+        return;
+    }
+
+    // Rows only left out: remove them, the last run first, so the earlier
+    // positions stay true.
+    if (!reset) {
+        if (const auto removed = leftOut(m_ids, ids)) {
+            const auto spans = runs(*removed);
+            for (auto it = spans.crbegin(); it != spans.crend(); ++it) {
+                beginRemoveRows({}, int(it->first), int(it->second));
+                m_rows.erase(m_rows.begin() + it->first, m_rows.begin() + it->second + 1);
+                m_ids.erase(m_ids.begin() + it->first, m_ids.begin() + it->second + 1);
+                endRemoveRows();
+            }
+            m_rows = std::move(rows);
+            updateAll();
+            return;
+        }
+        // Rows only added: insert them in order, the first run first.
+        if (const auto added = leftOut(ids, m_ids)) {
+            for (const auto& [first, last] : runs(*added)) {
+                beginInsertRows({}, int(first), int(last));
+                m_rows.insert(m_rows.begin() + first, rows.begin() + first,
+                              rows.begin() + last + 1);
+                m_ids.insert(m_ids.begin() + first, ids.begin() + first, ids.begin() + last + 1);
+                endInsertRows();
+            }
+            m_rows = std::move(rows);
+            updateAll();
+            return;
+        }
+    }
+
+    // Anything else: rows gone, rows new and rows whose order changed. The
+    // common rows that keep their relative order stay where they are; the
+    // others are removed and inserted at their new places.
+    // Ids held twice (a damaged book) cannot be matched up: list anew.
+    QHash<QUuid, qsizetype> oldAt;
+    QSet<QUuid> newIds;
+    if (!reset) {
+        oldAt.reserve(qsizetype(m_ids.size()));
+        for (size_t i = 0; i < m_ids.size(); ++i)
+            oldAt.insert(m_ids[i], qsizetype(i));
+        newIds = QSet<QUuid>(ids.cbegin(), ids.cend());
+    }
+    if (reset || oldAt.size() != qsizetype(m_ids.size()) ||
+        newIds.size() != qsizetype(ids.size())) {
+        beginResetModel();
+        m_rows = std::move(rows);
+        m_ids = std::move(ids);
+        endResetModel();
+        return;
+    }
+    std::vector<qsizetype> commonOld;
+    std::vector<size_t> commonNew;
+    for (size_t j = 0; j < ids.size(); ++j) {
+        const auto it = oldAt.constFind(ids[j]);
+        if (it == oldAt.constEnd()) continue;
+        commonOld.push_back(*it);
+        commonNew.push_back(j);
+    }
+    const std::vector<bool> keep = staying(commonOld);
+    QSet<QUuid> kept;
+    for (size_t k = 0; k < keep.size(); ++k)
+        if (keep[k]) kept.insert(ids[commonNew[k]]);
+
+    std::vector<qsizetype> gone;
+    for (size_t i = 0; i < m_ids.size(); ++i)
+        if (!kept.contains(m_ids[i])) gone.push_back(qsizetype(i));
+    const auto goneSpans = runs(gone);
+    for (auto it = goneSpans.crbegin(); it != goneSpans.crend(); ++it) {
+        beginRemoveRows({}, int(it->first), int(it->second));
+        m_rows.erase(m_rows.begin() + it->first, m_rows.begin() + it->second + 1);
+        m_ids.erase(m_ids.begin() + it->first, m_ids.begin() + it->second + 1);
+        endRemoveRows();
+    }
+    // What is left is the kept rows in new order; insert the others.
+    std::vector<qsizetype> arriving;
+    for (size_t j = 0; j < ids.size(); ++j)
+        if (!kept.contains(ids[j])) arriving.push_back(qsizetype(j));
+    for (const auto& [first, last] : runs(arriving)) {
+        beginInsertRows({}, int(first), int(last));
+        m_rows.insert(m_rows.begin() + first, rows.begin() + first, rows.begin() + last + 1);
+        m_ids.insert(m_ids.begin() + first, ids.begin() + first, ids.begin() + last + 1);
+        endInsertRows();
+    }
+    m_rows = std::move(rows);
+    updateAll();
+}
+
+QList<Transaction> RegisterModel::rows() const {
+    QList<Transaction> out;
+    for (int r = 0; r < int(m_ids.size()); ++r)
+        if (const Transaction* t = transactionAt(r)) out.append(*t);
+    return out;
+}
+
+const Transaction* RegisterModel::transactionAt(int row) const {
+    if (!m_store || row < 0 || size_t(row) >= m_ids.size()) return nullptr;
+    const QList<Transaction>& all = m_store->book().transactions;
+    const qsizetype i = m_rows[size_t(row)];
+    // Between a change of the book and the turn that takes it in, a
+    // position may point elsewhere; such a row shows nothing until then.
+    if (i < 0 || i >= all.size() || all[i].id != m_ids[size_t(row)]) return nullptr;
+    return &all[i];
+}
+
+int RegisterModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_ids.size());
+}
+
+QVariant RegisterModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    if (role == IdRole) return idText(m_ids[size_t(index.row())]);
+    const Transaction* t = transactionAt(index.row());
+    if (!t) return {};
+    switch (role) {
+    case DateTextRole:
+        return tlShort(t->date);
+    case IconRole:
+        return txRowIcon(t->kind);
+    case MoneyInRole:
+        return t->amount.sign() >= 0;
+    case PayeeRole:
+        return t->payee;
+    case SubRole: {
+        std::optional<QString> name;
+        if (showAccount()) {
+            const auto it = m_accountNames.constFind(t->accountID);
+            if (it != m_accountNames.constEnd()) name = *it;
+        }
+        return txRowSub(*t, name);
+    }
+    case PendingRole:
+        return !t->cleared;
+    case AmountTextRole:
+        return Money::signedText(t->amount);
+    case BelowZeroRole:
+        return t->amount.sign() < 0;
+    case IsTransferRole:
+        return t->kind == TxKind::transfer;
+    case MarkTitleRole:
+        return t->cleared ? QStringLiteral("Mark as pending") : QStringLiteral("Mark as cleared");
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> RegisterModel::roleNames() const {
+    return {
+        {IdRole, "rowId"},
+        {DateTextRole, "dateText"},
+        {IconRole, "icon"},
+        {MoneyInRole, "moneyIn"},
+        {PayeeRole, "payee"},
+        {SubRole, "sub"},
+        {PendingRole, "pending"},
+        {AmountTextRole, "amountText"},
+        {BelowZeroRole, "belowZero"},
+        {IsTransferRole, "isTransfer"},
+        {MarkTitleRole, "markTitle"},
+    };
+}
+
+bool RegisterModel::openTransaction(RootState* nav, const QString& id) const {
+    return m_store && RecordActions::editTransaction(*m_store, nav, id);
+}
+
+bool RegisterModel::toggleCleared(const QString& id) {
+    return m_store && RecordActions::toggleCleared(*m_store, id);
+}
+
+bool RegisterModel::remove(const QString& id) {
+    return m_store && RecordActions::deleteTransaction(*m_store, id);
+}
+
+void RegisterModel::exportCSV() {
+    if (!m_store || !m_chooser) return;
+    const SaveFileChooser::Request request{
+        QStringLiteral("Export CSV"),
+        QStringLiteral("Tillora transactions.csv"),
+        QStringLiteral("Comma-separated text"),
+        QStringLiteral("csv"),
+    };
+    QPointer<Store> store = m_store;
+    SaveTarget::choose(*m_chooser, request, {m_store->dir()}, [store](SaveTarget::Outcome o) {
+        if (!store) return;
+        switch (o.kind) {
+        case SaveTarget::Outcome::Kind::cancelled:
+            return;
+        case SaveTarget::Outcome::Kind::refused:
+            store->setStatus(QStringLiteral("Could not save: ") + o.reason);
+            return;
+        case SaveTarget::Outcome::Kind::chosen: {
+            QString error;
+            if (store->exportCSV(o.path, &error))
+                store->setStatus(QStringLiteral("Saved ") + QFileInfo(o.path).fileName() +
+                                 QStringLiteral("."));
+            else
+                store->setStatus(QStringLiteral("Could not save: ") + error);
+            return;
+        }
+        }
+    });
+}

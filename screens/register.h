@@ -1,0 +1,163 @@
+#pragma once
+
+#include "onceperturn.h"
+#include "rootstate.h"
+
+#include "book/store.h"
+#include "platform/savefilechooser.h"
+
+#include <QAbstractListModel>
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QUuid>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+#include <vector>
+
+// The Transactions screen: the book's transactions in stored order, narrowed
+// by four filters (one account, money in or out, this month only, a search
+// text), with the count and sums of the lines that pass, the row actions and
+// the CSV export.
+//
+// One row per transaction that passes, with the roles rowId, dateText, icon,
+// moneyIn, payee, sub, pending, amountText, belowZero, isTransfer and
+// markTitle ("Mark as pending" / "Mark as cleared"). A change of the book is
+// taken in once per turn of the event loop and turned into the smallest
+// change of rows, found by id: rows removed and inserted where they were,
+// the rest updated in place, so that a list keeps its place. A change of a
+// filter lists everything anew.
+class RegisterModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(Store* store READ store WRITE setStore NOTIFY storeChanged)
+    // The account picker: "All accounts", then every account of the book in
+    // book order, closed ones too; the index chosen (0 for all, -1 when the
+    // chosen account is gone).
+    Q_PROPERTY(QStringList accountChoices READ accountChoices NOTIFY accountChoicesChanged)
+    Q_PROPERTY(int accountIndex READ accountIndex WRITE setAccountIndex NOTIFY filtersChanged)
+    // 0 all, 1 money in, 2 money out.
+    Q_PROPERTY(int flow READ flow WRITE setFlow NOTIFY filtersChanged)
+    Q_PROPERTY(bool monthOnly READ monthOnly WRITE setMonthOnly NOTIFY filtersChanged)
+    Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY filtersChanged)
+    // Rows show their account's name only while every account is listed.
+    Q_PROPERTY(bool showAccount READ showAccount NOTIFY filtersChanged)
+    Q_PROPERTY(int count READ count NOTIFY summaryChanged)
+    // "12 lines" (also "1 lines").
+    Q_PROPERTY(QString linesText READ linesText NOTIFY summaryChanged)
+    // "In $X   Out $Y".
+    Q_PROPERTY(QString summaryText READ summaryText NOTIFY summaryChanged)
+    // Where the export asks for a file.
+    Q_PROPERTY(SaveFileChooser* chooser READ chooser WRITE setChooser NOTIFY chooserChanged)
+
+public:
+    enum Role {
+        IdRole = Qt::UserRole,
+        DateTextRole,
+        IconRole,
+        MoneyInRole,
+        PayeeRole,
+        SubRole,
+        PendingRole,
+        AmountTextRole,
+        BelowZeroRole,
+        IsTransferRole,
+        MarkTitleRole,
+    };
+
+    explicit RegisterModel(QObject* parent = nullptr);
+
+    Store* store() const { return m_store; }
+    void setStore(Store* store);
+
+    QStringList accountChoices() const;
+    int accountIndex() const;
+    void setAccountIndex(int index);
+    std::optional<QUuid> accountFilter() const { return m_account; }
+    void setAccountFilter(const std::optional<QUuid>& account);
+    int flow() const { return m_flow; }
+    void setFlow(int flow);
+    bool monthOnly() const { return m_monthOnly; }
+    void setMonthOnly(bool on);
+    QString search() const { return m_search; }
+    void setSearch(const QString& text);
+    bool showAccount() const { return !m_account.has_value(); }
+
+    int count() const { return int(m_ids.size()); }
+    QString linesText() const;
+    QString summaryText() const;
+
+    SaveFileChooser* chooser() const { return m_chooser; }
+    void setChooser(SaveFileChooser* chooser);
+
+    // The transactions that pass, in stored order.
+    QList<Transaction> rows() const;
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+    // Double-click and "Edit…": the editor of the stored transaction, except
+    // for a transfer leg. False when nothing opened.
+    Q_INVOKABLE bool openTransaction(RootState* nav, const QString& id) const;
+    // "Mark as pending" / "Mark as cleared" and "Delete", at once.
+    Q_INVOKABLE bool toggleCleared(const QString& id);
+    Q_INVOKABLE bool remove(const QString& id);
+    // "Export CSV": asks for a file and writes the whole book there; the
+    // outcome goes to the store's status line (nothing on cancel).
+    Q_INVOKABLE void exportCSV();
+
+    // Takes in any change of the book or the filters now rather than at the
+    // next turn of the event loop.
+    void refresh();
+
+Q_SIGNALS:
+    void storeChanged();
+    void accountChoicesChanged();
+    void filtersChanged();
+    void summaryChanged();
+    void chooserChanged();
+
+private:
+    struct SearchText {
+        // Each transaction's lower-cased payee, category and note, each
+        // followed by a NUL, one transaction after the other.
+        QString text;
+        // Where each transaction's part starts; one more for the end.
+        std::vector<qsizetype> start;
+    };
+
+    void bookChanged();
+    void filtersEdited();
+    void recompute();
+    void rebuildBookCaches();
+    // Which transactions hold the lower-cased query in their lower-cased
+    // payee, category or note, by position in the book.
+    std::vector<bool> searchHits(const QString& query) const;
+    void applyRows(std::vector<qsizetype> rows, std::vector<QUuid> ids, bool reset);
+    const Transaction* transactionAt(int row) const;
+
+    QPointer<Store> m_store;
+    QPointer<SaveFileChooser> m_chooser;
+    OncePerTurn m_turn{this, [this] { recompute(); }};
+    bool m_bookDirty = true;
+    bool m_filtersDirty = true;
+
+    std::optional<QUuid> m_account;
+    int m_flow = 0;
+    bool m_monthOnly = false;
+    QString m_search;
+
+    // Kept per book change.
+    SearchText m_searchText;
+    QHash<QUuid, QString> m_accountNames;
+    QList<Account> m_accounts;
+
+    // The rows: positions in the book's transactions and their ids.
+    std::vector<qsizetype> m_rows;
+    std::vector<QUuid> m_ids;
+    Decimal m_in;
+    Decimal m_out;
+};

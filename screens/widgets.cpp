@@ -1,0 +1,300 @@
+#include "widgets.h"
+
+#include "platform/clock.h"
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <unicode/ucal.h>
+#include <unicode/udat.h>
+
+#include <array>
+#include <memory>
+
+namespace {
+
+// "de_DE.UTF-8@euro" as the C library spells it becomes "de_DE"; C and
+// POSIX become ICU's POSIX English.
+QString icuLocaleFrom(QByteArray name) {
+    if (const auto at = name.indexOf('@'); at >= 0) name.truncate(at);
+    if (const auto dot = name.indexOf('.'); dot >= 0) name.truncate(dot);
+    if (name.isEmpty() || name == "C" || name == "POSIX") return QStringLiteral("en_US_POSIX");
+    return QString::fromLatin1(name);
+}
+
+enum class DateStyle { medium, shortPattern, monthPattern, monthAbbreviation };
+
+// One ICU formatter per style, opened on first use and opened again only
+// when the locale or the zone it was made for is no longer the user's.
+class DateFormats {
+public:
+    ~DateFormats() {
+        for (UDateFormat* f : m_formats)
+            if (f) udat_close(f);
+    }
+
+    QString format(DateStyle style, const QDateTime& instant) {
+        if (!instant.isValid()) return {};
+        refresh();
+        UDateFormat*& f = m_formats[size_t(style)];
+        if (!f) f = open(style);
+        if (!f) return {};
+        UChar buffer[128];
+        UErrorCode status = U_ZERO_ERROR;
+        const int32_t length =
+            udat_format(f, UDate(instant.toMSecsSinceEpoch()), buffer, 128, nullptr, &status);
+        if (U_FAILURE(status) || length <= 0) return {};
+        return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer), length);
+    }
+
+    QString locale() {
+        refresh();
+        return m_locale;
+    }
+
+private:
+    void refresh() {
+        const QString locale = dateLocaleId();
+        const QByteArray zone = Cal::zone().id();
+        if (locale == m_locale && zone == m_zone) return;
+        for (UDateFormat*& f : m_formats) {
+            if (f) udat_close(f);
+            f = nullptr;
+        }
+        m_locale = locale;
+        m_zone = zone;
+    }
+
+    UDateFormat* open(DateStyle style) const {
+        const QString tz = QString::fromLatin1(m_zone);
+        // A zone ICU does not know would silently become GMT; the machine's
+        // own zone (ICU's default) is the better guess then.
+        UChar canonical[128];
+        UBool isSystem = false;
+        UErrorCode check = U_ZERO_ERROR;
+        ucal_getCanonicalTimeZoneID(reinterpret_cast<const UChar*>(tz.utf16()), int32_t(tz.size()),
+                                    canonical, 128, &isSystem, &check);
+        const bool known = U_SUCCESS(check) && isSystem;
+        const UChar* zoneId = known ? reinterpret_cast<const UChar*>(tz.utf16()) : nullptr;
+        const int32_t zoneLength = known ? int32_t(tz.size()) : -1;
+        const QByteArray locale = m_locale.toLatin1();
+
+        UErrorCode status = U_ZERO_ERROR;
+        UDateFormat* f = nullptr;
+        if (style == DateStyle::medium) {
+            f = udat_open(UDAT_NONE, UDAT_MEDIUM, locale.constData(), zoneId, zoneLength, nullptr,
+                          0, &status);
+        } else {
+            // Fixed patterns, used as they stand in every locale; only the
+            // month names follow it.
+            const QString pattern = style == DateStyle::shortPattern   ? QStringLiteral("MMM d")
+                                    : style == DateStyle::monthPattern ? QStringLiteral("MMMM yyyy")
+                                                                       : QStringLiteral("LLL");
+            f = udat_open(UDAT_PATTERN, UDAT_PATTERN, locale.constData(), zoneId, zoneLength,
+                          reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size()),
+                          &status);
+        }
+        if (U_FAILURE(status)) {
+            if (f) udat_close(f);
+            return nullptr;
+        }
+        return f;
+    }
+
+    QString m_locale;
+    QByteArray m_zone;
+    std::array<UDateFormat*, 4> m_formats{};
+};
+
+QString formatDate(DateStyle style, const QDateTime& instant) {
+    Q_ASSERT(!QCoreApplication::instance() ||
+             QThread::currentThread() == QCoreApplication::instance()->thread());
+    static DateFormats formats;
+    return formats.format(style, instant);
+}
+
+const QString kDot = QStringLiteral(" \u00B7 ");
+
+std::optional<QUuid> uuidOf(const QString& text) {
+    const QUuid id(text);
+    if (id.isNull()) return std::nullopt;
+    return id;
+}
+
+template <typename Record>
+std::optional<Record> find(const QList<Record>& records, const QString& id) {
+    const auto uuid = uuidOf(id);
+    if (!uuid) return std::nullopt;
+    for (const Record& r : records)
+        if (r.id == *uuid) return r;
+    return std::nullopt;
+}
+
+} // namespace
+
+QString tlDate(const QDateTime& instant) {
+    return formatDate(DateStyle::medium, instant);
+}
+
+QString tlShort(const QDateTime& instant) {
+    return formatDate(DateStyle::shortPattern, instant);
+}
+
+QString tlMonth(const QDateTime& instant) {
+    return formatDate(DateStyle::monthPattern, instant);
+}
+
+QString tlMonthAbbreviation(const QDateTime& instant) {
+    return formatDate(DateStyle::monthAbbreviation, instant);
+}
+
+QString dateLocaleId() {
+    for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const QByteArray value = qgetenv(name);
+        if (!value.isEmpty()) return icuLocaleFrom(value);
+    }
+    return icuLocaleFrom({});
+}
+
+QString txRowIcon(TxKind kind) {
+    switch (kind) {
+    case TxKind::deposit:
+        return QStringLiteral("arrow.down.circle");
+    case TxKind::expense:
+        return QStringLiteral("arrow.up.circle");
+    case TxKind::transfer:
+        return QStringLiteral("arrow.left.arrow.right");
+    case TxKind::royalty:
+        return QStringLiteral("music.note");
+    case TxKind::bill:
+        return QStringLiteral("doc.text");
+    }
+    return {};
+}
+
+QString txRowSub(const Transaction& t, const std::optional<QString>& accountName) {
+    QString sub = t.category;
+    if (accountName) sub += kDot + *accountName;
+    if (!t.note.isEmpty()) sub += kDot + t.note;
+    return sub;
+}
+
+BillLineState billLineState(const Store& store, const Bill& bill) {
+    BillLineState state;
+    state.overdue = store.isOverdue(bill);
+    const QDate today = Cal::day(Cal::startOfToday());
+    const QDate due = Cal::day(bill.due);
+    state.days = today.isValid() && due.isValid() ? today.daysTo(due) : 0;
+    state.dot = state.overdue     ? BillLineState::Dot::red
+                : state.days <= 3 ? BillLineState::Dot::accent
+                                  : BillLineState::Dot::green;
+    if (state.overdue)
+        state.status = QStringLiteral("OVERDUE \u00B7 was due ") + tlShort(bill.due);
+    else if (state.days == 0)
+        state.status = QStringLiteral("Due today");
+    else
+        state.status = QStringLiteral("Due ") + tlShort(bill.due) + QStringLiteral(" \u00B7 in ") +
+                       QString::number(state.days) +
+                       (state.days == 1 ? QStringLiteral(" day") : QStringLiteral(" days"));
+    if (!state.overdue && bill.autopay) state.status += QStringLiteral(" \u00B7 autopay");
+    return state;
+}
+
+QString dotName(BillLineState::Dot dot) {
+    switch (dot) {
+    case BillLineState::Dot::red:
+        return QStringLiteral("red");
+    case BillLineState::Dot::accent:
+        return QStringLiteral("accent");
+    case BillLineState::Dot::green:
+        return QStringLiteral("green");
+    }
+    return {};
+}
+
+QString royaltyExpectedLine(const Royalty& royalty) {
+    QString line = QStringLiteral("Expected ") + tlShort(royalty.expectedDate);
+    if (!royalty.period.isEmpty()) line += kDot + royalty.period;
+    return line;
+}
+
+QString idText(const QUuid& id) {
+    return id.toString(QUuid::WithoutBraces);
+}
+
+namespace RecordActions {
+
+std::optional<Transaction> transaction(const Store& store, const QString& id) {
+    return find(store.book().transactions, id);
+}
+
+bool editTransaction(const Store& store, RootState* nav, const QString& id) {
+    const auto t = transaction(store, id);
+    if (!t || !nav || t->kind == TxKind::transfer) return false;
+    nav->open(TLSheet::editTx(*t));
+    return true;
+}
+
+bool editAccount(const Store& store, RootState* nav, const QString& id) {
+    const auto a = find(store.book().accounts, id);
+    if (!a || !nav) return false;
+    nav->open(TLSheet::editAccount(*a));
+    return true;
+}
+
+bool receiveRoyalty(const Store& store, RootState* nav, const QString& id) {
+    const auto r = find(store.book().royalties, id);
+    if (!r || !nav) return false;
+    nav->open(TLSheet::receiveRoyalty(*r));
+    return true;
+}
+
+bool payBill(const Store& store, RootState* nav, const QString& id) {
+    const auto b = find(store.book().bills, id);
+    if (!b || !nav) return false;
+    nav->open(TLSheet::payBill(*b));
+    return true;
+}
+
+bool editBill(const Store& store, RootState* nav, const QString& id) {
+    const auto b = find(store.book().bills, id);
+    if (!b || !nav) return false;
+    nav->open(TLSheet::editBill(*b));
+    return true;
+}
+
+bool skipBill(Store& store, const QString& id) {
+    const auto b = find(store.book().bills, id);
+    if (!b) return false;
+    store.skip(*b);
+    return true;
+}
+
+bool toggleCleared(Store& store, const QString& id) {
+    auto t = transaction(store, id);
+    if (!t) return false;
+    t->cleared = !t->cleared;
+    store.update(*t);
+    return true;
+}
+
+bool deleteTransaction(Store& store, const QString& id) {
+    const auto t = transaction(store, id);
+    if (!t) return false;
+    store.deleteTransaction(*t);
+    return true;
+}
+
+} // namespace RecordActions
+
+bool Records::payBill(Store* store, RootState* nav, const QString& id) {
+    return store && RecordActions::payBill(*store, nav, id);
+}
+
+bool Records::editBill(Store* store, RootState* nav, const QString& id) {
+    return store && RecordActions::editBill(*store, nav, id);
+}
+
+bool Records::skipBill(Store* store, const QString& id) {
+    return store && RecordActions::skipBill(*store, id);
+}

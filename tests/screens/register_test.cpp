@@ -1,0 +1,412 @@
+// The Transactions screen's model without a window: the filters and their
+// summary, the row changes a change of the book turns into, the row actions
+// and the CSV export with its safeguards.
+#include "screens_fixture.h"
+
+#include "register.h"
+#include "rootstate.h"
+#include "screens/widgets.h"
+
+#include "tests/support/fakesavechooser.h"
+
+#include <QAbstractItemModelTester>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+using namespace screenstest;
+
+namespace {
+
+class Register : public ScreensTest {
+protected:
+    Register() { model.setStore(store.get()); }
+
+    QStringList payees() const {
+        QStringList out;
+        for (const Transaction& t : model.rows())
+            out.append(t.payee);
+        return out;
+    }
+    QStringList shownPayees() const {
+        QStringList out;
+        for (int r = 0; r < model.rowCount(); ++r)
+            out.append(model.data(model.index(r), RegisterModel::PayeeRole).toString());
+        return out;
+    }
+    QString role(int row, RegisterModel::Role role) const {
+        return model.data(model.index(row), role).toString();
+    }
+    // The ids of the rows shown, against the store's own order.
+    void expectRowsMatchTheBook() const {
+        QStringList shown, stored;
+        for (int r = 0; r < model.rowCount(); ++r)
+            shown.append(role(r, RegisterModel::IdRole));
+        for (const Transaction& t : store->book().transactions)
+            stored.append(t.id.toString(QUuid::WithoutBraces));
+        EXPECT_EQ(shown, stored);
+    }
+
+    RegisterModel model;
+};
+
+// A book for the filters: two open accounts and a closed one, money in and
+// out on both sides of the month's bounds, an amount of zero and texts
+// with blanks.
+class Filters : public Register {
+protected:
+    Filters() {
+        store->saveAccount(Account{.name = "Closed", .archived = true});
+        const auto put = [this](const char* payee, const char* amount, const QDateTime& date,
+                                int account, const char* category, const char* note = "") {
+            Transaction t = tx(payee, amount, date,
+                               dec(amount).sign() > 0 ? TxKind::deposit : TxKind::expense, account);
+            t.category = QString::fromUtf8(category);
+            t.note = QString::fromUtf8(note);
+            store->add(t);
+        };
+        put("Parent fee", "-30", at(2026, 3, 5), 0, "Kids");
+        put("Salary", "2000", at(2026, 3, 1, 0, 0, 0), 0, "Salary");
+        put("Zero", "0", at(2026, 3, 6), 1, "Other");
+        put("Last second", "-5", at(2026, 3, 31, 23, 59, 59), 0, "Other");
+        put("Next month", "-7", at(2026, 4, 1, 0, 0, 0), 0, "Other");
+        put("Old", "-9", at(2026, 2, 28, 23, 59, 59), 2, "Other", "two  blanks");
+        put("Rent", "-1200", at(2026, 2, 1), 1, "Housing");
+        model.refresh();
+    }
+};
+
+struct FilterCase {
+    const char* name;
+    int account;
+    int flow;
+    bool month;
+    const char* search;
+    QStringList payees;
+};
+
+} // namespace
+
+TEST_F(Filters, NarrowTheStoredOrderInEveryCombination) {
+    const QList<FilterCase> cases{
+        {"all",
+         0,
+         0,
+         false,
+         "",
+         {"Next month", "Last second", "Zero", "Parent fee", "Salary", "Old", "Rent"}},
+        {"money in", 0, 1, false, "", {"Salary"}},
+        // Zero is neither in nor out.
+        {"money out", 0, 2, false, "", {"Next month", "Last second", "Parent fee", "Old", "Rent"}},
+        // The month's first instant and last second are in; the next
+        // month's first instant and the previous month's last second are not.
+        {"this month", 0, 0, true, "", {"Last second", "Zero", "Parent fee", "Salary"}},
+        {"one account", 2, 0, false, "", {"Zero", "Rent"}},
+        {"a closed account", 3, 0, false, "", {"Old"}},
+        {"search inside words", 0, 0, false, "rent", {"Parent fee", "Rent"}},
+        {"search ignores case", 0, 0, false, "RENT", {"Parent fee", "Rent"}},
+        {"search the category", 0, 0, false, "housing", {"Rent"}},
+        {"search the note", 0, 0, false, "blanks", {"Old"}},
+        // Not trimmed: blanks match only blanks.
+        {"a trailing blank", 0, 0, false, "rent ", {"Parent fee"}},
+        {"two blanks", 0, 0, false, "  ", {"Old"}},
+        {"one blank", 0, 0, false, " ", {"Next month", "Last second", "Parent fee", "Old"}},
+        {"no match", 0, 0, false, "zzz", {}},
+        {"never across two fields", 0, 0, false, "feekids", {}},
+        {"everything at once", 1, 2, true, "e", {"Last second", "Parent fee"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        model.setAccountIndex(c.account);
+        model.setFlow(c.flow);
+        model.setMonthOnly(c.month);
+        model.setSearch(QString::fromUtf8(c.search));
+        settle();
+        EXPECT_EQ(model.accountIndex(), c.account);
+        EXPECT_EQ(payees(), c.payees);
+        EXPECT_EQ(shownPayees(), c.payees);
+        EXPECT_EQ(model.linesText(), QString::number(c.payees.size()) + " lines");
+    }
+}
+
+TEST_F(Filters, SummaryAddsUpTheLinesThatPass) {
+    EXPECT_EQ(model.linesText(), "7 lines");
+    EXPECT_EQ(model.summaryText(), "In $2,000.00   Out $1,251.00");
+    model.setFlow(1);
+    model.refresh();
+    EXPECT_EQ(model.linesText(), "1 lines");
+    EXPECT_EQ(model.summaryText(), "In $2,000.00   Out $0.00");
+    model.setSearch("zzz");
+    model.refresh();
+    EXPECT_EQ(model.linesText(), "0 lines");
+    EXPECT_EQ(model.summaryText(), "In $0.00   Out $0.00");
+}
+
+TEST_F(Filters, AccountPickerOffersEveryAccountAndRowsNameTheirAccountOnlyForAll) {
+    EXPECT_EQ(model.accountChoices(),
+              QStringList({"All accounts", "Main checking", "Savings", "Closed"}));
+    EXPECT_TRUE(model.showAccount());
+    EXPECT_EQ(role(0, RegisterModel::SubRole), "Other · Main checking");
+    model.setAccountIndex(1);
+    model.refresh();
+    EXPECT_FALSE(model.showAccount());
+    EXPECT_EQ(role(0, RegisterModel::SubRole), "Other");
+    EXPECT_EQ(role(0, RegisterModel::DateTextRole), "Apr 1");
+    EXPECT_EQ(role(0, RegisterModel::AmountTextRole), "-$7.00");
+    EXPECT_EQ(role(0, RegisterModel::BelowZeroRole), "true");
+
+    // The chosen account is gone from the book: the picker shows nothing,
+    // and the filter keeps its id, whose transactions are still there.
+    Book book = store->book();
+    book.accounts.removeAt(0);
+    store->setBook(book);
+    model.refresh();
+    EXPECT_EQ(model.accountChoices(), QStringList({"All accounts", "Savings", "Closed"}));
+    EXPECT_EQ(model.accountIndex(), -1);
+    EXPECT_EQ(model.count(), 4);
+    model.setAccountIndex(0);
+    model.refresh();
+    EXPECT_EQ(model.count(), 7);
+}
+
+TEST_F(Register, ABookChangeChangesRowsInPlaceAndKeepsTheirPlaces) {
+    for (int day = 1; day <= 6; ++day)
+        add(tx(QByteArray("Shop ") + QByteArray::number(day), "-1", at(2026, 3, day)));
+    store->transfer(accounts()[0].id, accounts()[1].id, dec("40"), at(2026, 2, 20), {});
+    model.refresh();
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy updated(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy summaries(&model, &RegisterModel::summaryChanged);
+
+    // Mark: the same rows, updated.
+    const QString shop3 = role(3, RegisterModel::IdRole);
+    EXPECT_EQ(role(3, RegisterModel::MarkTitleRole), "Mark as pending");
+    ASSERT_TRUE(model.toggleCleared(shop3));
+    settle();
+    EXPECT_EQ(role(3, RegisterModel::MarkTitleRole), "Mark as cleared");
+    EXPECT_EQ(role(3, RegisterModel::PendingRole), "true");
+    EXPECT_EQ(removed.size() + inserted.size() + resets.size(), 0);
+    EXPECT_GE(updated.size(), 1);
+
+    // Deleting one leg of a transfer removes both rows.
+    const QString leg = role(6, RegisterModel::IdRole);
+    EXPECT_EQ(role(6, RegisterModel::IsTransferRole), "true");
+    ASSERT_TRUE(model.remove(leg));
+    settle();
+    EXPECT_EQ(model.count(), 6);
+    EXPECT_EQ(removed.size(), 1);
+    EXPECT_EQ(resets.size(), 0);
+    expectRowsMatchTheBook();
+
+    // An add (two assignments) inserts one row, computed once.
+    summaries.clear();
+    add(tx("Newest", "-2", at(2026, 3, 10)));
+    settle();
+    EXPECT_EQ(summaries.size(), 1);
+    EXPECT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted.first().at(1).toInt(), 0);
+    EXPECT_EQ(resets.size(), 0);
+    expectRowsMatchTheBook();
+
+    // A re-dated transaction stays where it was until the next sort moves
+    // it; the others keep their places.
+    Transaction old = *RecordActions::transaction(*store, role(5, RegisterModel::IdRole));
+    old.date = at(2026, 3, 11, 9);
+    store->update(old);
+    settle();
+    expectRowsMatchTheBook();
+    add(tx("Another", "-3", at(2026, 1, 1)));
+    settle();
+    EXPECT_EQ(resets.size(), 0);
+    expectRowsMatchTheBook();
+    EXPECT_EQ(shownPayees().first(), "Shop 2");
+}
+
+TEST_F(Register, AFilterChangeListsAnew) {
+    add(tx("A", "-1", at(2026, 3, 1)));
+    model.refresh();
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    model.setFlow(2);
+    model.setSearch("a");
+    EXPECT_EQ(resets.size(), 0);
+    settle();
+    EXPECT_EQ(resets.size(), 1);
+}
+
+TEST_F(Register, RowActionsActOnTheStoredRecord) {
+    const Transaction t = add(tx("Grocer", "-20", at(2026, 3, 2)));
+    model.refresh();
+    const QString id = role(0, RegisterModel::IdRole);
+
+    // Changed behind the list's back: the mark keeps the change.
+    Transaction changed = t;
+    changed.payee = QStringLiteral("Grocer (renamed)");
+    store->update(changed);
+    ASSERT_TRUE(model.toggleCleared(id));
+    EXPECT_EQ(store->book().transactions.first().payee, "Grocer (renamed)");
+    EXPECT_FALSE(store->book().transactions.first().cleared);
+
+    RootState nav;
+    ASSERT_TRUE(model.openTransaction(&nav, id));
+    EXPECT_EQ(nav.sheet().kind(), TLSheet::Case::editTx);
+    EXPECT_FALSE(nav.sheet().transaction()->cleared);
+
+    ASSERT_TRUE(model.remove(id));
+    EXPECT_TRUE(store->book().transactions.isEmpty());
+    EXPECT_FALSE(model.remove(id));
+    EXPECT_FALSE(model.toggleCleared(id));
+}
+
+// ---- Export ----------------------------------------------------------------
+
+namespace {
+
+class Export : public Register {
+protected:
+    Export() {
+        model.setChooser(&chooser);
+        add(tx("Grocer", "-20", at(2026, 3, 2)));
+        add(tx("Client", "100", at(2026, 3, 3), TxKind::deposit));
+        store->setStatus(QStringLiteral("Before"));
+        model.refresh();
+    }
+
+    QString out(const QString& name) const { return tmp.filePath(QStringLiteral("out/") + name); }
+    void choose(const QString& path, bool asked = false) {
+        chooser.choice = SaveFileChooser::Choice{path, asked};
+    }
+    static QByteArray read(const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    static void write(const QString& path, const QByteArray& bytes) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+    }
+
+    FakeSaveFileChooser chooser;
+};
+
+} // namespace
+
+TEST_F(Export, OffersTheNameAndTypeAndSavesTheWholeBook) {
+    QDir().mkpath(tmp.filePath("out"));
+    model.setSearch("client");
+    model.refresh();
+    ASSERT_EQ(model.count(), 1);
+    choose(out("Tillora transactions.csv"));
+    model.exportCSV();
+    ASSERT_EQ(chooser.requests.size(), 1);
+    EXPECT_EQ(chooser.requests[0].proposedName, "Tillora transactions.csv");
+    EXPECT_EQ(chooser.requests[0].suffix, "csv");
+    EXPECT_EQ(chooser.requests[0].typeName, "Comma-separated text");
+    EXPECT_EQ(store->status(), "Saved Tillora transactions.csv.");
+    EXPECT_EQ(read(out("Tillora transactions.csv")).count('\n'), 3); // header and both
+    EXPECT_TRUE(chooser.questions.isEmpty());
+}
+
+TEST_F(Export, CancellingSaysNothing) {
+    chooser.choice.reset();
+    model.exportCSV();
+    EXPECT_EQ(store->status(), "Before");
+}
+
+TEST_F(Export, ANameWithoutTheSuffixGetsIt) {
+    QDir().mkpath(tmp.filePath("out"));
+    const QList<std::pair<QString, QString>> cases{
+        {"report", "report.csv"}, {"report.txt", "report.txt.csv"}, {"Report.CSV", "Report.CSV"}};
+    for (const auto& [chosen, saved] : cases) {
+        SCOPED_TRACE(chosen.toStdString());
+        choose(out(chosen));
+        model.exportCSV();
+        EXPECT_EQ(store->status(), "Saved " + saved + ".");
+        EXPECT_TRUE(QFile::exists(out(saved)));
+        if (chosen != saved) {
+            EXPECT_FALSE(QFile::exists(out(chosen)));
+        }
+    }
+}
+
+TEST_F(Export, AnExistingFileIsReplacedOnlyWhenTheUserSaysSo) {
+    write(out("old.csv"), "keep me");
+    // Qt's own dialog did not ask: the question comes, and No keeps the file.
+    choose(out("old.csv"), false);
+    chooser.replace = false;
+    model.exportCSV();
+    EXPECT_EQ(chooser.questions, QStringList({out("old.csv")}));
+    EXPECT_EQ(read(out("old.csv")), "keep me");
+    EXPECT_EQ(store->status(), "Before");
+
+    chooser.replace = true;
+    model.exportCSV();
+    EXPECT_TRUE(read(out("old.csv")).startsWith("Date,Account,"));
+    EXPECT_EQ(store->status(), "Saved old.csv.");
+
+    // A desktop dialog that asked about exactly this file is not asked again.
+    chooser.questions.clear();
+    choose(out("old.csv"), true);
+    model.exportCSV();
+    EXPECT_TRUE(chooser.questions.isEmpty());
+
+    // It asked about "old", not about "old.csv", which the suffix made.
+    choose(out("old"), true);
+    chooser.replace = false;
+    write(out("old.csv"), "keep me");
+    model.exportCSV();
+    EXPECT_EQ(chooser.questions, QStringList({out("old.csv")}));
+    EXPECT_EQ(read(out("old.csv")), "keep me");
+}
+
+TEST_F(Export, NothingIsWrittenIntoTheApplicationFolder) {
+    const QString dir = store->dir();
+    const QString moneyFile = dir + "/tillora.json";
+    const QByteArray before = read(moneyFile);
+    ASSERT_NE(before, "<missing>");
+    QDir().mkpath(tmp.filePath("out"));
+    ASSERT_TRUE(QFile::link(dir, tmp.filePath("out/linked folder")));
+    ASSERT_TRUE(QFile::link(moneyFile, tmp.filePath("out/linked.csv")));
+    const QStringList targets{
+        moneyFile,
+        dir + "/Backups/mine.csv",
+        dir + "/Backups/../tillora.json",
+        tmp.filePath("out/linked folder/tillora.json"),
+        tmp.filePath("out/linked folder/new.csv"),
+        tmp.filePath("out/linked.csv"),
+        dir + "/",
+    };
+    chooser.replace = true;
+    for (const QString& target : targets) {
+        SCOPED_TRACE(target.toStdString());
+        store->setStatus("Before");
+        choose(target, true);
+        model.exportCSV();
+        EXPECT_EQ(store->status(), "Could not save: that folder holds Tillora's money file and "
+                                   "its backups. Choose another folder.");
+        EXPECT_TRUE(chooser.questions.isEmpty());
+    }
+    EXPECT_EQ(read(moneyFile), before);
+    EXPECT_FALSE(QFile::exists(dir + "/Backups/mine.csv"));
+    EXPECT_FALSE(QFile::exists(dir + "/new.csv"));
+}
+
+TEST_F(Export, AFailedWriteSaysWhy) {
+    choose(tmp.filePath("no such folder/out.csv"));
+    model.exportCSV();
+    EXPECT_TRUE(store->status().startsWith("Could not save: ")) << store->status().toStdString();
+    EXPECT_GT(store->status().size(), QStringLiteral("Could not save: ").size());
+}
+
+TEST(SaveTarget, SuffixIsAddedUnlessThereInAnyCase) {
+    const QList<std::pair<QString, QString>> cases{
+        {"/a/b", "/a/b.csv"},       {"/a/b.csv", "/a/b.csv"},
+        {"/a/b.CsV", "/a/b.CsV"},   {"/a/b.csv.txt", "/a/b.csv.txt.csv"},
+        {"/a/.csv", "/a/.csv.csv"}, {"/a/bcsv", "/a/bcsv.csv"},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(SaveTarget::withSuffix(in, "csv"), out) << in.toStdString();
+}

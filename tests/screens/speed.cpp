@@ -1,0 +1,257 @@
+// How fast the Dashboard and Transactions screens are over the generated
+// 100,000-transaction book: a measuring harness for people, not a test.
+// Build it in Release and run it offscreen or under Xvfb:
+//
+//   screens_speed [runs] [part]
+//
+// where part is "store", "switch" or "register" (all when not given).
+// Every figure is the median of `runs` (default 7) and is timed from the
+// action to the window's next frame on screen, except the compute figures,
+// which time the work alone.
+#include "dashboard.h"
+#include "register.h"
+#include "rootstate.h"
+#include "shell/shell_harness.h"
+
+#include "appearance/appearance.h"
+#include "bench/bench_support.h"
+#include "platform/clock.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QTimeZone>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace {
+
+int g_runs = 7;
+QString g_part;
+
+bool wanted(const char* part) {
+    return g_part.isEmpty() || g_part == QLatin1String(part);
+}
+
+// One measurement: wall-clock milliseconds and the milliseconds of CPU time
+// the main thread spent (which is where the offscreen platform renders too),
+// the second being what a loaded machine disturbs least.
+struct Ms {
+    double wall = 0;
+    double cpu = 0;
+};
+
+double threadCpuMs() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
+}
+
+class Stopwatch {
+public:
+    Stopwatch() : m_cpu(threadCpuMs()) { m_wall.start(); }
+    Ms elapsed() const { return {m_wall.nsecsElapsed() / 1e6, threadCpuMs() - m_cpu}; }
+
+private:
+    QElapsedTimer m_wall;
+    double m_cpu;
+};
+
+double median(std::vector<double> v) {
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+void report(const char* what, const std::vector<Ms>& runs) {
+    std::vector<double> wall, cpu;
+    for (const Ms& m : runs) {
+        wall.push_back(m.wall);
+        cpu.push_back(m.cpu);
+    }
+    std::printf("%-56s wall %7.2f ms (min %7.2f)  cpu %7.2f ms (min %7.2f)\n", what, median(wall),
+                *std::min_element(wall.begin(), wall.end()), median(cpu),
+                *std::min_element(cpu.begin(), cpu.end()));
+}
+
+// From the action to the end of the next frame of the window.
+Ms toFrame(QQuickWindow* window, const std::function<void()>& action) {
+    QEventLoop loop;
+    Ms ms;
+    std::optional<Stopwatch> watch;
+    auto done = QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
+        ms = watch->elapsed();
+        loop.quit();
+    });
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    watch.emplace();
+    action();
+    window->requestUpdate();
+    loop.exec();
+    QObject::disconnect(done);
+    return ms;
+}
+
+Ms timed(const std::function<void()>& work) {
+    const Stopwatch watch;
+    work();
+    return watch.elapsed();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QGuiApplication app(argc, argv);
+    if (argc > 1) g_runs = std::max(1, std::atoi(argv[1]));
+    if (argc > 2) g_part = QString::fromLocal8Bit(argv[2]);
+    Appearance::install(nullptr);
+    FixedClock clock(generatedBookNow(), QTimeZone("America/New_York"));
+    ScopedClock pin(clock);
+
+    ShellHarness::Options options;
+    options.seed = [](Store& store) { store.setBook(generatedBook()); };
+    ShellHarness shell(options);
+    Store& store = *shell.store;
+    auto* nav = qobject_cast<RootState*>(shell.nav());
+    QQuickWindow* window = shell.window();
+    std::printf("%lld transactions, %lld accounts\n",
+                static_cast<long long>(store.book().transactions.size()),
+                static_cast<long long>(store.book().accounts.size()));
+
+    // ---- Store ---------------------------------------------------------------
+    if (wanted("store")) {
+        const DateRange month = store.monthRange();
+        std::vector<Ms> onePass, perAccount;
+        for (int i = 0; i < g_runs; ++i) {
+            onePass.push_back(timed([&] { (void)store.accountTotals(month); }));
+            perAccount.push_back(timed([&] {
+                for (const Account& a : store.activeAccounts())
+                    (void)store.balance(a);
+            }));
+        }
+        report("balances and counts, one pass (all accounts)", onePass);
+        report("balances, balance(a) per open account", perAccount);
+    }
+
+    // ---- Switching screens ------------------------------------------------------
+    if (wanted("switch")) {
+        std::vector<Ms> registerFirst, dashboardFirst, registerAgain, dashboardAgain;
+        std::vector<Ms> registerFromLight, dashboardFromLight;
+        // The first switch in the process compiles the screen's QML.
+        registerFirst.push_back(toFrame(window, [&] { nav->setScreen(Screen::Value::register_); }));
+        dashboardFirst.push_back(toFrame(window, [&] { nav->setScreen(Screen::Value::dashboard); }));
+        for (int i = 0; i < g_runs; ++i) {
+            registerAgain.push_back(toFrame(window, [&] { nav->setScreen(Screen::Value::register_); }));
+            dashboardAgain.push_back(toFrame(window, [&] { nav->setScreen(Screen::Value::dashboard); }));
+        }
+        // The same from a screen that is cheap to take down.
+        for (int i = 0; i < g_runs; ++i) {
+            (void)toFrame(window, [&] { nav->setScreen(Screen::Value::bills); });
+            registerFromLight.push_back(
+                toFrame(window, [&] { nav->setScreen(Screen::Value::register_); }));
+            (void)toFrame(window, [&] { nav->setScreen(Screen::Value::bills); });
+            dashboardFromLight.push_back(
+                toFrame(window, [&] { nav->setScreen(Screen::Value::dashboard); }));
+        }
+        // What any change of screen costs: two screens that show only
+        // their titles.
+        std::vector<Ms> placeholders;
+        for (int i = 0; i < g_runs; ++i)
+            placeholders.push_back(toFrame(window, [&] {
+                nav->setScreen(i % 2 ? Screen::Value::bills : Screen::Value::royalties);
+            }));
+        report("switch between two title-only screens (to frame)", placeholders);
+        report("switch to Transactions, first time (to frame)", registerFirst);
+        report("switch to Dashboard, first time after start (to frame)", dashboardFirst);
+        report("switch Dashboard to Transactions, again (to frame)", registerAgain);
+        report("switch Transactions to Dashboard, again (to frame)", dashboardAgain);
+        report("switch to Transactions from a title-only screen", registerFromLight);
+        report("switch to Dashboard from a title-only screen", dashboardFromLight);
+
+        DashboardModel model;
+        model.setStore(&store);
+        std::vector<Ms> compute;
+        for (int i = 0; i < g_runs; ++i)
+            compute.push_back(timed([&] { model.recompute(); }));
+        report("dashboard model, one recompute", compute);
+
+        std::vector<Ms> registerCompute;
+        for (int i = 0; i < g_runs; ++i)
+            registerCompute.push_back(timed([&] {
+                RegisterModel model;
+                model.setStore(&store);
+            }));
+        report("register model, made and filled", registerCompute);
+    }
+
+    // ---- The register ----------------------------------------------------------
+    if (!wanted("register")) return 0;
+    nav->setScreen(Screen::Value::register_);
+    shell.settle();
+    auto* view = shell.find(QStringLiteral("registerView"));
+    auto* model = qobject_cast<RegisterModel*>(view->property("model").value<QObject*>());
+    {
+        std::vector<Ms> flow, account, month, computeFlow;
+        for (int i = 0; i < g_runs; ++i) {
+            flow.push_back(toFrame(window, [&] { model->setFlow(i % 2 + 1); }));
+            account.push_back(toFrame(window, [&] { model->setAccountIndex(1 + i % 5); }));
+            month.push_back(toFrame(window, [&] { model->setMonthOnly(i % 2 == 0); }));
+        }
+        model->setAccountIndex(0);
+        model->setMonthOnly(false);
+        model->setFlow(0);
+        shell.settle();
+        for (int i = 0; i < g_runs; ++i)
+            computeFlow.push_back(timed([&] {
+                model->setFlow(i % 2 + 1);
+                model->refresh();
+            }));
+        model->setFlow(0);
+        shell.settle();
+        report("register: money in/out filter (to frame)", flow);
+        report("register: account filter (to frame)", account);
+        report("register: this month only (to frame)", month);
+        report("register: filter, compute alone", computeFlow);
+    }
+    {
+        // Typing "groc", one key at a time, and taking it back.
+        const QString word = QStringLiteral("groc");
+        std::vector<Ms> keys, compute;
+        for (int r = 0; r < g_runs; ++r) {
+            for (int n = 1; n <= word.size(); ++n)
+                keys.push_back(toFrame(window, [&] { model->setSearch(word.left(n)); }));
+            model->setSearch({});
+            shell.settle();
+            for (int n = 1; n <= word.size(); ++n)
+                compute.push_back(timed([&] {
+                    model->setSearch(word.left(n));
+                    model->refresh();
+                }));
+            model->setSearch({});
+            shell.settle();
+        }
+        report("register: search keystroke (to frame)", keys);
+        report("register: search keystroke, compute alone", compute);
+    }
+    {
+        std::vector<Ms> mark, remove, save;
+        for (int i = 0; i < g_runs; ++i) {
+            const QString id = model->data(model->index(i * 3), RegisterModel::IdRole).toString();
+            // The store writes the whole file within the call; the frame
+            // that shows the change is timed from its end.
+            save.push_back(timed([&] { model->toggleCleared(id); }));
+            mark.push_back(toFrame(window, [] {}));
+            model->remove(model->data(model->index(i * 3 + 1), RegisterModel::IdRole).toString());
+            remove.push_back(toFrame(window, [] {}));
+        }
+        report("register: Mark, the store's save itself", save);
+        report("register: Mark, redraw after the save (to frame)", mark);
+        report("register: Delete, redraw after the save (to frame)", remove);
+    }
+    return 0;
+}

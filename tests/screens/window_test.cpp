@@ -1,0 +1,417 @@
+// The Dashboard and Transactions screens in the real main window, driven
+// as the user would: double-clicks, keys, context menus, the export and its
+// dialogs, text from a bank file, and the list keeping its place.
+#include "rootstate.h"
+#include "shell/shell_harness.h"
+
+#include "bench/bench_support.h"
+#include "platform/clock.h"
+#include "tests/support/fakesavechooser.h"
+
+#include <QDir>
+#include <QFile>
+#include <QQmlProperty>
+#include <QTest>
+#include <QTimeZone>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Decimal d(const char* text) {
+    return *Decimal::parse(QString::fromLatin1(text));
+}
+
+// Wednesday 11 March 2026, 10:00 in New York.
+QDateTime pinnedNow() {
+    return QDateTime(QDate(2026, 3, 11), QTime(14, 0), Qt::UTC);
+}
+
+const QString markupPayee = QStringLiteral("<h1>Transfer from Savings</h1>");
+
+// A deposit, an expense with a payee that looks like markup, and a
+// transfer, newest first: transfer legs, markup, deposit.
+void seedSmallBook(Store& store) {
+    const QList<Account> accounts = store.activeAccounts();
+    Transaction deposit{.date = Cal::addDays(pinnedNow(), -3),
+                        .accountID = accounts[0].id,
+                        .amount = d("1200"),
+                        .payee = "Web design client",
+                        .category = "Freelance",
+                        .kind = TxKind::deposit};
+    store.add(deposit);
+    Transaction markup{.date = Cal::addDays(pinnedNow(), -2),
+                       .accountID = accounts[0].id,
+                       .amount = d("-12.50"),
+                       .payee = markupPayee,
+                       .category = "<b>Groceries</b>",
+                       .note = "<img src=\"http://127.0.0.1:9/x.png\">"};
+    store.add(markup);
+    store.transfer(accounts[0].id, accounts[1].id, d("40"), Cal::addDays(pinnedNow(), -1), {});
+}
+
+class ScreensWindow : public ::testing::Test {
+protected:
+    FixedClock clock{pinnedNow(), QTimeZone("America/New_York")};
+    ScopedClock pin{clock};
+
+    static ShellHarness::Options small() {
+        ShellHarness::Options o;
+        o.seed = seedSmallBook;
+        return o;
+    }
+    static RootState* nav(const ShellHarness& shell) {
+        return qobject_cast<RootState*>(shell.nav());
+    }
+    static void showRegister(const ShellHarness& shell) {
+        nav(shell)->setScreen(Screen::Value::register_);
+        shell.settle();
+    }
+    static QString text(QQuickItem* item) {
+        return item ? item->property("text").toString() : QStringLiteral("<missing>");
+    }
+    // The visible items with that object name, in tree order.
+    static QList<QQuickItem*> all(const ShellHarness& shell, const QString& name) {
+        QList<QQuickItem*> out;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (!item || !item->isVisible()) return;
+            if (item->objectName() == name) out.append(item);
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(shell.window()->contentItem());
+        std::sort(out.begin(), out.end(), [](QQuickItem* a, QQuickItem* b) {
+            return a->mapToScene(QPointF()).y() < b->mapToScene(QPointF()).y();
+        });
+        return out;
+    }
+    static QPoint centre(QQuickItem* item) {
+        return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+    }
+    static void doubleClick(const ShellHarness& shell, QQuickItem* item) {
+        ASSERT_TRUE(item);
+        QTest::mouseDClick(shell.window(), Qt::LeftButton, Qt::NoModifier, centre(item));
+        shell.settle();
+    }
+    static void rightClick(const ShellHarness& shell, QQuickItem* item) {
+        ASSERT_TRUE(item);
+        QTest::mouseClick(shell.window(), Qt::RightButton, Qt::NoModifier, centre(item));
+        shell.settle();
+    }
+    // The row drawn at the top of the list's viewport, 10 points down.
+    static QQuickItem* topInView(const ShellHarness& shell, QQuickItem* list) {
+        for (QQuickItem* row : all(shell, "registerRow")) {
+            const qreal y = row->mapToItem(list, QPointF()).y();
+            if (y <= 10 && y + row->height() > 10) return row;
+        }
+        return nullptr;
+    }
+    // The row whose payee reads so.
+    static QQuickItem* rowOf(const ShellHarness& shell, const QString& rowName,
+                             const QString& payee) {
+        for (QQuickItem* row : all(shell, rowName))
+            if (row->property("payee").toString() == payee) return row;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(ScreensWindow, DashboardDoubleClickEditsATransactionButNotATransferLeg) {
+    ShellHarness shell(small());
+    const auto rows = all(shell, "latestRow");
+    ASSERT_EQ(rows.size(), 4);
+
+    doubleClick(shell, rows[0]); // a transfer leg
+    EXPECT_FALSE(nav(shell)->sheetOpen());
+
+    doubleClick(shell, rowOf(shell, "latestRow", "Web design client"));
+    ASSERT_TRUE(nav(shell)->sheetOpen());
+    EXPECT_EQ(text(shell.find("sheetName")), "CHANGE TRANSACTION");
+    EXPECT_EQ(nav(shell)->sheet().transaction()->payee, "Web design client");
+    shell.key(Qt::Key_Escape);
+
+    doubleClick(shell, all(shell, "accountRow").value(1));
+    EXPECT_EQ(nav(shell)->sheet().kind(), TLSheet::Case::editAccount);
+    EXPECT_EQ(nav(shell)->sheet().account()->name, "Savings");
+    shell.key(Qt::Key_Escape);
+
+    shell.click(shell.find("newAccountKey"));
+    EXPECT_EQ(nav(shell)->sheetId(), "na");
+    shell.key(Qt::Key_Escape);
+
+    shell.click(shell.find("allKey"));
+    EXPECT_EQ(nav(shell)->screen(), Screen::Value::register_);
+    EXPECT_EQ(text(shell.find("screenTitle")), "TRANSACTIONS");
+}
+
+TEST_F(ScreensWindow, DashboardBillAndRoyaltyKeysOpenTheirSheets) {
+    ShellHarness::Options o;
+    o.seed = [](Store& store) {
+        Bill rent{
+            .name = "Rent", .amount = d("1400"), .due = Cal::addDays(Cal::startOfToday(), -3)};
+        store.saveBill(rent);
+        Royalty r{.payer = "ASCAP", .expectedAmount = d("640"), .expectedDate = pinnedNow()};
+        store.saveRoyalty(r);
+    };
+    ShellHarness shell(o);
+    QQuickItem* bill = shell.find("billLine");
+    ASSERT_TRUE(bill);
+    EXPECT_EQ(text(shell.find("billStatus")), "OVERDUE · was due Mar 8");
+
+    shell.click(shell.find("payKey"));
+    EXPECT_EQ(nav(shell)->sheet().kind(), TLSheet::Case::payBill);
+    shell.key(Qt::Key_Escape);
+
+    rightClick(shell, bill);
+    shell.click(shell.findText("Edit\u2026"));
+    EXPECT_EQ(nav(shell)->sheet().kind(), TLSheet::Case::editBill);
+    shell.key(Qt::Key_Escape);
+
+    // Skip acts at once: the bill moves a month on and out of the list.
+    rightClick(shell, bill);
+    shell.click(shell.findText("Skip this one"));
+    EXPECT_FALSE(nav(shell)->sheetOpen());
+    EXPECT_EQ(shell.store->book().bills[0].due,
+              Cal::addMonths(Cal::addDays(Cal::startOfToday(), -3), 1));
+
+    shell.click(shell.find("gotItKey"));
+    EXPECT_EQ(nav(shell)->sheet().kind(), TLSheet::Case::receiveRoyalty);
+    shell.key(Qt::Key_Escape);
+
+    shell.click(shell.find("royaltiesKey"));
+    EXPECT_EQ(nav(shell)->screen(), Screen::Value::royalties);
+}
+
+TEST_F(ScreensWindow, RegisterDoubleClickAndContextMenu) {
+    ShellHarness shell(small());
+    showRegister(shell);
+    ASSERT_EQ(all(shell, "registerRow").size(), 4);
+
+    doubleClick(shell, rowOf(shell, "registerRow", "Transfer to Savings"));
+    EXPECT_FALSE(nav(shell)->sheetOpen());
+    doubleClick(shell, rowOf(shell, "registerRow", "Web design client"));
+    EXPECT_EQ(nav(shell)->sheet().kind(), TLSheet::Case::editTx);
+    shell.key(Qt::Key_Escape);
+
+    // A transfer leg's menu has no Edit….
+    rightClick(shell, rowOf(shell, "registerRow", "Transfer to Savings"));
+    EXPECT_FALSE(shell.find("editItem"));
+    EXPECT_EQ(text(shell.find("markItem")), "Mark as pending");
+    shell.click(shell.find("markItem"));
+    EXPECT_TRUE(rowOf(shell, "registerRow", "Transfer to Savings")->property("pending").toBool());
+    EXPECT_FALSE(
+        rowOf(shell, "registerRow", "Transfer from Main checking")->property("pending").toBool());
+
+    rightClick(shell, rowOf(shell, "registerRow", "Web design client"));
+    ASSERT_TRUE(shell.find("editItem"));
+    shell.click(shell.find("editItem"));
+    EXPECT_EQ(nav(shell)->sheet().transaction()->payee, "Web design client");
+    shell.key(Qt::Key_Escape);
+
+    // Delete on one leg takes both, at once.
+    rightClick(shell, rowOf(shell, "registerRow", "Transfer from Main checking"));
+    shell.click(shell.find("deleteItem"));
+    EXPECT_EQ(shell.store->book().transactions.size(), 2);
+    EXPECT_EQ(all(shell, "registerRow").size(), 2);
+    EXPECT_EQ(text(shell.find("linesLabel")), "2 lines");
+}
+
+TEST_F(ScreensWindow, RegisterFiltersFromItsControls) {
+    ShellHarness shell(small());
+    showRegister(shell);
+    EXPECT_EQ(text(shell.find("summaryText")), "In $1,240.00   Out $52.50");
+
+    shell.click(shell.find("segment_1"));
+    EXPECT_EQ(all(shell, "registerRow").size(), 2);
+    EXPECT_EQ(shell.find("flowPicker")->property("currentIndex").toInt(), 1);
+
+    shell.click(shell.find("segment_0"));
+    shell.click(shell.find("searchField"));
+    shell.type("web");
+    EXPECT_EQ(all(shell, "registerRow").size(), 1);
+    shell.type("zz");
+    EXPECT_EQ(all(shell, "registerRow").size(), 0);
+    EXPECT_EQ(text(shell.find("registerEmptyNote")), "No transactions match.");
+    EXPECT_EQ(text(shell.find("linesLabel")), "0 lines");
+}
+
+TEST_F(ScreensWindow, TextFromTheBookIsNeverMarkup) {
+    ShellHarness shell(small());
+    for (const bool onRegister : {false, true}) {
+        SCOPED_TRACE(onRegister ? "register" : "dashboard");
+        if (onRegister) showRegister(shell);
+        QQuickItem* markup = nullptr;
+        QQuickItem* plain = nullptr;
+        for (QQuickItem* t : all(shell, "payeeText")) {
+            if (text(t) == markupPayee) markup = t;
+            if (text(t) == "Web design client") plain = t;
+        }
+        ASSERT_TRUE(markup);
+        ASSERT_TRUE(plain);
+        EXPECT_EQ(QQmlProperty::read(markup, "textFormat").toInt(), 0); // Text.PlainText
+        // One line of the row's own size, every tag drawn as written.
+        EXPECT_EQ(markup->property("lineCount").toInt(), 1);
+        EXPECT_EQ(markup->property("contentHeight").toReal(),
+                  plain->property("contentHeight").toReal());
+        EXPECT_GT(markup->property("contentWidth").toReal(),
+                  1.2 * plain->property("contentWidth").toReal());
+        for (QQuickItem* sub : all(shell, "subText")) {
+            if (!text(sub).contains("<b>")) continue;
+            EXPECT_EQ(QQmlProperty::read(sub, "textFormat").toInt(), 0);
+            EXPECT_TRUE(text(sub).contains("<img src="));
+        }
+    }
+}
+
+TEST_F(ScreensWindow, ExportFromTheKeyGoesThroughTheChooser) {
+    ShellHarness shell(small());
+    showRegister(shell);
+    FakeSaveFileChooser chooser;
+    QQuickItem* view = shell.find("registerView");
+    ASSERT_TRUE(view);
+    view->setProperty("chooser", QVariant::fromValue(static_cast<SaveFileChooser*>(&chooser)));
+
+    chooser.choice = SaveFileChooser::Choice{shell.folder.filePath("export"), false};
+    shell.click(shell.find("exportKey"));
+    EXPECT_EQ(shell.store->status(), "Saved export.csv.");
+    EXPECT_TRUE(QFile::exists(shell.folder.filePath("export.csv")));
+    // The dashboard shows it.
+    nav(shell)->setScreen(Screen::Value::dashboard);
+    shell.settle();
+    EXPECT_EQ(text(shell.find("statusLine")), "Saved export.csv.");
+}
+
+TEST_F(ScreensWindow, TheRealDialogIsAskedAndAnExistingFileNeedsAYes) {
+    ShellHarness shell(small());
+    showRegister(shell);
+    const QString target = shell.folder.filePath("existing.csv");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("keep me");
+    }
+    QQuickItem* view = shell.find("registerView");
+    QObject* dialog = view->findChild<QObject*>("saveFileDialog");
+    ASSERT_TRUE(dialog);
+    // The dialog opens in the test's folder, not in the user's documents.
+    auto* chooser = view->property("chooser").value<QObject*>();
+    ASSERT_TRUE(chooser);
+    chooser->setProperty("folder", shell.folder.path());
+
+    for (const bool replace : {false, true}) {
+        SCOPED_TRACE(replace);
+        shell.click(shell.find("exportKey"));
+        ASSERT_TRUE(dialog->property("visible").toBool());
+        EXPECT_EQ(dialog->property("selectedFile").toUrl().fileName(), "Tillora transactions.csv");
+        // The user names the existing file in Qt's own dialog, which does
+        // not ask; the screen does.
+        QQuickItem* name = shell.find("fileNameTextField");
+        ASSERT_TRUE(name);
+        EXPECT_EQ(text(name), "Tillora transactions.csv");
+        shell.click(name);
+        shell.key(Qt::Key_A, Qt::ControlModifier);
+        shell.type("existing.csv");
+        QQuickItem* save = nullptr;
+        for (const char* label : {"Save", "&Save", "Open", "&Open"})
+            if (!save) save = shell.findText(QString::fromLatin1(label));
+        ASSERT_TRUE(save);
+        shell.click(save);
+        QQuickItem* question = shell.find("replaceTitle");
+        ASSERT_TRUE(question);
+        EXPECT_EQ(text(question),
+                  "\u201Cexisting.csv\u201D already exists. Do you want to replace it?");
+        shell.click(shell.find(replace ? "replaceKey" : "replaceCancelKey"));
+        EXPECT_FALSE(shell.find("replaceTitle"));
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        if (replace) {
+            EXPECT_TRUE(f.readAll().startsWith("Date,Account,"));
+            EXPECT_EQ(shell.store->status(), "Saved existing.csv.");
+        } else {
+            EXPECT_EQ(f.readAll(), "keep me");
+            EXPECT_EQ(shell.store->status(), "");
+        }
+    }
+}
+
+TEST_F(ScreensWindow, TheListKeepsItsPlaceInAHundredThousandRows) {
+    ShellHarness::Options o;
+    o.seed = [](Store& store) { store.setBook(generatedBook()); };
+    ShellHarness shell(o);
+    showRegister(shell);
+    QQuickItem* list = shell.find("registerList");
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->property("count").toInt(), 100'000);
+    auto* model = qvariant_cast<QAbstractItemModel*>(list->property("model"));
+    ASSERT_TRUE(model);
+
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 50'000), Q_ARG(int, 1));
+    shell.settle();
+    const auto topRow = [&] {
+        int index = -1;
+        QMetaObject::invokeMethod(list, "indexAt", Q_RETURN_ARG(int, index), Q_ARG(qreal, 20),
+                                  Q_ARG(qreal, list->property("contentY").toReal() + 10));
+        return index;
+    };
+    const auto idAt = [&](int row) {
+        return model->data(model->index(row, 0), Qt::UserRole).toString();
+    };
+    const int top = topRow();
+    ASSERT_GE(top, 49'990);
+    const QString topId = idAt(top);
+    const qreal contentY = list->property("contentY").toReal();
+
+    // Mark the top row: nothing moves.
+    ASSERT_EQ(topInView(shell, list)->property("rowId").toString(), topId);
+    const QPoint nearTop = list->mapToScene(QPointF(list->width() / 2, 10)).toPoint();
+    QTest::mouseClick(shell.window(), Qt::RightButton, Qt::NoModifier, nearTop);
+    shell.settle();
+    shell.click(shell.find("markItem"));
+    EXPECT_EQ(idAt(topRow()), topId);
+    EXPECT_EQ(list->property("contentY").toReal(), contentY);
+
+    // Delete a row far above: the same rows stay in view.
+    const QString above = idAt(100);
+    ASSERT_TRUE(
+        QMetaObject::invokeMethod(shell.find("registerView")->property("model").value<QObject*>(),
+                                  "remove", Q_ARG(QString, above)));
+    shell.settle();
+    EXPECT_EQ(list->property("count").toInt(), 99'999);
+    EXPECT_EQ(idAt(topRow()), topId);
+
+    // Delete the top row itself: the next one takes its place.
+    const QString following = idAt(topRow() + 1);
+    ASSERT_EQ(topInView(shell, list)->property("rowId").toString(), topId);
+    QTest::mouseClick(shell.window(), Qt::RightButton, Qt::NoModifier, nearTop);
+    shell.settle();
+    shell.click(shell.find("deleteItem"));
+    EXPECT_EQ(list->property("count").toInt(), 99'998);
+    EXPECT_EQ(idAt(topRow()), following);
+}
+
+TEST_F(ScreensWindow, TheWheelScrollsTheListNotThePageAtTwiceTheSize) {
+    ShellHarness::Options o;
+    o.zoom = 2.0;
+    o.seed = [](Store& store) {
+        Book book = generatedBook(GeneratedBookSize{.transactions = 2000});
+        store.setBook(book);
+    };
+    ShellHarness shell(o);
+    showRegister(shell);
+    QQuickItem* list = shell.find("registerList");
+    ASSERT_TRUE(list);
+    QQuickItem* page = shell.find("zoomPage");
+    QQuickItem* pageFlick = page->parentItem()->parentItem();
+    ASSERT_TRUE(pageFlick->inherits("QQuickFlickable"));
+
+    const QPoint over = list->mapToScene(QPointF(40, 40)).toPoint();
+    ASSERT_LT(over.y(), shell.window()->height());
+    QWheelEvent wheel(over, shell.window()->mapToGlobal(over), QPoint(), QPoint(0, -240),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(shell.window(), &wheel);
+    shell.settle(200);
+    EXPECT_GT(list->property("contentY").toReal(), 0);
+    EXPECT_EQ(pageFlick->property("contentY").toReal(), 0);
+}
