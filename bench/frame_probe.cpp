@@ -7,7 +7,7 @@
 // On the display of $DISPLAY (a virtual one, started with a black root
 // window and no window manager), it starts the program, waits for the
 // first top-level window that is mapped, then looks at that window's
-// pixels until anything but black stands in them: the first frame drawn.
+// pixels until a drawing stands in them: the first frame drawn.
 // Prints "<mapped ms> <first frame ms>" and ends the program.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -16,6 +16,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -28,8 +29,9 @@ double msSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
 }
 
-// Whether anything but black shows in the window, looking at a grid of its
-// pixels.
+// Whether the window shows a drawing: more than one colour in a grid of its
+// pixels. A plain fill (the window's background before the program drew in
+// it) does not count.
 bool drawn(Display* display, Window window) {
     XWindowAttributes attributes;
     if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
@@ -37,11 +39,12 @@ bool drawn(Display* display, Window window) {
     XImage* image = XGetImage(display, window, 0, 0, unsigned(attributes.width),
                               unsigned(attributes.height), AllPlanes, ZPixmap);
     if (!image) return false;
+    const unsigned long first = XGetPixel(image, 0, 0) & 0xFFFFFF;
     bool any = false;
     const int step = 7;
     for (int y = 0; y < attributes.height && !any; y += step)
         for (int x = 0; x < attributes.width && !any; x += step)
-            any = (XGetPixel(image, x, y) & 0xFFFFFF) != 0;
+            any = (XGetPixel(image, x, y) & 0xFFFFFF) != first;
     XDestroyImage(image);
     return any;
 }
@@ -71,6 +74,10 @@ int main(int argc, char** argv) {
     const Clock::time_point start = Clock::now();
     const pid_t child = fork();
     if (child == 0) {
+        // What the program says is none of the measurement's business.
+        const int quiet = open("/dev/null", O_WRONLY);
+        dup2(quiet, STDOUT_FILENO);
+        dup2(quiet, STDERR_FILENO);
         execvp(argv[2], argv + 2);
         _exit(127);
     }

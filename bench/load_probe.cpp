@@ -7,8 +7,11 @@
 //   load_probe floor <file>                  reads and walks it
 //   load_probe store <data home>             starts a store over the data
 //                                            home and prints every balance
+//   load_probe save <data home> <runs>       saves, each paired with the
+//                                            disk's floor for it
 //
-// Each run prints one line: "<milliseconds> ms <peak KiB> KiB".
+// A load prints one line: "<milliseconds> ms <peak KiB> KiB"; a save one
+// line a pair: "<save> ms <floor> ms".
 #include "bench/bench_support.h"
 #include "book/codec.h"
 #include "book/store.h"
@@ -26,6 +29,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -113,6 +118,46 @@ int store(int argc, char** argv) {
     return 0;
 }
 
+// Whole-file saves of the store (one assignment each) paired with the
+// disk's floor for them: the same bytes written over a file of the same
+// size and flushed, as `dd conv=fsync` does it. One line per pair.
+int save(int argc, char** argv, int runs) {
+    QCoreApplication app(argc, argv);
+    FixedClock clock{generatedBookNow(), QTimeZone("America/New_York")};
+    ScopedClock scoped{clock};
+    FakeOwnerCheck owner;
+    FakeNotificationScheduler notifications;
+    QTemporaryDir settingsDir;
+    Settings settings{settingsDir.filePath(QStringLiteral("settings.ini"))};
+    Store store(settings, owner, notifications, QString::fromLocal8Bit(argv[2]));
+    const QByteArray bytes = MoneyFile::encode(store.book()).value();
+    const QByteArray floorPath = QFile::encodeName(store.dir() + QStringLiteral("/floor.json"));
+    const Transaction same = store.book().transactions.value(store.book().transactions.size() / 2);
+    for (int i = 0; i < runs; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        store.update(same);
+        const double saved = double(timer.nsecsElapsed()) / 1e6;
+        if (!store.saveError().isEmpty()) return 1;
+
+        timer.restart();
+        const int fd =
+            ::open(floorPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        qsizetype done = 0;
+        while (fd >= 0 && done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n <= 0) break;
+            done += n;
+        }
+        const bool ok = fd >= 0 && done == bytes.size() && ::fsync(fd) == 0;
+        if (fd >= 0) ::close(fd);
+        if (!ok) return 1;
+        std::printf("%.1f ms %.1f ms\n", saved, double(timer.nsecsElapsed()) / 1e6);
+    }
+    ::unlink(floorPath.constData());
+    return 0;
+}
+
 int write(const char* path, int transactions) {
     const auto bytes =
         MoneyFile::encode(generatedBook(GeneratedBookSize{.transactions = transactions}));
@@ -128,7 +173,9 @@ int main(int argc, char** argv) {
     if (argc == 4 && std::strcmp(argv[1], "write") == 0) return write(argv[2], std::atoi(argv[3]));
     if (argc == 3 && std::strcmp(argv[1], "floor") == 0) return floor(argv[2]);
     if (argc == 3 && std::strcmp(argv[1], "store") == 0) return store(argc, argv);
-    std::fputs("usage: load_probe write <file> <transactions> | floor <file> | store <data home>\n",
+    if (argc == 4 && std::strcmp(argv[1], "save") == 0) return save(argc, argv, std::atoi(argv[3]));
+    std::fputs("usage: load_probe write <file> <transactions> | floor <file> | store <data home> | "
+               "save <data home> <runs>\n",
                stderr);
     return 2;
 }
