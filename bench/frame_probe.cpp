@@ -8,7 +8,8 @@
 // window and no window manager), it starts the program, waits for the
 // first top-level window that is mapped, then looks at that window's
 // pixels until a drawing stands in them: the first frame drawn.
-// Prints "<mapped ms> <first frame ms>" and ends the program.
+// Prints "<mapped ms> <first frame ms> <colour first shown>" and ends the
+// program.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -49,6 +50,19 @@ bool drawn(Display* display, Window window) {
     return any;
 }
 
+// The colour in the middle of the window, or -1 while it is not viewable.
+long colourAt(Display* display, Window window) {
+    XWindowAttributes attributes;
+    if (!XGetWindowAttributes(display, window, &attributes) || attributes.map_state != IsViewable)
+        return -1;
+    XImage* image = XGetImage(display, window, attributes.width / 2, attributes.height / 2, 1, 1,
+                              AllPlanes, ZPixmap);
+    if (!image) return -1;
+    const long colour = long(XGetPixel(image, 0, 0) & 0xFFFFFF);
+    XDestroyImage(image);
+    return colour;
+}
+
 int ignoreErrors(Display*, XErrorEvent*) {
     return 0;
 }
@@ -84,6 +98,7 @@ int main(int argc, char** argv) {
 
     Window window = 0;
     double mapped = -1, frame = -1;
+    long shown = -1; // the window's colour when first seen mapped
     while (msSince(start) < limit && frame < 0) {
         while (XPending(display)) {
             XEvent event;
@@ -94,6 +109,7 @@ int main(int argc, char** argv) {
                 mapped = msSince(start);
             }
         }
+        if (window && shown < 0) shown = long(colourAt(display, window));
         if (window && drawn(display, window)) frame = msSince(start);
         int status = 0;
         if (waitpid(child, &status, WNOHANG) == child) break;
@@ -109,6 +125,6 @@ int main(int argc, char** argv) {
                      mapped);
         return 1;
     }
-    std::printf("%.1f %.1f\n", mapped, frame);
+    std::printf("%.1f %.1f %06lx\n", mapped, frame, shown < 0 ? 0 : shown);
     return 0;
 }

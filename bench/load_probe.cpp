@@ -98,9 +98,9 @@ int floor(const char* path) {
     return 0;
 }
 
+// The time is the store's start-up alone (the load, the starter records,
+// the day's backup); the balances follow it.
 int store(int argc, char** argv) {
-    QElapsedTimer timer;
-    timer.start();
     QCoreApplication app(argc, argv);
     FixedClock clock{generatedBookNow(), QTimeZone("America/New_York")};
     ScopedClock scoped{clock};
@@ -108,12 +108,14 @@ int store(int argc, char** argv) {
     FakeNotificationScheduler notifications;
     QTemporaryDir settingsDir;
     Settings settings{settingsDir.filePath(QStringLiteral("settings.ini"))};
+    QElapsedTimer timer;
+    timer.start();
     Store store(settings, owner, notifications, QString::fromLocal8Bit(argv[2]));
+    const qint64 loaded = timer.nsecsElapsed();
     Decimal total;
     for (const Account& account : store.book().accounts)
         total += store.balance(account);
-    std::printf("%.1f ms %ld KiB (%lld transactions, %s in all)\n",
-                double(timer.nsecsElapsed()) / 1e6, peakKiB(),
+    std::printf("%.1f ms %ld KiB (%lld transactions, %s in all)\n", double(loaded) / 1e6, peakKiB(),
                 static_cast<long long>(store.book().transactions.size()), total.toString().c_str());
     return 0;
 }

@@ -81,9 +81,11 @@ for n in $sizes; do
 done
 
 # The bank import is measured against the 100,000-transaction book.
+# Wall time, then the processor time it took (which other work on the
+# machine moves less).
 fig[import]=$("$build/bench/csvimport_bench" --benchmark_filter='BM_ImportBankFile$' \
-  --benchmark_repetitions="$runs" --benchmark_report_aggregates_only=true 2>/dev/null |
-  awk '/_median/ {print $2}')
+  --benchmark_repetitions="$((runs < 3 ? 3 : runs))" --benchmark_report_aggregates_only=true \
+  2>/dev/null | awk '/_median/ {print $2 " (processor " $4 ")"}')
 
 row() { # label, key, goal, floor key (or ""), what the ratio compares with
   local line="| $1 |"
@@ -107,7 +109,7 @@ for n in $sizes; do header+=" $n transactions |"; rule+="---|"; done
 echo "$header goal |"
 echo "$rule---|"
 row "store load, ms (floor: read + walk of every value)" load "within 2× of the floor" loadfloor
-row "first launch of the day, ms (the same with today's backup made)" first "costs nothing more" load
+row "first launch of the day, ms (later launches)" first "costs nothing more" load
 row "peak memory of the load, MiB" peak "under 600 at 1M" ""
 row "one whole-file save, ms (disk floor: write + fsync)" save "within 1.2× of the floor" savefloor
 row "launch to window mapped, ms (Xvfb)" map "" ""
