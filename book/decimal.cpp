@@ -13,16 +13,13 @@ using u128 = unsigned __int128;
 constexpr std::array<u128, 39> makePowers() {
     std::array<u128, 39> p{};
     p[0] = 1;
-    for (size_t i = 1; i < p.size(); ++i)
-        p[i] = p[i - 1] * 10;
+    for (size_t i = 1; i < p.size(); ++i) p[i] = p[i - 1] * 10;
     return p;
 }
 constexpr auto kPow10 = makePowers();
 constexpr u128 kLimit = kPow10[38]; // coefficients stay below 10^38
 
-u128 magnitudeOf(i128 v) {
-    return v < 0 ? u128(-(v + 1)) + 1 : u128(v);
-}
+u128 magnitudeOf(i128 v) { return v < 0 ? u128(-(v + 1)) + 1 : u128(v); }
 
 // Divides by 10^n, rounding half to even.
 i128 divRoundHalfEven(i128 value, int n) {
@@ -83,9 +80,7 @@ Decimal Decimal::make(i128 coef, int scale) {
     return d;
 }
 
-Decimal Decimal::fromParts(i128 coefficient, int scale) {
-    return make(coefficient, scale);
-}
+Decimal Decimal::fromParts(i128 coefficient, int scale) { return make(coefficient, scale); }
 
 std::optional<Decimal> Decimal::parse(std::string_view text) {
     size_t i = 0;
@@ -115,10 +110,8 @@ std::optional<Decimal> Decimal::parse(std::string_view text) {
                 ++kept;
                 if (sawPoint) --exponent;
             } else {
-                if (roundDigit < 0)
-                    roundDigit = digit;
-                else if (digit != 0)
-                    sticky = true;
+                if (roundDigit < 0) roundDigit = digit;
+                else if (digit != 0) sticky = true;
                 if (!sawPoint) ++exponent;
             }
         } else if (c == '.' && !sawPoint) {
@@ -170,8 +163,7 @@ std::string Decimal::toString() const {
         mag /= 10;
     } while (mag != 0);
     if (m_scale > 0) {
-        if (int(digits.size()) <= m_scale)
-            digits.insert(0, size_t(m_scale) - digits.size() + 1, '0');
+        if (int(digits.size()) <= m_scale) digits.insert(0, size_t(m_scale) - digits.size() + 1, '0');
         digits.insert(digits.size() - size_t(m_scale), 1, '.');
     }
     if (m_coef < 0) digits.insert(digits.begin(), '-');
@@ -189,13 +181,9 @@ Decimal Decimal::roundedTo(int places) const {
     return make(divRoundHalfEven(m_coef, m_scale - places), places);
 }
 
-Decimal Decimal::rounded2() const {
-    return roundedTo(2);
-}
+Decimal Decimal::rounded2() const { return roundedTo(2); }
 
-Decimal Decimal::magnitude() const {
-    return m_coef < 0 ? -*this : *this;
-}
+Decimal Decimal::magnitude() const { return m_coef < 0 ? -*this : *this; }
 
 Decimal Decimal::operator-() const {
     if (!isValid()) return *this;
@@ -225,9 +213,7 @@ Decimal Decimal::operator+(const Decimal& other) const {
     return invalid();
 }
 
-Decimal Decimal::operator-(const Decimal& other) const {
-    return *this + (-other);
-}
+Decimal Decimal::operator-(const Decimal& other) const { return *this + (-other); }
 
 Decimal Decimal::operator*(long long factor) const {
     if (!isValid()) return *this;

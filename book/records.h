@@ -20,16 +20,7 @@ enum class AccountKind { checking, savings, credit, cash, business, payment, oth
 enum class TxKind { deposit, expense, transfer, royalty, bill };
 enum class Repeat { once, weekly, biweekly, monthly, quarterly, yearly };
 enum class RoyaltySource {
-    distributor,
-    pro,
-    mechanical,
-    publisher,
-    sync,
-    label,
-    neighboring,
-    sales,
-    software,
-    other
+    distributor, pro, mechanical, publisher, sync, label, neighboring, sales, software, other
 };
 enum class RoyaltyStatus { expected, received, disputed };
 
@@ -90,8 +81,7 @@ template <> struct EnumTable<RoyaltyStatus> {
 // All cases in order.
 template <typename E> QList<E> allCases() {
     QList<E> out;
-    for (const auto& row : EnumTable<E>::rows)
-        out.append(row.first);
+    for (const auto& row : EnumTable<E>::rows) out.append(row.first);
     return out;
 }
 
