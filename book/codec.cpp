@@ -1831,7 +1831,9 @@ std::optional<Book> decodeWhole(Source& source, QString* error) {
     };
     TextBuffer text;
     size_t size = 0;
-    for (size_t room = size_t(1) << 20;; room *= 2) {
+    // Room for the whole document as far as its size is known, and more
+    // (read again from the start) when it turns out longer.
+    for (size_t room = std::max<size_t>(size_t(source.size()) + 1, size_t(1) << 20);; room *= 2) {
         if (!text.reserve(room)) return failed(QStringLiteral("out of memory"));
         // The buffer starts afresh when it grows: read from the start.
         QString why;
