@@ -1428,7 +1428,11 @@ private:
                 return mayGoOn(resume) ? suspend(resume) : atIndex(index);
             }
             ++index;
-            resume = Resume{Resume::afterElement, resume.which, location()};
+            // Only blanks lie between an element that ends the window's
+            // text and the bracket put after it.
+            const qint64 next = location();
+            resume = Resume{Resume::afterElement, resume.which,
+                            next >= 0 ? next : m_window.offset + (m_window.end - m_window.text)};
         }
         // A bracket put after a cut window closes the list only in the
         // parser's eyes.
