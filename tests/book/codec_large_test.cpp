@@ -218,6 +218,21 @@ TEST(WindowedReading, EveryWindowSizeReadsTheSameBook) {
     }
 }
 
+// Every place a window can end at, including right after an element's
+// closing brace, reads the same book.
+TEST(WindowedReading, EveryCutOfASmallBookReadsTheSame) {
+    const Book book = mixedBook(30);
+    const QByteArray doc = MoneyFile::encode(book).value();
+    for (const QByteArray& form : {doc, reordered(doc), oneLine(doc)}) {
+        for (qsizetype window = 1; window <= 1'200; ++window) {
+            QString error;
+            const std::optional<Book> read = MoneyFile::decode(form, &error, window);
+            ASSERT_TRUE(read.has_value()) << window << ": " << error.toStdString();
+            expectSameBook(*read, book);
+        }
+    }
+}
+
 // Whatever the window, a damaged document fails as a read of the whole
 // would, with the same words, and one that reads, reads the same.
 TEST(WindowedReading, DamageFailsAlikeInEveryWindow) {
