@@ -2,6 +2,7 @@
 // the reader goes through the text a window at a time. Neither may change a
 // byte of the document or a value of the book.
 #include "book/codec.h"
+#include "book_compare.h"
 
 #include <gtest/gtest.h>
 
@@ -171,16 +172,6 @@ Book mixedBook(int transactions) {
     book.categories[2].budget = Decimal::fromParts(25'000, 2);
     book.currency = QStringLiteral("EUR");
     return book;
-}
-
-void expectSameBook(const Book& a, const Book& b) {
-    EXPECT_EQ(a.version, b.version);
-    EXPECT_EQ(a.accounts, b.accounts);
-    EXPECT_EQ(a.transactions, b.transactions);
-    EXPECT_EQ(a.bills, b.bills);
-    EXPECT_EQ(a.royalties, b.royalties);
-    EXPECT_EQ(a.categories, b.categories);
-    EXPECT_EQ(a.currency, b.currency);
 }
 
 // The same document in other forms a reader must take: members in another
