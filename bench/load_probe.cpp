@@ -98,19 +98,25 @@ int floor(const char* path) {
     return 0;
 }
 
-// The time is the store's start-up alone (the load, the starter records,
-// the day's backup); the balances follow it.
-int store(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+// What a store needs around it, as the generated book's day sees it.
+struct StoreSurroundings {
     FixedClock clock{generatedBookNow(), QTimeZone("America/New_York")};
     ScopedClock scoped{clock};
     FakeOwnerCheck owner;
     FakeNotificationScheduler notifications;
     QTemporaryDir settingsDir;
     Settings settings{settingsDir.filePath(QStringLiteral("settings.ini"))};
+};
+
+// The time is the store's start-up alone (the load, the starter records,
+// the day's backup); the balances follow it.
+int store(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    StoreSurroundings around;
     QElapsedTimer timer;
     timer.start();
-    Store store(settings, owner, notifications, QString::fromLocal8Bit(argv[2]));
+    Store store(around.settings, around.owner, around.notifications,
+                QString::fromLocal8Bit(argv[2]));
     const qint64 loaded = timer.nsecsElapsed();
     Decimal total;
     for (const Account& account : store.book().accounts)
@@ -125,13 +131,9 @@ int store(int argc, char** argv) {
 // size and flushed, as `dd conv=fsync` does it. One line per pair.
 int save(int argc, char** argv, int runs) {
     QCoreApplication app(argc, argv);
-    FixedClock clock{generatedBookNow(), QTimeZone("America/New_York")};
-    ScopedClock scoped{clock};
-    FakeOwnerCheck owner;
-    FakeNotificationScheduler notifications;
-    QTemporaryDir settingsDir;
-    Settings settings{settingsDir.filePath(QStringLiteral("settings.ini"))};
-    Store store(settings, owner, notifications, QString::fromLocal8Bit(argv[2]));
+    StoreSurroundings around;
+    Store store(around.settings, around.owner, around.notifications,
+                QString::fromLocal8Bit(argv[2]));
     const QByteArray bytes = MoneyFile::encode(store.book()).value();
     const QByteArray floorPath = QFile::encodeName(store.dir() + QStringLiteral("/floor.json"));
     const Transaction same = store.book().transactions.value(store.book().transactions.size() / 2);
