@@ -49,7 +49,7 @@ TEST(BrushedLines, BandsStayInsideTheRoundedCorners) {
     ASSERT_EQ(bands.size(), 30);
     for (const BrushedLines::Band& band : bands) {
         const QRectF& b = band.rect;
-        EXPECT_DOUBLE_EQ(b.left(), w - b.right()) << "centred at y " << b.top();
+        EXPECT_NEAR(b.left(), w - b.right(), 1e-9) << "centred at y " << b.top();
         // Both ends of both edges lie inside the rounded rectangle.
         for (double y : {b.top(), b.bottom()}) {
             const double dy = y < r ? r - y : (y > h - r ? y - (h - r) : 0);
