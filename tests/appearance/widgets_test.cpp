@@ -166,14 +166,21 @@ TEST(ZoomHost, FollowsEveryWriteOfTheZoomDefault) {
     settings.remove(VQZoom::key);
 }
 
-TEST(ZoomHost, WeaveRedrawsAtTheNewScaleWhenTheZoomChanges) {
+TEST(ZoomHost, WeaveSymbolsAndBandsRedrawAtTheNewScaleWhenTheZoomChanges) {
     Settings& settings = testSettings();
     settings.setValue(VQZoom::key, 1.0);
     Scene s(R"(
         VQZoomHost {
             anchors.fill: parent
             minSize: Qt.size(300, 200)
-            Panel { look: Looks.named("carbon"); Item { implicitWidth: 100; implicitHeight: 60 } }
+            Row {
+                Panel { look: Looks.named("carbon"); Item { implicitWidth: 100; implicitHeight: 60 } }
+                Panel {
+                    objectName: "panel"
+                    look: Looks.named("studio")
+                    Icon { objectName: "icon"; name: "plus"; size: 20 }
+                }
+            }
         })",
             QSize(300, 200));
     ASSERT_TRUE(s.window) << s.error.toStdString();
@@ -192,6 +199,18 @@ TEST(ZoomHost, WeaveRedrawsAtTheNewScaleWhenTheZoomChanges) {
     settings.setValue(VQZoom::key, 1.15);
     s.window->grabWindow();
     EXPECT_NEAR(num(weave, "renderScale"), 1.15, 1e-9);
+
+    // Symbols are drawn again at the new scale; a plate of height h has one
+    // band every two points, however it is resized.
+    QQuickItem* icon = s.item("icon");
+    QQuickItem* lines = findItem(s.item("panel"), QStringLiteral("brushedLines"));
+    ASSERT_TRUE(icon && lines);
+    EXPECT_NEAR(num(icon, "renderScale"), 1.15, 1e-9);
+    const double h = s.item("panel")->height();
+    EXPECT_EQ(lines->property("bandCount").toInt(), int(std::ceil(h / 2)));
+    s.item("panel")->setHeight(h + 21);
+    s.window->grabWindow();
+    EXPECT_EQ(lines->property("bandCount").toInt(), int(std::ceil((h + 21) / 2)));
     settings.remove(VQZoom::key);
 }
 
@@ -218,37 +237,6 @@ TEST(SkinNodes, SymbolsAndBrushedLinesStayInsideAClip) {
     for (int y = 121; y < 200; ++y)
         for (int x = 0; x < 200; ++x)
             ASSERT_EQ(picture.pixel(x, y), black) << "drawn outside the clip at " << x << ", " << y;
-}
-
-TEST(ZoomHost, SymbolsRedrawAtTheNewScaleAndBandsFollowThePlate) {
-    Settings& settings = testSettings();
-    settings.setValue(VQZoom::key, 1.0);
-    Scene s(R"(
-        VQZoomHost {
-            anchors.fill: parent
-            minSize: Qt.size(300, 200)
-            Panel {
-                objectName: "panel"
-                look: Looks.named("studio")
-                Icon { objectName: "icon"; name: "plus"; size: 20 }
-            }
-        })",
-            QSize(300, 200));
-    ASSERT_TRUE(s.window) << s.error.toStdString();
-    QQuickItem* icon = s.item("icon");
-    QQuickItem* lines = s.item("brushedLines");
-    ASSERT_TRUE(icon && lines);
-    EXPECT_EQ(num(icon, "renderScale"), 1.0);
-    // A panel of height h has one band every two points.
-    const double h = s.item("panel")->height();
-    EXPECT_EQ(lines->property("bandCount").toInt(), int(std::ceil(h / 2)));
-    settings.setValue(VQZoom::key, 2.0);
-    s.window->grabWindow();
-    EXPECT_EQ(num(icon, "renderScale"), 2.0);
-    s.item("panel")->setHeight(h + 20);
-    s.window->grabWindow();
-    EXPECT_EQ(lines->property("bandCount").toInt(), int(std::ceil((h + 20) / 2)));
-    settings.remove(VQZoom::key);
 }
 
 TEST(ZoomCommands, ShortcutsAndLevelMenuWriteTheUserDefault) {
