@@ -246,6 +246,12 @@ double ScaledImageItem::sceneScale() const {
 }
 
 void ScaledImageItem::updatePolish() {
+    const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QPointF origin = mapToScene(QPointF(0, 0)) * dpr;
+    if (origin != m_deviceOrigin) {
+        m_deviceOrigin = origin;
+        update();
+    }
     const double s = sceneScale();
     if (!qFuzzyCompare(s, m_scale)) {
         m_scale = s;
@@ -280,7 +286,7 @@ QSGNode* ScaledImageItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     if (!node) {
         node = window()->createImageNode();
         node->setOwnsTexture(true);
-        node->setFiltering(QSGTexture::Linear);
+        node->setFiltering(filtering());
         m_dirty = true;
     }
     if (m_dirty) {
@@ -374,7 +380,15 @@ void SymbolImage::setBox(double box) {
 }
 
 QRectF SymbolImage::imageRect() const {
-    return QRectF((width() - m_box) / 2, (height() - m_box) / 2, m_box, m_box);
+    // The picture is whole pixels wide; it is shown pixel for pixel, centred
+    // as nearly as whole device pixels allow.
+    const double s = renderScale();
+    const double side = std::ceil(m_box * s) / s;
+    const auto snap = [s](double origin, double at) {
+        return (std::round(origin + at * s) - origin) / s;
+    };
+    return QRectF(snap(deviceOrigin().x(), (width() - side) / 2),
+                  snap(deviceOrigin().y(), (height() - side) / 2), side, side);
 }
 
 QImage SymbolImage::image(double scale) const {

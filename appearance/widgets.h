@@ -36,6 +36,7 @@
 #include <QObject>
 #include <QQuickItem>
 #include <QRectF>
+#include <QSGTexture>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -121,6 +122,11 @@ protected:
     virtual QImage image(double scale) const = 0;
     // Where the picture goes, in the item's coordinates.
     virtual QRectF imageRect() const { return boundingRect(); }
+    // How the picture is sampled: a picture drawn pixel for pixel at a
+    // whole-pixel place is sharpest taken as it is.
+    virtual QSGTexture::Filtering filtering() const { return QSGTexture::Linear; }
+    // The item's top-left corner in device pixels, as of the last polish.
+    QPointF deviceOrigin() const { return m_deviceOrigin; }
     // Asks for a new picture at the next frame.
     void redraw();
 
@@ -133,6 +139,7 @@ private:
     double sceneScale() const;
 
     double m_scale = 1;
+    QPointF m_deviceOrigin;
     bool m_dirty = true;
 };
 
@@ -198,6 +205,7 @@ Q_SIGNALS:
 protected:
     QImage image(double scale) const override;
     QRectF imageRect() const override;
+    QSGTexture::Filtering filtering() const override { return QSGTexture::Nearest; }
 
 private:
     QString m_name;
