@@ -13,6 +13,13 @@ SheetRow {
     id: row
     required property DayChoice choice
 
+    // A pick rebuilds the cells, and with them the cell that asked: the
+    // grid is closed from here, whose scope outlives the cells.
+    function pickCell(index) {
+        if (row.choice.pick(index))
+            grid.close()
+    }
+
     T.AbstractButton {
         id: face
         width: 260
@@ -192,7 +199,7 @@ SheetRow {
                             opacity: modelData.enabled ? (modelData.inMonth ? 1 : 0.4) : 0.15
                             Accessible.role: Accessible.Button
                             Accessible.name: modelData.label
-                            Accessible.onPressAction: if (row.choice.pick(index)) grid.close()
+                            Accessible.onPressAction: row.pickCell(index)
 
                             Rectangle {
                                 anchors.fill: parent
@@ -221,10 +228,7 @@ SheetRow {
                             }
                             TapHandler {
                                 enabled: cell.modelData.enabled
-                                onTapped: {
-                                    if (row.choice.pick(cell.index))
-                                        grid.close()
-                                }
+                                onTapped: row.pickCell(cell.index)
                             }
                         }
                     }

@@ -9,11 +9,28 @@ SheetRow {
     property int currentIndex: -1
     signal activated(int index)
 
+    // A view model's list is read anew on every change of the sheet (each
+    // key typed in another field); the menu is rebuilt only when its
+    // titles really change.
+    property var titles: []
+    function takeModel() {
+        const list = []
+        if (row.model)
+            for (let i = 0; i < row.model.length; ++i)
+                list.push(String(row.model[i]))
+        if (list.length !== row.titles.length || list.some((t, i) => t !== row.titles[i]))
+            row.titles = list
+    }
+    onModelChanged: takeModel()
+    Component.onCompleted: takeModel()
+
     VQPicker {
         width: 260
-        model: row.model
+        model: row.titles
         currentIndex: row.currentIndex
         Accessible.description: row.label
-        onActivated: index => row.activated(index)
+        // After the menu has finished with the entry: a pick may change the
+        // titles, and so rebuild the entries of the menu.
+        onActivated: index => Qt.callLater(row.activated, index)
     }
 }

@@ -19,6 +19,11 @@ DayChoice::DayChoice(QObject* parent) : QObject(parent), m_locale(dateLocaleId()
 }
 
 void DayChoice::setInstant(const QDateTime& instant) {
+    m_time = Cal::local(instant).time();
+    choose(instant);
+}
+
+void DayChoice::choose(const QDateTime& instant) {
     const bool same = instant == m_instant;
     m_instant = instant;
     if (!same) Q_EMIT changed();
@@ -115,7 +120,8 @@ bool DayChoice::pickCursor() {
 bool DayChoice::pickDay(const QDate& day) {
     if (!day.isValid() || day < firstDay() || day > lastDay()) return false;
     // The day changes, the wall-clock time stays (moved past a gap of a
-    // daylight-saving change, should the day have one at that hour).
-    setInstant(Cal::at(day, Cal::local(m_instant).time()));
+    // daylight-saving change, should the day have one at that hour; the
+    // next pick starts again from the time as it was given).
+    choose(Cal::at(day, m_time));
     return true;
 }

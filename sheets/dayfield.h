@@ -74,11 +74,14 @@ Q_SIGNALS:
 
 private:
     bool pickDay(const QDate& day);
+    void choose(const QDateTime& instant);
     void setCursor(const QDate& day);
     QDate gridStart() const;
     static QDate clamp(const QDate& day);
 
     QDateTime m_instant;
+    // The wall-clock time of the instant as set, which picks keep.
+    QTime m_time;
     QDate m_cursor;
     QLocale m_locale;
     mutable QVariantList m_cells;

@@ -5,6 +5,8 @@
 #include "accounteditor.h"
 #include "txeditor.h"
 
+#include <algorithm>
+
 using namespace sheetstest;
 
 namespace {
@@ -48,7 +50,8 @@ TEST_P(Amounts, TxEditorReadsTheMagnitudeAndTakesTheSignFromTheType) {
         SCOPED_TRACE(income ? "money in" : "money out");
         TxEditorModel editor;
         editor.open(store.get(), TLSheet::newTx(income));
-        editor.setPayee(QStringLiteral("Corner shop"));
+        const QString payee = income ? QStringLiteral("Employer") : QStringLiteral("Corner shop");
+        editor.setPayee(payee);
         editor.setAmount(QString::fromUtf8(c.text));
         EXPECT_EQ(editor.canSave(), c.tx != nullptr);
         const qsizetype before = store->book().transactions.size();
@@ -58,8 +61,11 @@ TEST_P(Amounts, TxEditorReadsTheMagnitudeAndTakesTheSignFromTheType) {
             continue;
         }
         ASSERT_EQ(store->book().transactions.size(), before + 1);
-        const Transaction& t = store->book().transactions[0];
-        EXPECT_EQ(t.amount, income ? dec(c.tx) : -dec(c.tx));
+        const auto& all = store->book().transactions;
+        const auto t = std::find_if(all.begin(), all.end(),
+                                    [&](const Transaction& x) { return x.payee == payee; });
+        ASSERT_NE(t, all.end());
+        EXPECT_EQ(t->amount, income ? dec(c.tx) : -dec(c.tx));
     }
 }
 

@@ -84,10 +84,11 @@ TEST_F(Fields, PickingADayKeepsTheTimeOfDayAcrossAClockChange) {
     DayChoice day;
     day.setInstant(at(2026, 3, 5, 2, 30, 5));
     QSignalSpy changed(&day, &DayChoice::changed);
-    // 8 March 2026 has no 2:30 in New York: the first time after the gap.
+    // 8 March 2026 has no 2:30 in New York: the first time after the gap,
+    // and the next day has its 2:30 again.
     day.moveCursor(3);
     EXPECT_TRUE(day.pickCursor());
-    EXPECT_EQ(day.instant(), at(2026, 3, 8, 3, 30, 5));
+    EXPECT_EQ(day.instant(), at(2026, 3, 8, 3, 0, 0));
     day.moveCursor(1);
     EXPECT_TRUE(day.pickCursor());
     EXPECT_EQ(day.instant(), at(2026, 3, 9, 2, 30, 5));

@@ -12,6 +12,7 @@
 #include "tests/support/fakes.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -22,6 +23,10 @@
 
 inline void PrintTo(const QString& text, std::ostream* out) {
     *out << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QDateTime& instant, std::ostream* out) {
+    *out << instant.toString(Qt::ISODateWithMs).toStdString();
 }
 
 namespace sheetstest {

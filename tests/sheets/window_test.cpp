@@ -46,6 +46,13 @@ protected:
         QQuickItem* picker = control(shell, row);
         return picker ? picker->property("currentText").toString() : QStringLiteral("<missing>");
     }
+    // Whether the pop-up of a row's control (the picker's menu, the day
+    // grid) is open.
+    static bool popupOpen(const ShellHarness& shell, const char* row, const char* popup) {
+        QQuickItem* item = control(shell, row);
+        QObject* p = item ? item->findChild<QObject*>(QString::fromLatin1(popup)) : nullptr;
+        return p && p->property("visible").toBool();
+    }
     static bool saveEnabled(const ShellHarness& shell) {
         QQuickItem* save = shell.find("saveButton");
         return save && save->isEnabled();
@@ -205,14 +212,15 @@ TEST_F(SheetsWindow, APickersMenuTakesEscapeBeforeTheSheet) {
     ShellHarness shell({});
     shell.click(shell.find("moneyOutKey"));
     shell.click(control(shell, "categoryField"));
-    ASSERT_TRUE(shell.find("pickerMenu"));
+    ASSERT_TRUE(popupOpen(shell, "categoryField", "pickerMenu"));
     shell.click(shell.findText("Dining out"));
     EXPECT_EQ(pickerText(shell, "categoryField"), "Dining out");
+    EXPECT_FALSE(popupOpen(shell, "categoryField", "pickerMenu"));
 
     shell.click(control(shell, "accountField"));
-    ASSERT_TRUE(shell.find("pickerMenu"));
+    ASSERT_TRUE(popupOpen(shell, "accountField", "pickerMenu"));
     shell.key(Qt::Key_Escape);
-    EXPECT_FALSE(shell.find("pickerMenu"));
+    EXPECT_FALSE(popupOpen(shell, "accountField", "pickerMenu"));
     EXPECT_TRUE(nav(shell)->sheetOpen());
     shell.key(Qt::Key_Escape);
     EXPECT_FALSE(nav(shell)->sheetOpen());
@@ -223,20 +231,20 @@ TEST_F(SheetsWindow, TheDayGridPicksADayAndKeepsTheTime) {
     shell.click(shell.find("moneyOutKey"));
     EXPECT_EQ(text(control(shell, "dateField")), "Mar 11, 2026");
     shell.click(control(shell, "dateField"));
-    ASSERT_TRUE(shell.find("dayGrid"));
+    ASSERT_TRUE(popupOpen(shell, "dateField", "dayGrid"));
     EXPECT_EQ(text(shell.find("monthTitle")), "March 2026");
     shell.click(shell.find("day_0"));
-    EXPECT_FALSE(shell.find("dayGrid"));
+    EXPECT_FALSE(popupOpen(shell, "dateField", "dayGrid"));
     EXPECT_EQ(text(control(shell, "dateField")), "Mar 1, 2026");
 
     // From the keyboard: a day back, a month on, and Return.
     shell.key(Qt::Key_Space);
-    ASSERT_TRUE(shell.find("dayGrid"));
+    ASSERT_TRUE(popupOpen(shell, "dateField", "dayGrid"));
     shell.key(Qt::Key_Left);
     shell.key(Qt::Key_PageDown);
     EXPECT_EQ(text(shell.find("monthTitle")), "March 2026");
     shell.key(Qt::Key_Return);
-    EXPECT_FALSE(shell.find("dayGrid"));
+    EXPECT_FALSE(popupOpen(shell, "dateField", "dayGrid"));
     EXPECT_TRUE(nav(shell)->sheetOpen());
     EXPECT_EQ(text(control(shell, "dateField")), "Mar 28, 2026");
 
@@ -245,7 +253,7 @@ TEST_F(SheetsWindow, TheDayGridPicksADayAndKeepsTheTime) {
     shell.click(shell.find("laterMonth"));
     EXPECT_EQ(text(shell.find("monthTitle")), "April 2026");
     shell.key(Qt::Key_Escape);
-    EXPECT_FALSE(shell.find("dayGrid"));
+    EXPECT_FALSE(popupOpen(shell, "dateField", "dayGrid"));
     EXPECT_TRUE(nav(shell)->sheetOpen());
 
     shell.click(control(shell, "amountField"));
