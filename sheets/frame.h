@@ -20,15 +20,18 @@
 //       One row of the form: the caption on the left, the control on the
 //       right; a row that is not visible takes no room.
 //   SheetNote { text }    a callout line of the form
-//   SheetTextField { label; text; onEdited(text); onSubmitted() }
-//       a caption and a one-line text field; onSubmitted (Return in the
-//       field) makes the field keep Return from the frame
+//   SheetTextField { label; text; takesReturn; onEdited(text);
+//                    onSubmitted() }
+//       a caption and a one-line text field; with takesReturn, Return in
+//       the field emits submitted() and never reaches the frame
 //   MoneyField { label; text; onEdited(text) }
 //       the text field of an amount: prompt "0.00", read-out font, any text
 //   AccountPicker { label; choice: AccountChoice }
 //   DayField { label; choice: DayChoice }
 //       a day with a month grid in a pop-up; the time of day stays
 //   SheetPicker { label; model: [titles]; currentIndex; onActivated(i) }
+//       activated comes after the menu has closed; the menu is rebuilt
+//       only when the titles change
 //   SheetSegmented, SheetToggle: the same for a segmented picker and a
 //       switch (checked; onToggled(checked))
 //
