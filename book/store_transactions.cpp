@@ -58,14 +58,15 @@ void Store::add(Transaction transaction) {
     assigned();
 }
 
-void Store::update(Transaction transaction) {
+bool Store::update(Transaction transaction) {
     for (Transaction& t : m_book.transactions) {
         if (t.id == transaction.id) {
             t = std::move(transaction);
             assigned();
-            return;
+            return true;
         }
     }
+    return false;
 }
 
 void Store::deleteTransaction(Transaction transaction) {

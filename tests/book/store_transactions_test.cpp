@@ -104,7 +104,7 @@ TEST_F(StoreTransactions, UpdateKeepsThePlaceUntilTheNextSort) {
     Transaction moved = store->book().transactions[3]; // "Apr 20"
     moved.date = local(2026, 5, 9);
     moved.payee = "Moved";
-    store->update(moved);
+    EXPECT_TRUE(store->update(moved));
     EXPECT_EQ(fileAtEachChange.size(), 1);
     EXPECT_EQ(payees(), QStringList({"May 5 a", "May 5 b", "May 3", "Moved"}));
     EXPECT_EQ(filePayees(), payees());
@@ -116,7 +116,7 @@ TEST_F(StoreTransactions, UpdateKeepsThePlaceUntilTheNextSort) {
 TEST_F(StoreTransactions, UpdateOfAnUnknownIdChangesAndWritesNothing) {
     const QByteArray bytes = readFile(moneyFile());
     const ino_t inode = inodeOf(moneyFile());
-    store->update(make("Stranger", local(2026, 5, 1)));
+    EXPECT_FALSE(store->update(make("Stranger", local(2026, 5, 1))));
     EXPECT_TRUE(fileAtEachChange.isEmpty());
     EXPECT_EQ(readFile(moneyFile()), bytes);
     EXPECT_EQ(inodeOf(moneyFile()), inode);
