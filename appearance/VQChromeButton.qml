@@ -4,11 +4,13 @@ import QtQuick.Templates as T
 import Tillora.Appearance
 
 // The kit's capsule button: grey, or filled with the kit's accent when
-// `prominent`; smaller when `compact`. Set `text` and handle clicked().
+// `prominent`; smaller when `compact`; its caption red when `destructive`;
+// dimmed while disabled. Set `text` and handle clicked().
 T.Button {
     id: root
     property bool prominent: false
     property bool compact: false
+    property bool destructive: false
     readonly property var kit: VQUI.theme
 
     leftPadding: compact ? 12 : 16
@@ -17,13 +19,13 @@ T.Button {
     bottomPadding: compact ? 5 : 8
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
-    opacity: pressed ? 0.75 : 1
+    opacity: !enabled ? 0.45 : (pressed ? 0.75 : 1)
     font: VQUI.vqFont(compact ? 11 : 12.5, EFonts.Bold)
 
     contentItem: Text {
         text: root.text
         font: root.font
-        color: root.prominent ? "white" : root.kit.text
+        color: root.prominent ? "white" : (root.destructive ? Looks.current.red : root.kit.text)
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
     }

@@ -20,7 +20,7 @@
 //                          vqMono(size)
 // VQHelpWindow             singleton VQHelpWindow: show(page)
 //                          VQCaption { text }, VQChromeButton { prominent;
-//                          compact; text }, VQPanel { radius; padding;
+//                          compact; destructive; text }, VQPanel { radius; padding;
 //                          <child> }, VLQRoot { <children> }
 // VLQAbout                 singleton VLQAbout: show(), and the texts it shows
 //

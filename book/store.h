@@ -197,8 +197,10 @@ public:
     // Appends, then sorts newest first (two assignments).
     void add(Transaction transaction);
     // Replaces the first transaction with the same id where it stands (one
-    // assignment); nothing when no id matches.
-    void update(Transaction transaction);
+    // assignment); nothing when no id matches. Whether one matched: an
+    // editor that saves a transaction deleted meanwhile must not report it
+    // saved.
+    bool update(Transaction transaction);
     // Removes every transaction with its id and, for a transfer leg, every
     // one with its transferPairID (one assignment, also when nothing matched).
     void deleteTransaction(Transaction transaction);

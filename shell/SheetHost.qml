@@ -1,4 +1,5 @@
 import QtQuick
+import Tillora.Sheets
 import Tillora.Shell
 
 // What a sheet shows: the one view that its case builds, handed the store
@@ -13,6 +14,9 @@ Loader {
     sourceComponent: {
         switch (Sheets.viewName(sheet)) {
         case "TLHelpView": return helpView
+        case "TxEditor": return txEditor
+        case "TransferEditor": return transferEditor
+        case "AccountEditor": return accountEditor
         default: return placeholder
         }
     }
@@ -23,9 +27,35 @@ Loader {
             done: host.done
         }
     }
+    Component {
+        id: txEditor
+        TxEditor {
+            focus: true
+            store: host.store
+            sheet: host.sheet
+            done: host.done
+        }
+    }
+    Component {
+        id: transferEditor
+        TransferEditor {
+            focus: true
+            store: host.store
+            done: host.done
+        }
+    }
+    Component {
+        id: accountEditor
+        AccountEditor {
+            focus: true
+            store: host.store
+            sheet: host.sheet
+            done: host.done
+        }
+    }
 
-    // Until the editors and the import sheet are built, each case shows its
-    // name and a way out.
+    // Until the bill, royalty and import sheets are built, each of those
+    // cases shows its name and a way out.
     Component {
         id: placeholder
         SheetPlaceholder {

@@ -2,6 +2,7 @@
 
 #include "helpwindow.h"
 #include "screens.h"
+#include "sheetsmodule.h"
 
 #include "appearance/appearance.h"
 
@@ -16,6 +17,7 @@ void prepare(QQmlEngine& engine) {
     void (*volatile keep)() = &qml_register_types_Tillora_Shell;
     (void)keep;
     ScreensModule::prepare(engine);
+    SheetsModule::prepare(engine);
     Appearance::addImportPath(engine);
     TLHelpWindow::setEngine(&engine);
 }

@@ -5,8 +5,8 @@ class QQmlEngine;
 // Start-up of the shell's QML module, for the application and the tests.
 namespace Shell {
 // Makes `import Tillora.Shell` (and the modules it uses: the screens, the
-// navigation types, the desktop's dialogs and the appearance kit) resolvable
-// in this engine and lets the help window be built by it. Before the engine
-// loads anything.
+// sheets, the navigation types, the desktop's dialogs and the appearance
+// kit) resolvable in this engine and lets the help window be built by it.
+// Before the engine loads anything.
 void prepare(QQmlEngine& engine);
 } // namespace Shell

@@ -11,6 +11,7 @@ void RootState::setScreen(Screen::Value screen) {
 }
 
 void RootState::open(const TLSheet& sheet) {
+    if (const auto tx = sheet.transaction(); tx && tx->kind == TxKind::transfer) return;
     const bool same = m_sheet && m_sheet->id() == sheet.id();
     m_sheet = sheet;
     if (!same) Q_EMIT sheetChanged();

@@ -37,7 +37,10 @@ public:
     QString sheetId() const { return m_sheet ? m_sheet->id() : QString(); }
     const std::optional<TLSheet>& currentSheet() const { return m_sheet; }
 
-    // Shows the sheet; one with another id replaces the open one.
+    // Shows the sheet; one with another id replaces the open one. A
+    // transfer leg never reaches the transaction editor (its kind rule
+    // would make one leg a deposit or an expense and unbalance the pair):
+    // editTx on one changes nothing.
     Q_INVOKABLE void open(const TLSheet& sheet);
     // Closes the open sheet, if any.
     Q_INVOKABLE void done();

@@ -104,7 +104,7 @@ TEST_F(StoreTransactions, UpdateKeepsThePlaceUntilTheNextSort) {
     Transaction moved = store->book().transactions[3]; // "Apr 20"
     moved.date = local(2026, 5, 9);
     moved.payee = "Moved";
-    store->update(moved);
+    EXPECT_TRUE(store->update(moved));
     EXPECT_EQ(fileAtEachChange.size(), 1);
     EXPECT_EQ(payees(), QStringList({"May 5 a", "May 5 b", "May 3", "Moved"}));
     EXPECT_EQ(filePayees(), payees());
@@ -116,7 +116,7 @@ TEST_F(StoreTransactions, UpdateKeepsThePlaceUntilTheNextSort) {
 TEST_F(StoreTransactions, UpdateOfAnUnknownIdChangesAndWritesNothing) {
     const QByteArray bytes = readFile(moneyFile());
     const ino_t inode = inodeOf(moneyFile());
-    store->update(make("Stranger", local(2026, 5, 1)));
+    EXPECT_FALSE(store->update(make("Stranger", local(2026, 5, 1))));
     EXPECT_TRUE(fileAtEachChange.isEmpty());
     EXPECT_EQ(readFile(moneyFile()), bytes);
     EXPECT_EQ(inodeOf(moneyFile()), inode);
@@ -257,6 +257,19 @@ TEST(SortOrder, EqualKeysKeepTheirOrderInLongLists) {
     SortOrder::newestFirst(newest);
     EXPECT_EQ(newest, expected(
                           txs, [](const Transaction& t) { return t.date; }, true, all));
+    // A list in order with records appended (what add, transfer and import
+    // sort): the appended ones go after the ones of the same date already
+    // there, among themselves in the order they came.
+    for (const int extra : {1, 2, 7}) {
+        QList<Transaction> appended = newest;
+        for (int i = 0; i < extra; ++i)
+            appended.append(Transaction{.date = days[(i * 5) % 3].addSecs(i == 3 ? 60 : 0),
+                                        .payee = QStringLiteral("new %1").arg(i)});
+        QList<Transaction> sorted = appended;
+        SortOrder::newestFirst(sorted);
+        EXPECT_EQ(sorted, expected(
+                              appended, [](const Transaction& t) { return t.date; }, true, all));
+    }
     EXPECT_EQ(SortOrder::oldestFirst(txs),
               expected(
                   txs, [](const Transaction& t) { return t.date; }, false, all));

@@ -124,6 +124,23 @@ TEST(RootState, OpensReplacesAndClosesSheets) {
     EXPECT_EQ(changes, 3);
 }
 
+TEST(RootState, NeverOpensTheTransactionEditorOnATransferLeg) {
+    RootState root;
+    Transaction leg = txOf("-40");
+    leg.kind = TxKind::transfer;
+    root.open(TLSheet::editTx(leg));
+    EXPECT_FALSE(root.sheetOpen());
+
+    // Nor does it replace a sheet that is open.
+    root.open(TLSheet::newTx(false));
+    root.open(TLSheet::editTx(leg));
+    EXPECT_EQ(root.sheetId(), "txfalse");
+
+    leg.kind = TxKind::expense;
+    root.open(TLSheet::editTx(leg));
+    EXPECT_EQ(root.sheetId(), "e" + recordText);
+}
+
 TEST(RootState, FirstRunOpensHelpOnceAndRecordsItFirst) {
     QTemporaryDir dir;
     Settings settings(dir.filePath("defaults.ini"));

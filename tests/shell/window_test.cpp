@@ -64,7 +64,7 @@ TEST_F(WindowTest, HeaderAndSidebarKeysOpenTheirSheetAndEscapeEmptiesIt) {
         EXPECT_FALSE(sheetOpen(shell));
         EXPECT_FALSE(shell.find("sheet"));
     }
-    // The stand-in editor's Cancel closes it the same way.
+    // The editor's Cancel closes it the same way.
     shell.click(shell.find("moneyOutKey"));
     EXPECT_EQ(text(shell.find("sheetName")), "MONEY OUT");
     shell.click(shell.find("cancelButton"));

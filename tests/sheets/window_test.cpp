@@ -1,0 +1,326 @@
+// The sheets in the real main window, driven as the user would: the
+// header's keys, typing, Return and Escape, the pickers and the day grid.
+#include "rootstate.h"
+#include "shell/shell_harness.h"
+
+#include "platform/clock.h"
+
+#include <QFile>
+#include <QTest>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+Decimal d(const char* text) {
+    return *Decimal::parse(QString::fromLatin1(text));
+}
+
+// Wednesday 11 March 2026, 10:00:05 in New York.
+QDateTime pinnedNow() {
+    return QDateTime(QDate(2026, 3, 11), QTime(14, 0, 5), Qt::UTC);
+}
+
+class SheetsWindow : public ::testing::Test {
+protected:
+    FixedClock clock{pinnedNow(), QTimeZone("America/New_York")};
+    ScopedClock pin{clock};
+
+    static RootState* nav(const ShellHarness& shell) {
+        return qobject_cast<RootState*>(shell.nav());
+    }
+    static QString text(QQuickItem* item) {
+        return item ? item->property("text").toString() : QStringLiteral("<missing>");
+    }
+    // The control of a row of the open sheet.
+    static QQuickItem* control(const ShellHarness& shell, const char* row) {
+        QQuickItem* item = shell.find(QString::fromLatin1(row));
+        return item ? item->property("control").value<QQuickItem*>() : nullptr;
+    }
+    static int pickerIndex(const ShellHarness& shell, const char* row) {
+        QQuickItem* picker = control(shell, row);
+        return picker ? picker->property("currentIndex").toInt() : -2;
+    }
+    static QString pickerText(const ShellHarness& shell, const char* row) {
+        QQuickItem* picker = control(shell, row);
+        return picker ? picker->property("currentText").toString() : QStringLiteral("<missing>");
+    }
+    // Whether the pop-up of a row's control (the picker's menu, the day
+    // grid) is open.
+    static bool popupOpen(const ShellHarness& shell, const char* row, const char* popup) {
+        QQuickItem* item = control(shell, row);
+        QObject* p = item ? item->findChild<QObject*>(QString::fromLatin1(popup)) : nullptr;
+        return p && p->property("visible").toBool();
+    }
+    static bool saveEnabled(const ShellHarness& shell) {
+        QQuickItem* save = shell.find("saveButton");
+        return save && save->isEnabled();
+    }
+    static QByteArray moneyFile(const ShellHarness& shell) {
+        QFile f(shell.store->dir() + QStringLiteral("/tillora.json"));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+};
+
+void addExpense(Store& store, const char* payee, int account = 0) {
+    store.add(Transaction{.date = Cal::addDays(pinnedNow(), -2),
+                          .accountID = store.book().accounts[account].id,
+                          .amount = d("-12.50"),
+                          .payee = QString::fromLatin1(payee),
+                          .category = "Groceries"});
+}
+
+} // namespace
+
+TEST_F(SheetsWindow, MoneyOutTypedAndSavedFromTheKeyboard) {
+    ShellHarness shell({});
+    shell.click(shell.find("moneyOutKey"));
+    ASSERT_EQ(text(shell.find("sheetName")), "MONEY OUT");
+    EXPECT_FALSE(shell.find("extraButton"));
+    // The amount has the keyboard.
+    EXPECT_TRUE(control(shell, "amountField")->hasActiveFocus());
+    shell.type("45.50");
+
+    // Return in the payee guesses the category and saves nothing.
+    shell.click(control(shell, "payeeField"));
+    shell.type("Safeway");
+    shell.key(Qt::Key_Return);
+    EXPECT_TRUE(nav(shell)->sheetOpen());
+    EXPECT_TRUE(shell.store->book().transactions.isEmpty());
+    EXPECT_EQ(pickerText(shell, "categoryField"), "Groceries");
+
+    // Return anywhere else saves, now that it can.
+    shell.click(control(shell, "noteField"));
+    shell.type("weekly");
+    shell.key(Qt::Key_Return);
+    EXPECT_FALSE(nav(shell)->sheetOpen());
+    ASSERT_EQ(shell.store->book().transactions.size(), 1);
+    const Transaction& t = shell.store->book().transactions[0];
+    EXPECT_EQ(t.amount, d("-45.50"));
+    EXPECT_EQ(t.payee, "Safeway");
+    EXPECT_EQ(t.category, "Groceries");
+    EXPECT_EQ(t.note, "weekly");
+    EXPECT_EQ(t.accountID, shell.store->book().accounts[0].id);
+    EXPECT_EQ(t.date, pinnedNow());
+    EXPECT_EQ(shell.store->status(), QStringLiteral("Spent $45.50 \u00B7 Safeway."));
+}
+
+TEST_F(SheetsWindow, ReturnWaitsForASaveableSheetAndEscapeChangesNothing) {
+    ShellHarness shell({});
+    const QByteArray before = moneyFile(shell);
+    shell.click(shell.find("moneyInKey"));
+    EXPECT_FALSE(saveEnabled(shell));
+    shell.key(Qt::Key_Return);
+    EXPECT_TRUE(nav(shell)->sheetOpen());
+    shell.type("10");
+    shell.key(Qt::Key_Return); // still no payee
+    EXPECT_TRUE(nav(shell)->sheetOpen());
+    EXPECT_FALSE(saveEnabled(shell));
+
+    // The Type switches the titles; the typed amount stays.
+    shell.click(shell.find("segment_1"));
+    EXPECT_EQ(text(shell.find("sheetName")), "MONEY OUT");
+    EXPECT_EQ(shell.find("payeeField")->property("label").toString(), "To (who you paid)");
+    EXPECT_EQ(text(control(shell, "amountField")), "10");
+
+    shell.click(control(shell, "payeeField"));
+    shell.type("x");
+    EXPECT_TRUE(saveEnabled(shell));
+    shell.key(Qt::Key_Escape);
+    EXPECT_FALSE(nav(shell)->sheetOpen());
+    EXPECT_TRUE(shell.store->book().transactions.isEmpty());
+    EXPECT_EQ(shell.store->status(), "");
+    EXPECT_EQ(moneyFile(shell), before);
+}
+
+TEST_F(SheetsWindow, ADoublePressOfSaveSavesOnce) {
+    ShellHarness shell({});
+    shell.click(shell.find("moneyInKey"));
+    shell.type("7");
+    shell.click(control(shell, "payeeField"));
+    shell.type("Gig");
+    QQuickItem* save = shell.find("saveButton");
+    ASSERT_TRUE(save);
+    const QPointF centre = save->mapToScene(QPointF(save->width() / 2, save->height() / 2));
+    QTest::mouseDClick(shell.window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
+    shell.settle();
+    EXPECT_FALSE(nav(shell)->sheetOpen());
+    EXPECT_EQ(shell.store->book().transactions.size(), 1);
+}
+
+TEST_F(SheetsWindow, ATransferWithOneOpenAccountHasNoDestination) {
+    ShellHarness::Options o;
+    o.seed = [](Store& store) {
+        Account savings = store.book().accounts[1];
+        savings.archived = true;
+        store.saveAccount(savings);
+    };
+    ShellHarness shell(o);
+    shell.click(shell.find("transferKey"));
+    ASSERT_EQ(text(shell.find("sheetName")), "MOVE MONEY BETWEEN ACCOUNTS");
+    EXPECT_EQ(text(shell.find("saveButton")), "Transfer");
+    EXPECT_EQ(text(shell.find("transferNote")),
+              "Transfers don't count as income or spending \u2014 they just move money from one "
+              "account to the other.");
+    EXPECT_EQ(pickerText(shell, "fromField"), "Main checking");
+    EXPECT_EQ(pickerIndex(shell, "toField"), -1);
+    EXPECT_EQ(pickerText(shell, "toField"), "");
+    shell.type("40");
+    EXPECT_FALSE(saveEnabled(shell));
+    shell.key(Qt::Key_Return);
+    EXPECT_TRUE(nav(shell)->sheetOpen());
+    EXPECT_TRUE(shell.store->book().transactions.isEmpty());
+}
+
+TEST_F(SheetsWindow, ATransferMovesMoneyWithReturn) {
+    ShellHarness shell({});
+    shell.click(shell.find("transferKey"));
+    EXPECT_EQ(pickerText(shell, "toField"), "Savings");
+    shell.type("40");
+    shell.key(Qt::Key_Return);
+    EXPECT_FALSE(nav(shell)->sheetOpen());
+    EXPECT_EQ(shell.store->book().transactions.size(), 2);
+    EXPECT_EQ(shell.store->status(), "Moved $40.00.");
+}
+
+TEST_F(SheetsWindow, AClosedAccountIsKeptWhenThePickerIsLeftAlone) {
+    ShellHarness::Options o;
+    o.seed = [](Store& store) {
+        addExpense(store, "Old card");
+        Account checking = store.book().accounts[0];
+        checking.archived = true;
+        store.saveAccount(checking);
+    };
+    ShellHarness shell(o);
+    const Transaction t = shell.store->book().transactions[0];
+    nav(shell)->open(TLSheet::editTx(t));
+    shell.settle();
+    ASSERT_EQ(text(shell.find("sheetName")), "CHANGE TRANSACTION");
+    EXPECT_EQ(text(shell.find("extraButton")), "Delete");
+    EXPECT_EQ(pickerIndex(shell, "accountField"), -1);
+    EXPECT_EQ(text(control(shell, "amountField")), "12.5");
+    shell.type("0");
+    shell.key(Qt::Key_Return);
+    EXPECT_FALSE(nav(shell)->sheetOpen());
+    ASSERT_EQ(shell.store->book().transactions.size(), 1);
+    EXPECT_EQ(shell.store->book().transactions[0].accountID, t.accountID);
+    EXPECT_EQ(shell.store->book().transactions[0].amount, d("-12.50"));
+}
+
+TEST_F(SheetsWindow, APickersMenuTakesEscapeBeforeTheSheet) {
+    ShellHarness shell({});
+    shell.click(shell.find("moneyOutKey"));
+    shell.click(control(shell, "categoryField"));
+    ASSERT_TRUE(popupOpen(shell, "categoryField", "pickerMenu"));
+    shell.click(shell.findText("Dining out"));
+    EXPECT_EQ(pickerText(shell, "categoryField"), "Dining out");
+    EXPECT_FALSE(popupOpen(shell, "categoryField", "pickerMenu"));
+
+    shell.click(control(shell, "accountField"));
+    ASSERT_TRUE(popupOpen(shell, "accountField", "pickerMenu"));
+    shell.key(Qt::Key_Escape);
+    EXPECT_FALSE(popupOpen(shell, "accountField", "pickerMenu"));
+    EXPECT_TRUE(nav(shell)->sheetOpen());
+    shell.key(Qt::Key_Escape);
+    EXPECT_FALSE(nav(shell)->sheetOpen());
+}
+
+TEST_F(SheetsWindow, APickThatChangesTheRowsClosesTheMenuAndHolds) {
+    ShellHarness shell({});
+    shell.click(shell.find("moneyInKey"));
+    // Money out keeps "Other income" as the extra last row; picking another
+    // category takes that row away while the menu is still answering.
+    shell.click(shell.find("segment_1"));
+    EXPECT_EQ(pickerText(shell, "categoryField"), "Other income");
+    shell.click(control(shell, "categoryField"));
+    ASSERT_TRUE(popupOpen(shell, "categoryField", "pickerMenu"));
+    shell.click(shell.findText("Groceries"));
+    EXPECT_FALSE(popupOpen(shell, "categoryField", "pickerMenu"));
+    EXPECT_EQ(pickerText(shell, "categoryField"), "Groceries");
+    QQuickItem* picker = control(shell, "categoryField");
+    EXPECT_FALSE(picker->property("model").toStringList().contains("Other income"));
+
+    shell.click(picker);
+    ASSERT_TRUE(popupOpen(shell, "categoryField", "pickerMenu"));
+    shell.key(Qt::Key_Escape);
+    EXPECT_TRUE(nav(shell)->sheetOpen());
+    EXPECT_EQ(pickerText(shell, "categoryField"), "Groceries");
+}
+
+TEST_F(SheetsWindow, TheDayGridPicksADayAndKeepsTheTime) {
+    ShellHarness shell({});
+    shell.click(shell.find("moneyOutKey"));
+    EXPECT_EQ(text(control(shell, "dateField")), "Mar 11, 2026");
+    shell.click(control(shell, "dateField"));
+    ASSERT_TRUE(popupOpen(shell, "dateField", "dayGrid"));
+    EXPECT_EQ(text(shell.find("monthTitle")), "March 2026");
+    shell.click(shell.find("day_0"));
+    EXPECT_FALSE(popupOpen(shell, "dateField", "dayGrid"));
+    EXPECT_EQ(text(control(shell, "dateField")), "Mar 1, 2026");
+
+    // From the keyboard: a day back, a month on, and Return.
+    shell.key(Qt::Key_Space);
+    ASSERT_TRUE(popupOpen(shell, "dateField", "dayGrid"));
+    shell.key(Qt::Key_Left);
+    shell.key(Qt::Key_PageDown);
+    EXPECT_EQ(text(shell.find("monthTitle")), "March 2026");
+    shell.key(Qt::Key_Return);
+    EXPECT_FALSE(popupOpen(shell, "dateField", "dayGrid"));
+    EXPECT_TRUE(nav(shell)->sheetOpen());
+    EXPECT_EQ(text(control(shell, "dateField")), "Mar 28, 2026");
+
+    // Escape closes the grid alone.
+    shell.click(control(shell, "dateField"));
+    shell.click(shell.find("laterMonth"));
+    EXPECT_EQ(text(shell.find("monthTitle")), "April 2026");
+    shell.key(Qt::Key_Escape);
+    EXPECT_FALSE(popupOpen(shell, "dateField", "dayGrid"));
+    EXPECT_TRUE(nav(shell)->sheetOpen());
+
+    shell.click(control(shell, "amountField"));
+    shell.type("3");
+    shell.click(control(shell, "payeeField"));
+    shell.type("Cafe");
+    shell.click(shell.find("saveButton"));
+    ASSERT_EQ(shell.store->book().transactions.size(), 1);
+    EXPECT_EQ(shell.store->book().transactions[0].date,
+              QDateTime(QDate(2026, 3, 28), QTime(10, 0, 5), QTimeZone("America/New_York")));
+}
+
+TEST_F(SheetsWindow, TheAccountEditorOffersDeleteOnlyForAnUnusedAccount) {
+    ShellHarness::Options o;
+    o.seed = [](Store& store) { addExpense(store, "Used", 0); };
+    ShellHarness shell(o);
+
+    nav(shell)->open(TLSheet::newAccount());
+    shell.settle();
+    ASSERT_EQ(text(shell.find("sheetName")), "NEW ACCOUNT");
+    EXPECT_FALSE(shell.find("extraButton"));
+    EXPECT_FALSE(shell.find("closedField"));
+    EXPECT_FALSE(shell.find("transactionsNote"));
+    EXPECT_EQ(pickerText(shell, "kindField"), "Checking");
+    shell.type("Visa");
+    shell.click(control(shell, "openingField"));
+    shell.type("-450");
+    shell.key(Qt::Key_Return);
+    EXPECT_FALSE(nav(shell)->sheetOpen());
+    ASSERT_EQ(shell.store->book().accounts.size(), 3);
+    EXPECT_EQ(shell.store->book().accounts[2].opening, d("-450"));
+
+    nav(shell)->open(TLSheet::editAccount(shell.store->book().accounts[0]));
+    shell.settle();
+    EXPECT_FALSE(shell.find("extraButton"));
+    EXPECT_TRUE(shell.find("closedField"));
+    EXPECT_EQ(text(shell.find("transactionsNote")),
+              "This account has transactions, so it can be closed but not deleted.");
+    shell.key(Qt::Key_Escape);
+
+    nav(shell)->open(TLSheet::editAccount(shell.store->book().accounts[2]));
+    shell.settle();
+    EXPECT_FALSE(shell.find("transactionsNote"));
+    EXPECT_EQ(text(shell.find("extraButton")), "Delete account");
+    shell.click(shell.find("extraButton"));
+    EXPECT_FALSE(nav(shell)->sheetOpen());
+    EXPECT_EQ(shell.store->book().accounts.size(), 2);
+}
