@@ -3,6 +3,14 @@
 // org.freedesktop.portal.FileChooser on the private session bus of
 // dbus-run-session, and the file it answers loaded into the sheet. No
 // dialog of Qt's own shows.
+//
+// The stand-in is this program started again with "--portal <file>
+// <log>", in a process of its own: the portal theme asks for the
+// FileChooser's version while the application is being made, and offers
+// the desktop's dialog only once that was answered. It answers the first
+// OpenFile as cancelled and every later one with <file>, and appends one
+// line per call to <log>: the title, the globs of the filters, and
+// whether several files may be chosen.
 #include "rootstate.h"
 #include "shell/shell_harness.h"
 
@@ -10,18 +18,25 @@
 #include "platform/clock.h"
 #include "platform/platformtheme.h"
 
+#include <QCoreApplication>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
 #include <QTimeZone>
 #include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace {
 
@@ -55,34 +70,30 @@ QStringList globs(const QVariant& filters) {
 
 } // namespace
 
-// What the sheet uses of org.freedesktop.portal.FileChooser: OpenFile,
-// answered a moment later through the Request's Response signal with
-// `answer` (empty: the user cancelled).
+// What the sheet uses of org.freedesktop.portal.FileChooser.
 class FakeFileChooser : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.portal.FileChooser")
     Q_PROPERTY(uint version READ version)
 public:
-    explicit FakeFileChooser(QDBusConnection bus) : m_bus(std::move(bus)) {}
+    FakeFileChooser(QString answer, QString log)
+        : m_answer(std::move(answer)), m_log(std::move(log)) {}
     uint version() const { return 3; }
-
-    QString answer;
-    int calls = 0;
-    QString title;
-    QStringList patterns;
-    bool multiple = true;
 
 public Q_SLOTS:
     QDBusObjectPath OpenFile(const QString& /*parent*/, const QString& title,
                              const QVariantMap& options) {
-        ++calls;
-        this->title = title;
-        patterns = globs(options.value(QStringLiteral("filters")));
-        multiple = options.value(QStringLiteral("multiple")).toBool();
+        QFile log(m_log);
+        if (log.open(QIODevice::Append))
+            log.write((title + u'|' + globs(options.value(QStringLiteral("filters"))).join(u' ') +
+                       u'|' + (options.value(QStringLiteral("multiple")).toBool() ? u'1' : u'0') +
+                       u'\n')
+                          .toUtf8());
         const QString handle = kPath + QStringLiteral("/request/test/") +
                                options.value(QStringLiteral("handle_token")).toString();
+        const QString answer = m_calls++ == 0 ? QString() : m_answer;
         // The caller subscribes to the Response once OpenFile returned.
-        QTimer::singleShot(300, this, [this, handle] {
+        QTimer::singleShot(300, this, [handle, answer] {
             QDBusMessage response =
                 QDBusMessage::createSignal(handle, QStringLiteral("org.freedesktop.portal.Request"),
                                            QStringLiteral("Response"));
@@ -91,16 +102,39 @@ public Q_SLOTS:
                 results.insert(QStringLiteral("uris"),
                                QStringList{QUrl::fromLocalFile(answer).toString()});
             response << uint(answer.isEmpty() ? 1 : 0) << results;
-            m_bus.send(response);
+            QDBusConnection::sessionBus().send(response);
         });
         return QDBusObjectPath(handle);
     }
 
 private:
-    QDBusConnection m_bus;
+    QString m_answer;
+    QString m_log;
+    int m_calls = 0;
 };
 
 namespace {
+
+int servePortal(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    FakeFileChooser portal(QString::fromLocal8Bit(argv[2]), QString::fromLocal8Bit(argv[3]));
+    QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.registerObject(kPath, &portal,
+                            QDBusConnection::ExportAllSlots |
+                                QDBusConnection::ExportAllProperties) ||
+        !bus.registerService(kService))
+        return 2;
+    return QCoreApplication::exec();
+}
+
+QTemporaryDir* g_folder = nullptr;
+
+QString bankPath() {
+    return g_folder->filePath(QStringLiteral("bank.CSV"));
+}
+QString logPath() {
+    return g_folder->filePath(QStringLiteral("portal.log"));
+}
 
 class PortalImport : public ::testing::Test {
 protected:
@@ -111,38 +145,35 @@ protected:
 
 TEST_F(PortalImport, TheDesktopsDialogPicksTheFile) {
     ASSERT_EQ(qgetenv("QT_QPA_PLATFORMTHEME"), "xdgdesktopportal");
-    QDBusConnection bus =
-        QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("fakePortal"));
-    ASSERT_TRUE(bus.isConnected()) << "no session bus: run under dbus-run-session";
-    FakeFileChooser portal(bus);
-    ASSERT_TRUE(bus.registerObject(
-        kPath, &portal, QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllProperties));
-    ASSERT_TRUE(bus.registerService(kService));
-
-    ShellHarness shell({});
-    const QString path = QDir(shell.folder.path()).filePath(QStringLiteral("bank.CSV"));
     {
-        QFile f(path);
+        QFile f(bankPath());
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("Date,Description,Amount\n2026-03-02,Shop,-4.25\n2026-03-03,Cafe,-3\n");
     }
-    shell.settle(800);
+    ShellHarness shell({});
+    shell.settle(500);
     shell.click(shell.find("importKey"));
 
-    for (const QString& answer : {QString(), path}) {
-        portal.answer = answer;
-        const int before = portal.calls;
+    // Cancelled first, then the file.
+    for (int call = 1; call <= 2; ++call) {
         shell.click(shell.find("chooseKey"));
-        for (int i = 0; i < 40 && portal.calls == before; ++i)
-            shell.settle(50);
-        ASSERT_EQ(portal.calls, before + 1);
-        shell.settle(800);
         // The desktop's dialog, not Qt's own inside the window.
         EXPECT_FALSE(shell.find("fileNameTextField"));
+        for (int i = 0; i < 60; ++i) {
+            shell.settle(50);
+            QFile log(logPath());
+            if (log.open(QIODevice::ReadOnly) && log.readAll().count('\n') >= call) break;
+        }
+        shell.settle(800);
+        if (call == 1)
+            EXPECT_EQ(shell.find("fileName")->property("text").toString(), "No file chosen");
     }
-    EXPECT_EQ(portal.title, "Choose a bank CSV file");
-    EXPECT_EQ(portal.patterns, QStringList({"*.csv", "*.CSV", "*.txt", "*.TXT"}));
-    EXPECT_FALSE(portal.multiple);
+    QFile log(logPath());
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QStringList calls = QString::fromUtf8(log.readAll()).split(u'\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(calls.size(), 2);
+    EXPECT_EQ(calls[1], "Choose a bank CSV file|*.csv *.CSV *.txt *.TXT|0");
+
     QQuickItem* name = shell.find("fileName");
     ASSERT_TRUE(name);
     EXPECT_EQ(name->property("text").toString(), "bank.CSV");
@@ -156,6 +187,21 @@ TEST_F(PortalImport, TheDesktopsDialogPicksTheFile) {
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 4 && std::strcmp(argv[1], "--portal") == 0) return servePortal(argc, argv);
+
+    QTemporaryDir folder;
+    g_folder = &folder;
+    // The stand-in is on the bus before the application is made.
+    QProcess portal;
+    portal.start(QString::fromLocal8Bit(argv[0]),
+                 {QStringLiteral("--portal"), bankPath(), logPath()});
+    if (!portal.waitForStarted()) return 3;
+    for (int i = 0; i < 100; ++i) {
+        QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
+        if (bus && bus->isServiceRegistered(kService)) break;
+        QThread::msleep(50);
+    }
+
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("LANG", "en_US.UTF-8");
     qputenv("TZ", "America/New_York");
@@ -163,9 +209,15 @@ int main(int argc, char** argv) {
     qunsetenv("QT_QPA_PLATFORMTHEME");
     PlatformTheme::preferPortal(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    QGuiApplication app(argc, argv);
-    Appearance::install(nullptr);
-    return RUN_ALL_TESTS();
+    int result = 0;
+    {
+        QGuiApplication app(argc, argv);
+        Appearance::install(nullptr);
+        result = RUN_ALL_TESTS();
+    }
+    portal.kill();
+    portal.waitForFinished();
+    return result;
 }
 
 #include "import_portal.moc"
