@@ -185,20 +185,33 @@ void BillEditorModel::erase() {
     store()->deleteBill(m_bill);
 }
 
-// ---- PayBillModel ----------------------------------------------------------
+// ---- MoneyMovedModel -------------------------------------------------------
 
-PayBillModel::PayBillModel(QObject* parent) : SheetModel(parent), m_date(this), m_account(this) {
+MoneyMovedModel::MoneyMovedModel(QObject* parent)
+    : SheetModel(parent), m_date(this), m_account(this) {
     connect(&m_account, &AccountChoice::changed, this, &SheetModel::changed);
     connect(&m_date, &DayChoice::changed, this, &SheetModel::changed);
 }
 
+void MoneyMovedModel::start(const QString& amount, const std::optional<QUuid>& accountID) {
+    m_amount = amount;
+    m_date.setInstant(now());
+    m_account.setStore(store());
+    m_account.setId(accountOrFirst(*store(), accountID));
+}
+
+void MoneyMovedModel::setAmount(const QString& text) {
+    if (text == m_amount) return;
+    m_amount = text;
+    Q_EMIT changed();
+}
+
+// ---- PayBillModel ----------------------------------------------------------
+
 void PayBillModel::load() {
     const TLSheet& sheet = currentSheet();
     m_bill = sheet.kind() == TLSheet::Case::payBill ? sheet.bill().value_or(Bill{}) : Bill{};
-    m_amount = m_bill.amount.toQString();
-    m_date.setInstant(now());
-    m_account.setStore(store());
-    m_account.setId(accountOrFirst(*store(), m_bill.accountID));
+    start(m_bill.amount.toQString(), m_bill.accountID);
     m_url = billWebsite(m_bill.website);
 }
 
@@ -207,13 +220,7 @@ QString PayBillModel::title() const {
 }
 
 bool PayBillModel::canSave() const {
-    return Money::parse(m_amount).has_value() && store() && store()->account(m_account.id());
-}
-
-void PayBillModel::setAmount(const QString& text) {
-    if (text == m_amount) return;
-    m_amount = text;
-    Q_EMIT changed();
+    return Money::parse(amount()).has_value() && store() && store()->account(accountId());
 }
 
 QString PayBillModel::websiteTitle() const {
@@ -233,6 +240,6 @@ void PayBillModel::commit() {
         store()->setStatus(QStringLiteral("Not paid: that bill is no longer in the book."));
         return;
     }
-    const Decimal paid = Money::parse(m_amount).value_or(m_bill.amount).magnitude();
-    store()->pay(m_bill, paid, m_date.instant(), m_account.id());
+    const Decimal paid = Money::parse(amount()).value_or(m_bill.amount).magnitude();
+    store()->pay(m_bill, paid, date()->instant(), accountId());
 }

@@ -104,32 +104,58 @@ private:
     QStringList m_categories;
 };
 
-// PayBillView: records that a bill was paid (payBill).
-class PayBillModel : public SheetModel {
+// The sheets that record money that moved (paying a bill, receiving a
+// royalty): how much as typed, the day and the account. They start from
+// the record's account while it exists, else the first open one; and
+// `note` is the line under the form.
+class MoneyMovedModel : public SheetModel {
     Q_OBJECT
-    QML_ELEMENT
+    QML_ANONYMOUS
     Q_PROPERTY(QString amount READ amount WRITE setAmount NOTIFY changed)
     Q_PROPERTY(DayChoice* date READ date CONSTANT)
     Q_PROPERTY(AccountChoice* account READ account CONSTANT)
-    // "Open <website> to pay", or empty when the website names no page.
-    Q_PROPERTY(QString websiteTitle READ websiteTitle NOTIFY changed)
-    Q_PROPERTY(QUrl websiteUrl READ websiteUrl NOTIFY changed)
     Q_PROPERTY(QString note READ note NOTIFY changed)
 
 public:
-    explicit PayBillModel(QObject* parent = nullptr);
-
-    QString title() const override;
-    // An amount that reads and an account that exists.
-    bool canSave() const override;
+    explicit MoneyMovedModel(QObject* parent = nullptr);
 
     QString amount() const { return m_amount; }
     void setAmount(const QString& text);
     DayChoice* date() { return &m_date; }
     AccountChoice* account() { return &m_account; }
+    virtual QString note() const = 0;
+    // The account chosen, none while there is none.
+    std::optional<QUuid> accountId() const { return m_account.id(); }
+
+protected:
+    // The amount's text, the day now, and the account picker from the
+    // record's account.
+    void start(const QString& amount, const std::optional<QUuid>& accountID);
+
+private:
+    QString m_amount;
+    DayChoice m_date;
+    AccountChoice m_account;
+};
+
+// PayBillView: records that a bill was paid (payBill).
+class PayBillModel : public MoneyMovedModel {
+    Q_OBJECT
+    QML_ELEMENT
+    // "Open <website> to pay", or empty when the website names no page.
+    Q_PROPERTY(QString websiteTitle READ websiteTitle NOTIFY changed)
+    Q_PROPERTY(QUrl websiteUrl READ websiteUrl NOTIFY changed)
+
+public:
+    explicit PayBillModel(QObject* parent = nullptr) : MoneyMovedModel(parent) {}
+
+    QString title() const override;
+    // An amount that reads and an account that exists.
+    bool canSave() const override;
+
     QString websiteTitle() const;
     QUrl websiteUrl() const { return m_url; }
-    QString note() const;
+    QString note() const override;
 
 protected:
     void load() override;
@@ -137,9 +163,6 @@ protected:
 
 private:
     Bill m_bill;
-    QString m_amount;
-    DayChoice m_date;
-    AccountChoice m_account;
     QUrl m_url;
 };
 

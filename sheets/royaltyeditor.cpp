@@ -1,6 +1,6 @@
 #include "royaltyeditor.h"
 
-#include "billeditor.h" // existingAccount, accountOrFirst
+#include "billeditor.h" // existingAccount
 
 #include "book/money.h"
 #include "platform/clock.h"
@@ -160,21 +160,12 @@ void RoyaltyEditorModel::erase() {
 
 // ---- ReceiveRoyaltyModel ---------------------------------------------------
 
-ReceiveRoyaltyModel::ReceiveRoyaltyModel(QObject* parent)
-    : SheetModel(parent), m_date(this), m_account(this) {
-    connect(&m_account, &AccountChoice::changed, this, &SheetModel::changed);
-    connect(&m_date, &DayChoice::changed, this, &SheetModel::changed);
-}
-
 void ReceiveRoyaltyModel::load() {
     const TLSheet& sheet = currentSheet();
     m_royalty = sheet.kind() == TLSheet::Case::receiveRoyalty ? sheet.royalty().value_or(Royalty{})
                                                               : Royalty{};
-    m_amount =
-        m_royalty.expectedAmount > Decimal() ? m_royalty.expectedAmount.toQString() : QString();
-    m_date.setInstant(now());
-    m_account.setStore(store());
-    m_account.setId(accountOrFirst(*store(), m_royalty.accountID));
+    start(m_royalty.expectedAmount > Decimal() ? m_royalty.expectedAmount.toQString() : QString(),
+          m_royalty.accountID);
 }
 
 QString ReceiveRoyaltyModel::title() const {
@@ -182,13 +173,7 @@ QString ReceiveRoyaltyModel::title() const {
 }
 
 bool ReceiveRoyaltyModel::canSave() const {
-    return Money::parse(m_amount).value_or(Decimal()) > Decimal();
-}
-
-void ReceiveRoyaltyModel::setAmount(const QString& text) {
-    if (text == m_amount) return;
-    m_amount = text;
-    Q_EMIT changed();
+    return Money::parse(amount()).value_or(Decimal()) > Decimal();
 }
 
 QString ReceiveRoyaltyModel::note() const {
@@ -204,6 +189,6 @@ void ReceiveRoyaltyModel::commit() {
         store()->setStatus(QStringLiteral("Not logged: that royalty is no longer in the book."));
         return;
     }
-    const Decimal amount = Money::parse(m_amount).value_or(Decimal()).magnitude();
-    store()->receive(m_royalty, amount, m_date.instant(), m_account.id());
+    const Decimal got = Money::parse(amount()).value_or(Decimal()).magnitude();
+    store()->receive(m_royalty, got, date()->instant(), accountId());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "billeditor.h" // MoneyMovedModel
 #include "dayfield.h"
 #include "frame.h"
 
@@ -86,27 +87,19 @@ private:
 
 // ReceiveRoyaltyView: logs that an expected royalty arrived
 // (receiveRoyalty).
-class ReceiveRoyaltyModel : public SheetModel {
+class ReceiveRoyaltyModel : public MoneyMovedModel {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(QString amount READ amount WRITE setAmount NOTIFY changed)
-    Q_PROPERTY(DayChoice* date READ date CONSTANT)
-    Q_PROPERTY(AccountChoice* account READ account CONSTANT)
-    Q_PROPERTY(QString note READ note NOTIFY changed)
 
 public:
-    explicit ReceiveRoyaltyModel(QObject* parent = nullptr);
+    explicit ReceiveRoyaltyModel(QObject* parent = nullptr) : MoneyMovedModel(parent) {}
 
     QString title() const override;
     // An amount above 0 (a negative one too keeps it disabled); no account
     // is needed.
     bool canSave() const override;
 
-    QString amount() const { return m_amount; }
-    void setAmount(const QString& text);
-    DayChoice* date() { return &m_date; }
-    AccountChoice* account() { return &m_account; }
-    QString note() const;
+    QString note() const override;
 
 protected:
     void load() override;
@@ -114,7 +107,4 @@ protected:
 
 private:
     Royalty m_royalty;
-    QString m_amount;
-    DayChoice m_date;
-    AccountChoice m_account;
 };

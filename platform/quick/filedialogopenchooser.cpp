@@ -1,5 +1,7 @@
 #include "filedialogopenchooser.h"
 
+#include "filedialogsavechooser.h" // dialogLocalPath
+
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
@@ -44,12 +46,7 @@ void FileDialogOpenChooser::choose(const Request& request,
 void FileDialogOpenChooser::dialogAccepted(const QUrl& file) {
     auto done = std::exchange(m_chosen, nullptr);
     if (!done) return;
-    // Qt's own dialog may hand back a bare absolute path, without "file:".
-    QString path;
-    if (file.isLocalFile())
-        path = file.toLocalFile();
-    else if (file.scheme().isEmpty() && QDir::isAbsolutePath(file.path()))
-        path = file.path();
+    const QString path = dialogLocalPath(file);
     done(path.isEmpty() ? std::nullopt : std::optional<QString>(path));
 }
 

@@ -205,10 +205,11 @@ INSTANTIATE_TEST_SUITE_P(Royalties, ReceiptNote,
 struct AccountCase {
     const char* name;
     bool given, onRoyalty, activeLeft;
-    bool staleGiven = false, staleOnRoyalty = false;
     Repeat repeats;
     int assignments;
     const char* paidInto; // "given", "royalty", "first active" or nullptr for none
+    // The given id, or the royalty's own, names an account deleted since.
+    bool staleGiven = false, staleOnRoyalty = false;
 };
 
 void PrintTo(const AccountCase& c, std::ostream* os) {
