@@ -110,7 +110,7 @@ FocusScope {
             Rectangle {
                 objectName: "sheetScrollBar"
                 visible: scroller.interactive
-                x: scroller.width - 12
+                x: scroller.width - 9
                 width: 4
                 radius: 2
                 y: scroller.contentY + scroller.visibleArea.yPosition * scroller.height
