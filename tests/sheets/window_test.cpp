@@ -226,6 +226,28 @@ TEST_F(SheetsWindow, APickersMenuTakesEscapeBeforeTheSheet) {
     EXPECT_FALSE(nav(shell)->sheetOpen());
 }
 
+TEST_F(SheetsWindow, APickThatChangesTheRowsClosesTheMenuAndHolds) {
+    ShellHarness shell({});
+    shell.click(shell.find("moneyInKey"));
+    // Money out keeps "Other income" as the extra last row; picking another
+    // category takes that row away while the menu is still answering.
+    shell.click(shell.find("segment_1"));
+    EXPECT_EQ(pickerText(shell, "categoryField"), "Other income");
+    shell.click(control(shell, "categoryField"));
+    ASSERT_TRUE(popupOpen(shell, "categoryField", "pickerMenu"));
+    shell.click(shell.findText("Groceries"));
+    EXPECT_FALSE(popupOpen(shell, "categoryField", "pickerMenu"));
+    EXPECT_EQ(pickerText(shell, "categoryField"), "Groceries");
+    QQuickItem* picker = control(shell, "categoryField");
+    EXPECT_FALSE(picker->property("model").toStringList().contains("Other income"));
+
+    shell.click(picker);
+    ASSERT_TRUE(popupOpen(shell, "categoryField", "pickerMenu"));
+    shell.key(Qt::Key_Escape);
+    EXPECT_TRUE(nav(shell)->sheetOpen());
+    EXPECT_EQ(pickerText(shell, "categoryField"), "Groceries");
+}
+
 TEST_F(SheetsWindow, TheDayGridPicksADayAndKeepsTheTime) {
     ShellHarness shell({});
     shell.click(shell.find("moneyOutKey"));
