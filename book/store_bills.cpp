@@ -67,7 +67,10 @@ void Store::pay(Bill bill, std::optional<Decimal> amount, QDateTime on,
     if (indexOfBill(m_book.bills, bill.id) < 0) return;
 
     const Decimal paid = amount.value_or(bill.amount);
-    std::optional<QUuid> account = accountID ? accountID : bill.accountID;
+    // An id that names no account (the account was deleted while the bill
+    // still named it) is none: money booked there would be in no balance.
+    std::optional<QUuid> account = this->account(accountID) ? accountID : std::nullopt;
+    if (!account && this->account(bill.accountID)) account = bill.accountID;
     if (!account) {
         const QList<Account> active = activeAccounts();
         if (!active.isEmpty()) account = active.first().id;

@@ -46,7 +46,10 @@ void Store::receive(Royalty royalty, Decimal amount, QDateTime on, std::optional
     if (!change([&](Royalty& r) { r.receivedAmount = amount; })) return;
     if (!change([&](Royalty& r) { r.receivedDate = on; })) return;
 
-    std::optional<QUuid> account = accountID ? accountID : royalty.accountID;
+    // An id that names no account (deleted while the royalty still named
+    // it) is none: money booked there would be in no balance.
+    std::optional<QUuid> account = this->account(accountID) ? accountID : std::nullopt;
+    if (!account && this->account(royalty.accountID)) account = royalty.accountID;
     if (!account) {
         const QList<Account> active = activeAccounts();
         if (!active.isEmpty()) account = active.first().id;

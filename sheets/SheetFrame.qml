@@ -42,9 +42,17 @@ FocusScope {
             initialFocus.forceActiveFocus()
     }
 
+    // Whether `item` lies inside `ancestor`.
+    function isAncestorOf(item, ancestor) {
+        for (let p = item; p; p = p.parent)
+            if (p === ancestor)
+                return true
+        return false
+    }
+
     ColumnLayout {
         id: layout
-        width: frame.width
+        anchors.fill: parent
         spacing: 0
 
         Text {
@@ -63,22 +71,69 @@ FocusScope {
         }
 
         // The grouped form: the rows on one rounded plate, a hairline
-        // between two rows.
-        Rectangle {
-            objectName: "sheetForm"
+        // between two rows. When the window is too low for the whole
+        // sheet, the form scrolls and the heading and the buttons stay.
+        Flickable {
+            id: scroller
+            objectName: "sheetScroll"
             Layout.fillWidth: true
-            Layout.leftMargin: 20
-            Layout.rightMargin: 20
+            Layout.fillHeight: true
             Layout.topMargin: 10
-            implicitHeight: group.implicitHeight
-            radius: 8
-            color: Qt.rgba(0, 0, 0, 0.22)
-            border.width: 1
-            border.color: Qt.rgba(1, 1, 1, 0.08)
+            Layout.preferredHeight: contentHeight
+            Layout.minimumHeight: Math.min(contentHeight, 60)
+            contentWidth: width
+            contentHeight: form.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentHeight > height
+            Accessible.role: Accessible.Pane
 
-            Column {
-                id: group
-                width: parent.width
+            Rectangle {
+                id: form
+                objectName: "sheetForm"
+                x: 20
+                width: scroller.width - 40
+                implicitHeight: group.implicitHeight
+                height: implicitHeight
+                radius: 8
+                color: Qt.rgba(0, 0, 0, 0.22)
+                border.width: 1
+                border.color: Qt.rgba(1, 1, 1, 0.08)
+
+                Column {
+                    id: group
+                    width: parent.width
+                }
+            }
+
+            // Where the view stands in a form taller than it.
+            Rectangle {
+                objectName: "sheetScrollBar"
+                visible: scroller.interactive
+                x: scroller.width - 9
+                width: 4
+                radius: 2
+                y: scroller.contentY + scroller.visibleArea.yPosition * scroller.height
+                height: scroller.visibleArea.heightRatio * scroller.height
+                color: Qt.rgba(1, 1, 1, 0.35)
+            }
+        }
+
+        // Keeps the field with the keyboard in view while the form scrolls.
+        Connections {
+            target: frame.Window.window
+            enabled: scroller.interactive
+            function onActiveFocusItemChanged() {
+                const item = frame.Window.activeFocusItem
+                if (!item || !frame.isAncestorOf(item, group))
+                    return
+                const top = item.mapToItem(group, 0, 0).y
+                const bottom = top + item.height
+                if (top < scroller.contentY)
+                    scroller.contentY = Math.max(0, top - 8)
+                else if (bottom > scroller.contentY + scroller.height)
+                    scroller.contentY = Math.min(scroller.contentHeight - scroller.height,
+                                                 bottom - scroller.height + 8)
             }
         }
 

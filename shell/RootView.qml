@@ -111,6 +111,9 @@ Item {
         padding: 0
         closePolicy: Popup.CloseOnEscape
         visible: nav.sheetOpen
+        // No taller than the window: a sheet's form scrolls inside it, its
+        // buttons stay in view.
+        height: Math.min(implicitHeight, parent ? parent.height - 24 : implicitHeight)
         onClosed: nav.done()
 
         background: Rectangle {

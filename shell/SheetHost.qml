@@ -17,6 +17,11 @@ Loader {
         case "TxEditor": return txEditor
         case "TransferEditor": return transferEditor
         case "AccountEditor": return accountEditor
+        case "BillEditor": return billEditor
+        case "PayBillView": return payBillView
+        case "RoyaltyEditor": return royaltyEditor
+        case "ReceiveRoyaltyView": return receiveRoyaltyView
+        case "ImportView": return importView
         default: return placeholder
         }
     }
@@ -54,8 +59,53 @@ Loader {
         }
     }
 
-    // Until the bill, royalty and import sheets are built, each of those
-    // cases shows its name and a way out.
+    Component {
+        id: billEditor
+        BillEditor {
+            focus: true
+            store: host.store
+            sheet: host.sheet
+            done: host.done
+        }
+    }
+    Component {
+        id: payBillView
+        PayBillView {
+            focus: true
+            store: host.store
+            sheet: host.sheet
+            done: host.done
+        }
+    }
+    Component {
+        id: royaltyEditor
+        RoyaltyEditor {
+            focus: true
+            store: host.store
+            sheet: host.sheet
+            done: host.done
+        }
+    }
+    Component {
+        id: receiveRoyaltyView
+        ReceiveRoyaltyView {
+            focus: true
+            store: host.store
+            sheet: host.sheet
+            done: host.done
+        }
+    }
+    Component {
+        id: importView
+        ImportView {
+            focus: true
+            store: host.store
+            sheet: host.sheet
+            done: host.done
+        }
+    }
+
+    // A case without a view of its own shows its name and a way out.
     Component {
         id: placeholder
         SheetPlaceholder {

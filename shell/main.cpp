@@ -1,5 +1,6 @@
 #include "app.h"
 
+#include "platform/platformtheme.h"
 #include "selftest/selftest.h"
 
 #include <QGuiApplication>
@@ -13,6 +14,7 @@ int main(int argc, char** argv) {
     for (int i = 0; i < argc; ++i)
         if (std::strcmp(argv[i], "--selftest") == 0) return TilloraSelfTest::run();
 
+    PlatformTheme::preferPortal(argc, argv);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tillora"));
     // No application display name: Qt would append it to every window title

@@ -4,6 +4,12 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+QString dialogLocalPath(const QUrl& file) {
+    if (file.isLocalFile()) return file.toLocalFile();
+    if (file.scheme().isEmpty() && QDir::isAbsolutePath(file.path())) return file.path();
+    return {};
+}
+
 FileDialogSaveChooser::FileDialogSaveChooser(QObject* parent) : SaveFileChooser(parent) {}
 
 void FileDialogSaveChooser::setDialog(QObject* dialog) {
@@ -65,12 +71,7 @@ bool FileDialogSaveChooser::dialogIsQtsOwn() const {
 void FileDialogSaveChooser::dialogAccepted(const QUrl& file) {
     auto done = std::exchange(m_chosen, nullptr);
     if (!done) return;
-    // Qt's own dialog hands back a bare absolute path, without "file:".
-    QString path;
-    if (file.isLocalFile())
-        path = file.toLocalFile();
-    else if (file.scheme().isEmpty() && QDir::isAbsolutePath(file.path()))
-        path = file.path();
+    const QString path = dialogLocalPath(file);
     if (path.isEmpty()) {
         done(std::nullopt);
         return;

@@ -12,6 +12,11 @@
 #include <functional>
 #include <optional>
 
+// The absolute local path of what a FileDialog accepted, or empty: the
+// desktop's dialogs hand back a "file:" URL, Qt's own may hand back a bare
+// absolute path.
+QString dialogLocalPath(const QUrl& file);
+
 // SaveFileChooser as QML sees it: handed to the models that save, never
 // made in QML.
 struct SaveFileChooserForeign {

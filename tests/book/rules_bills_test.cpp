@@ -237,14 +237,23 @@ TEST_F(PayBill, AccountFallsBackToTheBillsThenTheFirstActiveOne) {
         store->pay(bill, {}, at(2026, 3, 14, 10, ++minute), given);
         return store->book().transactions.first().accountID;
     };
-    // A given account is taken as it is, even one no account has.
-    EXPECT_EQ(paidFrom(noAccount, unknown), unknown);
+    // A given account is taken as it is, archived too.
     EXPECT_EQ(paidFrom(noAccount, cash.id), cash.id);
+    EXPECT_EQ(paidFrom(noAccount, archived.id), archived.id);
     Bill fromCash = noAccount;
     fromCash.accountID = cash.id;
     EXPECT_EQ(paidFrom(fromCash, std::nullopt), cash.id);
     // Neither: the first account that is not archived.
     EXPECT_EQ(paidFrom(noAccount, std::nullopt), checking.id);
+    // An id that names no account (one deleted while the bill named it) is
+    // none, given or the bill's own: the money lands in a real balance.
+    EXPECT_EQ(paidFrom(fromCash, unknown), cash.id);
+    Bill stale = noAccount;
+    stale.accountID = unknown;
+    EXPECT_EQ(paidFrom(stale, unknown), checking.id);
+    EXPECT_EQ(paidFrom(stale, std::nullopt), checking.id);
+    for (const Transaction& t : store->book().transactions)
+        EXPECT_TRUE(store->account(t.accountID).has_value()) << t.payee.toStdString();
 }
 
 TEST_F(PayBill, WithoutAnyAccountRecordsThePaymentOnly) {

@@ -208,6 +208,8 @@ struct AccountCase {
     Repeat repeats;
     int assignments;
     const char* paidInto; // "given", "royalty", "first active" or nullptr for none
+    // The given id, or the royalty's own, names an account deleted since.
+    bool staleGiven = false, staleOnRoyalty = false;
 };
 
 void PrintTo(const AccountCase& c, std::ostream* os) {
@@ -218,18 +220,27 @@ class ReceiveInto : public ReceiveRoyalty, public ::testing::WithParamInterface<
 
 TEST_P(ReceiveInto, GivenThenTheRoyaltysThenTheFirstActiveAccount) {
     const auto& c = GetParam();
-    const Account given{.name = "Given"};
+    // Archived: taken when given, passed over by the fallback.
+    const Account given{.name = "Given", .archived = true};
     Royalty r = quarterly;
     r.repeats = c.repeats;
     if (!c.onRoyalty) r.accountID.reset();
     Book book = store->book();
     book.royalties[0] = r;
     // The first account is archived: the fallback must pass over it.
-    book.accounts = {Account{.name = "Closed", .archived = true}};
+    book.accounts = {Account{.name = "Closed", .archived = true}, given};
     if (c.activeLeft) book.accounts << a << b;
+    // An id that names no account (deleted while the royalty named it) is
+    // none, given or the royalty's own.
+    const QUuid gone = QUuid::createUuid();
+    if (c.staleOnRoyalty) r.accountID = gone;
+    book.royalties[0] = r;
     start(book);
 
-    store->receive(r, D("0"), at(2026, 3, 3, 11), c.given ? std::optional(given.id) : std::nullopt);
+    store->receive(r, D("0"), at(2026, 3, 3, 11),
+                   c.given        ? std::optional(given.id)
+                   : c.staleGiven ? std::optional(gone)
+                                  : std::nullopt);
     EXPECT_EQ(assignments(), c.assignments);
     const std::optional<QUuid> expected =
         !c.paidInto                            ? std::nullopt
@@ -261,7 +272,12 @@ INSTANTIATE_TEST_SUITE_P(
         AccountCase{"RoyaltysOwn", false, true, true, Repeat::once, 6, "royalty"},
         AccountCase{"FirstActive", false, false, true, Repeat::monthly, 7, "first active"},
         AccountCase{"NoneOnce", false, false, false, Repeat::once, 4, nullptr},
-        AccountCase{"NoneRepeating", false, false, false, Repeat::yearly, 5, nullptr}),
+        AccountCase{"NoneRepeating", false, false, false, Repeat::yearly, 5, nullptr},
+        AccountCase{"StaleGivenTheRoyaltys", false, true, true, Repeat::once, 6, "royalty", true},
+        AccountCase{"StaleBothFirstActive", false, false, true, Repeat::once, 6, "first active",
+                    true, true},
+        AccountCase{"StaleBothNoneActive", false, false, false, Repeat::once, 4, nullptr, true,
+                    true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ReceiveRoyalty, ARoyaltyDeletedMeanwhileChangesNothing) {

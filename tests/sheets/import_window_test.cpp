@@ -1,0 +1,207 @@
+// The bill, royalty and import sheets in the real main window: the bank
+// file chosen through Qt's own open dialog (no platform theme offscreen),
+// imported, imported again and the dialog cancelled; a bill paid and a
+// royalty logged from the keyboard; the import sheet in the smallest
+// window.
+#include "rootstate.h"
+#include "shell/shell_harness.h"
+
+#include "platform/clock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTimeZone>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QDateTime pinnedNow() {
+    return QDateTime(QDate(2026, 3, 11), QTime(14, 0, 5), Qt::UTC);
+}
+
+class SheetsIIWindow : public ::testing::Test {
+protected:
+    FixedClock clock{pinnedNow(), QTimeZone("America/New_York")};
+    ScopedClock pin{clock};
+
+    static RootState* nav(const ShellHarness& shell) {
+        return qobject_cast<RootState*>(shell.nav());
+    }
+    static QString text(QQuickItem* item) {
+        return item ? item->property("text").toString() : QStringLiteral("<missing>");
+    }
+    static QQuickItem* control(const ShellHarness& shell, const char* row) {
+        QQuickItem* item = shell.find(QString::fromLatin1(row));
+        return item ? item->property("control").value<QQuickItem*>() : nullptr;
+    }
+    static bool saveEnabled(const ShellHarness& shell) {
+        QQuickItem* save = shell.find("saveButton");
+        return save && save->isEnabled();
+    }
+    // Writes a bank file of `lines` purchases into the folder.
+    static QString bankFile(const QString& folder, int lines) {
+        const QString path = QDir(folder).filePath(QStringLiteral("march.csv"));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("Date,Description,Amount\n");
+        for (int i = 1; i <= lines; ++i)
+            f.write("2026-03-" + QByteArray::number(i).rightJustified(2, '0') + ",Shop " +
+                    QByteArray::number(i) + ",-" + QByteArray::number(i) + ".25\n");
+        return path;
+    }
+    // Opens the import sheet and answers its open dialog: accepts `path`
+    // (the folder and the file set before the dialog opens, as a user who
+    // picks it would), or cancels when it is empty.
+    static void chooseFile(const ShellHarness& shell, const QString& path) {
+        QQuickItem* view = shell.find("importView");
+        ASSERT_TRUE(view);
+        QObject* dialog = view->findChild<QObject*>("openFileDialog");
+        ASSERT_TRUE(dialog);
+        auto* chooser = shell.find("openChooser", false)->property("chooser").value<QObject*>();
+        ASSERT_TRUE(chooser);
+        if (!path.isEmpty()) {
+            chooser->setProperty("folder", QFileInfo(path).absolutePath());
+            dialog->setProperty("currentFolder",
+                                QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
+            dialog->setProperty("selectedFile", QUrl::fromLocalFile(path));
+        }
+        shell.click(shell.find("chooseKey"));
+        shell.settle();
+        ASSERT_TRUE(dialog->property("visible").toBool());
+        EXPECT_EQ(dialog->property("nameFilters").toStringList(),
+                  QStringList{"Bank CSV files (*.csv *.CSV *.txt *.TXT)"});
+        QMetaObject::invokeMethod(dialog, path.isEmpty() ? "reject" : "accept");
+        shell.settle();
+        EXPECT_FALSE(dialog->property("visible").toBool());
+    }
+};
+
+} // namespace
+
+TEST_F(SheetsIIWindow, ImportThroughTheOpenDialogOnceThenNothingNew) {
+    ShellHarness shell({});
+    const QString path = bankFile(shell.folder.path(), 12);
+    shell.click(shell.find("importKey"));
+    ASSERT_EQ(text(shell.find("sheetName")), "IMPORT FROM YOUR BANK");
+    EXPECT_EQ(text(shell.find("fileName")), "No file chosen");
+    EXPECT_EQ(text(shell.find("saveButton")), "Import 0");
+    EXPECT_FALSE(saveEnabled(shell));
+
+    // Cancelling the dialog changes nothing.
+    chooseFile(shell, QString());
+    EXPECT_EQ(text(shell.find("fileName")), "No file chosen");
+    EXPECT_FALSE(shell.find("columnsHeading"));
+
+    chooseFile(shell, path);
+    EXPECT_EQ(text(shell.find("fileName")), "march.csv");
+    ASSERT_TRUE(shell.find("previewHeading"));
+    EXPECT_EQ(text(shell.find("previewHeading")),
+              QStringLiteral("Preview \u00B7 12 new \u00B7 0 already in \u00B7 0 unreadable"));
+    EXPECT_EQ(text(shell.find("saveButton")), "Import 12");
+    // Two presses before the sheet has gone, one import.
+    QQuickItem* save = shell.find("saveButton");
+    ASSERT_TRUE(save);
+    QMetaObject::invokeMethod(save, "clicked");
+    QMetaObject::invokeMethod(save, "clicked");
+    shell.settle();
+    EXPECT_FALSE(nav(shell)->sheetOpen());
+    EXPECT_EQ(shell.store->book().transactions.size(), 12);
+    EXPECT_EQ(shell.store->status(), "Imported 12 transactions from march.csv.");
+
+    // Again: every line is already in.
+    shell.click(shell.find("importKey"));
+    chooseFile(shell, path);
+    EXPECT_EQ(text(shell.find("saveButton")), "Import 0");
+    EXPECT_FALSE(saveEnabled(shell));
+    shell.key(Qt::Key_Return);
+    EXPECT_TRUE(nav(shell)->sheetOpen());
+    EXPECT_EQ(shell.store->book().transactions.size(), 12);
+}
+
+// The sheet is 680 high; in a window of 600 its form scrolls and its
+// buttons stay inside the window.
+TEST_F(SheetsIIWindow, TheImportSheetFitsTheSmallestWindow) {
+    ShellHarness::Options options;
+    options.size = QSize(900, 600);
+    ShellHarness shell(options);
+    const QString path = bankFile(shell.folder.path(), 12);
+    nav(shell)->open(TLSheet::importCSV());
+    shell.settle();
+    chooseFile(shell, path);
+    QQuickItem* save = shell.find("saveButton");
+    ASSERT_TRUE(save);
+    EXPECT_EQ(shell.window()->height(), 600);
+    const QRectF box = save->mapRectToScene(QRectF(0, 0, save->width(), save->height()));
+    EXPECT_GE(box.top(), 0);
+    EXPECT_LE(box.bottom(), 600);
+    QQuickItem* scroll = shell.find("sheetScroll");
+    ASSERT_TRUE(scroll);
+    EXPECT_TRUE(scroll->property("interactive").toBool());
+    EXPECT_GT(scroll->property("contentHeight").toReal(), scroll->height());
+    shell.click(save);
+    EXPECT_EQ(shell.store->book().transactions.size(), 12);
+}
+
+TEST_F(SheetsIIWindow, ABillPaidAndARoyaltyLoggedOnce) {
+    ShellHarness shell({});
+    const QUuid account = shell.store->book().accounts[0].id;
+    const Bill bill{.name = "Rent",
+                    .amount = *Decimal::parse(QStringLiteral("1200")),
+                    .due = pinnedNow(),
+                    .accountID = account};
+    const Royalty royalty{.payer = "PRO",
+                          .expectedAmount = *Decimal::parse(QStringLiteral("250")),
+                          .expectedDate = pinnedNow(),
+                          .accountID = account};
+    shell.store->saveBill(bill);
+    shell.store->saveRoyalty(royalty);
+
+    nav(shell)->open(TLSheet::payBill(bill));
+    shell.settle();
+    ASSERT_EQ(text(shell.find("sheetName")), "PAY RENT");
+    EXPECT_EQ(text(shell.find("saveButton")), "Mark paid");
+    QQuickItem* markPaid = shell.find("saveButton");
+    ASSERT_TRUE(markPaid);
+    QMetaObject::invokeMethod(markPaid, "clicked");
+    QMetaObject::invokeMethod(markPaid, "clicked");
+    shell.settle();
+    EXPECT_FALSE(nav(shell)->sheetOpen());
+    EXPECT_EQ(shell.store->book().transactions.size(), 1);
+    EXPECT_EQ(shell.store->status(), "Paid Rent: $1,200.00.");
+
+    nav(shell)->open(TLSheet::receiveRoyalty(royalty));
+    shell.settle();
+    ASSERT_EQ(text(shell.find("sheetName")), "ROYALTY FROM PRO");
+    QQuickItem* logIt = shell.find("saveButton");
+    ASSERT_TRUE(logIt);
+    EXPECT_EQ(text(logIt), "Log it");
+    QMetaObject::invokeMethod(logIt, "clicked");
+    QMetaObject::invokeMethod(logIt, "clicked");
+    shell.settle();
+    EXPECT_EQ(shell.store->book().transactions.size(), 2);
+    EXPECT_EQ(shell.store->status(), "Logged $250.00 from PRO.");
+}
+
+TEST_F(SheetsIIWindow, TheBillEditorsStepperAndWebsiteKey) {
+    ShellHarness shell({});
+    Bill bill{.name = "Power", .amount = *Decimal::parse(QStringLiteral("80")), .due = pinnedNow()};
+    bill.remindDays = 1;
+    bill.website = "power.example/pay";
+    shell.store->saveBill(bill);
+    nav(shell)->open(TLSheet::editBill(bill));
+    shell.settle();
+    QQuickItem* remind = shell.find("remindField");
+    ASSERT_TRUE(remind);
+    EXPECT_EQ(remind->property("label").toString(), "Remind me 1 day before (and on the day)");
+    shell.click(shell.find("stepUp"));
+    EXPECT_EQ(remind->property("label").toString(), "Remind me 2 days before (and on the day)");
+    shell.click(shell.find("saveButton"));
+    EXPECT_EQ(shell.store->book().bills[0].remindDays, 2);
+    EXPECT_EQ(shell.store->status(), "Saved bill Power.");
+
+    nav(shell)->open(TLSheet::payBill(shell.store->book().bills[0]));
+    shell.settle();
+    EXPECT_EQ(text(shell.find("websiteKey")), "Open power.example/pay to pay");
+}
