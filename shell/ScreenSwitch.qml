@@ -18,6 +18,8 @@ Loader {
         switch (Screens.viewName(screen)) {
         case "DashboardView": return dashboard
         case "RegisterView": return register
+        case "CalendarView": return calendar
+        case "ReportsView": return reports
         default: return placeholder
         }
     }
@@ -53,6 +55,22 @@ Loader {
         RegisterView {
             store: content.store
             nav: content.nav
+            look: content.look
+        }
+    }
+
+    Component {
+        id: calendar
+        CalendarView {
+            store: content.store
+            look: content.look
+        }
+    }
+
+    Component {
+        id: reports
+        ReportsView {
+            store: content.store
             look: content.look
         }
     }
