@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Tillora.Appearance
+import Tillora.Navigation
 import Tillora.Screens
 
 // The Calendar screen: one month as a grid of days, each listing the bills

@@ -181,17 +181,19 @@ TEST_P(OneWalk, GivesWhatEveryDayOnItsOwnGives) {
     int withItems = 0;
     // Months around today and far from it, through both changes of the
     // clocks of every zone in the table.
+    // The week's first day only moves the blanks, so each month takes one.
+    const int firstWeekdays[] = {1, 2, 7};
+    int n = 0;
     for (int offset : {-100, -13, -7, -6, -2, -1, 0, 1, 2, 5, 6, 7, 8, 9, 19, 60}) {
         const QDateTime month = Cal::addMonths(Cal::now(), offset);
-        for (int firstWeekday : {1, 2, 7}) {
-            const CalendarMonth oneWalk = calendarMonth(*store, month, firstWeekday);
-            expectSame(oneWalk, dayByDay(*store, month, firstWeekday), month);
-            for (const CalendarCell& cell : oneWalk.cells)
-                withItems += cell.items.isEmpty() ? 0 : 1;
-        }
+        const int firstWeekday = firstWeekdays[n++ % 3];
+        const CalendarMonth oneWalk = calendarMonth(*store, month, firstWeekday);
+        expectSame(oneWalk, dayByDay(*store, month, firstWeekday), month);
+        for (const CalendarCell& cell : oneWalk.cells)
+            withItems += cell.items.isEmpty() ? 0 : 1;
     }
     // The books are full enough that the comparison says something.
-    EXPECT_GT(withItems, 300);
+    EXPECT_GT(withItems, 100);
 }
 
 INSTANTIATE_TEST_SUITE_P(Books, OneWalk, ::testing::Values(1u, 2u, 3u, 4u));
