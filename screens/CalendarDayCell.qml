@@ -74,7 +74,10 @@ Item {
                 readonly property color color: cell.itemColor(modelData.color)
                 objectName: "dayItem"
                 width: parent.width
-                height: Math.max(11, title.implicitHeight, amount.implicitHeight)
+                // The bar's height: four lines and "+N more" fit under the
+                // day's number in the 92 points of a cell, the text's own
+                // leading overlapping its neighbours' a little.
+                height: 11
                 Rectangle {
                     objectName: "itemBar"
                     anchors.verticalCenter: parent.verticalCenter
@@ -113,6 +116,8 @@ Item {
         Text {
             objectName: "moreText"
             visible: cell.moreText !== ""
+            height: 12
+            verticalAlignment: Text.AlignVCenter
             text: cell.moreText
             textFormat: Text.PlainText
             font: EFonts.body(9)
