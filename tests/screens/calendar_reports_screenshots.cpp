@@ -30,6 +30,17 @@ QQuickItem* busiestDay(QQuickItem* item, QQuickItem* best = nullptr) {
         best = busiestDay(child, best);
     return best;
 }
+// Monthly budgets on a few spending categories, one of them too small for
+// what the book spends, so that the lists show both colours.
+Book withBudgets(Book book) {
+    const QHash<QString, const char*> budgets = {{QStringLiteral("Groceries"), "30000"},
+                                                 {QStringLiteral("Dining out"), "5000"},
+                                                 {QStringLiteral("Taxes"), "40000"}};
+    for (Category& c : book.categories)
+        if (const auto it = budgets.constFind(c.name); it != budgets.constEnd() && !c.income)
+            c.budget = Decimal::parse(QString::fromLatin1(*it));
+    return book;
+}
 } // namespace
 
 int main(int argc, char** argv) {
@@ -41,7 +52,7 @@ int main(int argc, char** argv) {
     const auto options = [&run](const QString& look, double zoom, QSize size, bool big = true) {
         ShellHarness::Options o = run.options(look, zoom);
         o.size = size;
-        if (big) o.seed = [](Store& store) { store.setBook(generatedBook()); };
+        if (big) o.seed = [](Store& store) { store.setBook(withBudgets(generatedBook())); };
         return o;
     };
 
