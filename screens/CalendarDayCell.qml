@@ -66,13 +66,17 @@ Item {
             }
         }
 
+        // Four lines always there, filled from the items: a month step
+        // changes their texts rather than making and dropping objects.
         Repeater {
-            model: cell.items
+            model: 4
             Item {
                 id: line
-                required property var modelData
-                readonly property color color: cell.itemColor(modelData.color)
+                required property int index
+                readonly property var item: index < cell.items.length ? cell.items[index] : null
+                readonly property color color: item ? cell.itemColor(item.color) : "transparent"
                 objectName: "dayItem"
+                visible: item !== null
                 width: parent.width
                 // The bar's height: four lines and "+N more" fit under the
                 // day's number in the 92 points of a cell, the text's own
@@ -92,7 +96,7 @@ Item {
                     x: 6
                     anchors.verticalCenter: parent.verticalCenter
                     width: Math.max(0, amount.x - x - 3)
-                    text: line.modelData.title
+                    text: line.item ? line.item.title : ""
                     textFormat: Text.PlainText
                     maximumLineCount: 1
                     elide: Text.ElideRight
@@ -104,7 +108,7 @@ Item {
                     objectName: "itemAmount"
                     x: parent.width - width
                     anchors.verticalCenter: parent.verticalCenter
-                    text: line.modelData.amountText
+                    text: line.item ? line.item.amountText : ""
                     textFormat: Text.PlainText
                     maximumLineCount: 1
                     font: EFonts.lcd(9)
@@ -129,10 +133,15 @@ Item {
         id: hover
         enabled: cell.toolTip !== ""
     }
-    VQToolTip {
-        objectName: "dayToolTip"
-        look: cell.look
-        visible: hover.hovered && cell.toolTip !== ""
-        text: cell.toolTip
+    // Made when first hovered: a popup in each of 37 cells would cost more
+    // than the rest of the grid.
+    Loader {
+        active: hover.hovered
+        sourceComponent: VQToolTip {
+            objectName: "dayToolTip"
+            look: cell.look
+            visible: hover.hovered && cell.toolTip !== ""
+            text: cell.toolTip
+        }
     }
 }

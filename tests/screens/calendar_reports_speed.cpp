@@ -95,7 +95,11 @@ int main(int argc, char** argv) {
         shell.settle();
         auto* model = qobject_cast<CalendarModel*>(
             shell.find(QStringLiteral("calendarView"))->property("model").value<QObject*>());
-        std::vector<Ms> step, stepAhead;
+        std::vector<Ms> idle, step, stepAhead;
+        // What a frame costs here when nothing changed (under Xvfb): the
+        // floor under every figure "to frame".
+        for (int i = 0; i < runs; ++i)
+            idle.push_back(toFrame(window, [] {}));
         for (int i = 0; i < runs; ++i)
             step.push_back(toFrame(window, [&] {
                 if (i % 2)
@@ -112,6 +116,9 @@ int main(int argc, char** argv) {
                 else
                     model->nextMonth();
             }));
+        // Offscreen, a window with nothing to draw draws no frame.
+        if (std::any_of(idle.begin(), idle.end(), [](const Ms& m) { return m.wall > 0; }))
+            report("calendar: a frame with nothing changed", idle);
         report("calendar: a month step (to frame)", step);
         report("calendar: a month step five years ahead (to frame)", stepAhead);
     }
