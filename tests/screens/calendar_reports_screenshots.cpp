@@ -88,6 +88,11 @@ int main(int argc, char** argv) {
             shell.settle(900);
         }
         run.save(shell.grab(), "calendar-tooltip-studio.png");
+        // May 2026 starts on a Friday: six weeks, the tallest grid.
+        shell.click(shell.find(QStringLiteral("nextMonthKey")));
+        shell.click(shell.find(QStringLiteral("nextMonthKey")));
+        shell.settle(100);
+        run.save(shell.grab(), "calendar-studio-smallest-six-weeks.png");
         show(shell, Screen::Value::reports);
         run.save(shell.grab(), "reports-studio-smallest.png");
     }

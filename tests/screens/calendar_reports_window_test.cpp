@@ -154,6 +154,35 @@ TEST_F(CalendarReportsWindow, CalendarStepsMonthsAndShowsEveryItemOfADayAsWritte
     }
 }
 
+TEST_F(CalendarReportsWindow, SixWeeksInTheSmallestWindowScrollToTheLastDay) {
+    ShellHarness::Options o = options();
+    o.size = QSize(1180, 760);
+    ShellHarness shell(o);
+    show(shell, Screen::Value::calendar);
+    // May 2026 starts on a Friday: five blanks and 31 days.
+    shell.click(shell.find("nextMonthKey"));
+    shell.click(shell.find("nextMonthKey"));
+    ASSERT_EQ(text(shell.find("monthTitle")), "MAY 2026");
+    QQuickItem* page = shell.find("calendarPage");
+    ASSERT_TRUE(page);
+    const QList<QQuickItem*> days = all(shell.window()->contentItem(), "dayCell");
+    ASSERT_EQ(days.size(), 31);
+    const auto bottom = [&] {
+        return days.last()->mapToItem(page, QPointF(0, days.last()->height())).y();
+    };
+    ASSERT_GT(bottom(), page->height());
+
+    // The page's own scroll bar takes it down (the wheel goes to the
+    // window's page first, which scrolls at this size too).
+    QQuickItem* bar = shell.find("calendarScrollBar");
+    ASSERT_TRUE(bar);
+    for (int i = 0; i < 12; ++i)
+        QMetaObject::invokeMethod(bar, "increase");
+    shell.settle(100);
+    EXPECT_LE(bottom(), page->height() + 0.5);
+    EXPECT_GT(page->property("contentY").toReal(), 0);
+}
+
 TEST_F(CalendarReportsWindow, ReportsFollowThePeriodPickerAndDrawCategoriesAsWritten) {
     ShellHarness shell(options());
     show(shell, Screen::Value::reports);
