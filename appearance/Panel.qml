@@ -43,24 +43,11 @@ T.Pane {
                 GradientStop { position: 1; color: root.look.panelBottom }
             }
         }
-        Loader {
+        BrushedLines {
             objectName: "brushedLines"
             anchors.fill: parent
-            active: !root.look.carbon
-            sourceComponent: Item {
-                Repeater {
-                    model: Skin.brushedLines(root.width, root.height, 10)
-                    Shape {
-                        anchors.fill: parent
-                        antialiasing: true
-                        ShapePath {
-                            strokeWidth: -1
-                            fillColor: Qt.rgba(1, 1, 1, modelData.opacity)
-                            PathSvg { path: modelData.path }
-                        }
-                    }
-                }
-            }
+            visible: !root.look.carbon
+            radius: 10
         }
         Loader {
             objectName: "weave"

@@ -24,9 +24,10 @@ namespace Appearance {
 // VQZoomCommands, VQUI follow it), registers the application's fonts, picks
 // the Fusion style for the standard controls and sets the application
 // palette from the current look (following "look"; Qt Quick windows take
-// theirs from a LookPalette element, see look.h), and asks windows
-// for multisampling so that the vector shapes of the skin are smooth on the
-// GPU. `settings` must outlive every engine.
+// theirs from a LookPalette element, see look.h), and picks how windows
+// draw: Qt Quick's software renderer where only software draws OpenGL,
+// OpenGL with multisampling (smooth vector shapes) on a graphics processor.
+// `settings` must outlive every engine.
 void install(Settings* settings);
 
 // Makes `import Tillora.Appearance` resolvable in this engine.

@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QQuickWindow>
 #include <QSGImageNode>
+#include <QSGRectangleNode>
+#include <QSvgRenderer>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -172,26 +174,6 @@ QString roundedRect(double x, double y, double w, double h, double r) {
 
 } // namespace
 
-double Skin::brushedLineOpacity(int k) {
-    return 0.02 + 0.025 * double((qint64(k) * 7919) % 13) / 13.0;
-}
-
-QVariantList Skin::brushedLines(double w, double h, double radius) {
-    QVariantList out;
-    if (h <= 0 || w <= 0) return out;
-    const double r = usableRadius(w, h, radius);
-    QString groups[13];
-    for (int k = 0; 2.0 * k < h; ++k) {
-        appendBand(groups[(qint64(k) * 7919) % 13], w, h, 2.0 * k, r);
-    }
-    for (int n = 0; n < 13; ++n) {
-        if (groups[n].isEmpty()) continue;
-        out.append(QVariantMap{{QStringLiteral("opacity"), 0.02 + 0.025 * n / 13.0},
-                               {QStringLiteral("path"), groups[n]}});
-    }
-    return out;
-}
-
 QString Skin::stripes(double w, double h, double step, double radius) {
     QString out;
     if (h <= 0 || w <= 0 || step <= 0) return out;
@@ -239,9 +221,9 @@ QString Skin::knobValueText(double value) {
     return QString::fromLatin1(text);
 }
 
-// ---- Weave -----------------------------------------------------------------
+// ---- ScaledImageItem -------------------------------------------------------
 
-Weave::Weave(QQuickItem* parent) : QQuickItem(parent) {
+ScaledImageItem::ScaledImageItem(QQuickItem* parent) : QQuickItem(parent) {
     setFlag(ItemHasContents, true);
     // The page zoom lives in the user defaults; a change there rescales
     // every ancestor, so look again at the next frame.
@@ -250,12 +232,89 @@ Weave::Weave(QQuickItem* parent) : QQuickItem(parent) {
     polish();
 }
 
+void ScaledImageItem::redraw() {
+    m_dirty = true;
+    update();
+}
+
+double ScaledImageItem::sceneScale() const {
+    const QPointF a = mapToScene(QPointF(0, 0));
+    const QPointF b = mapToScene(QPointF(1, 0));
+    double s = std::hypot(b.x() - a.x(), b.y() - a.y());
+    if (const QQuickWindow* w = window()) s *= w->effectiveDevicePixelRatio();
+    return s > 0 ? s : 1.0;
+}
+
+void ScaledImageItem::updatePolish() {
+    const double dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+    const QPointF origin = mapToScene(QPointF(0, 0)) * dpr;
+    if (origin != m_deviceOrigin) {
+        m_deviceOrigin = origin;
+        update();
+    }
+    const double s = sceneScale();
+    if (!qFuzzyCompare(s, m_scale)) {
+        m_scale = s;
+        m_dirty = true;
+        Q_EMIT renderScaleChanged();
+    }
+    if (m_dirty) update();
+}
+
+void ScaledImageItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) m_dirty = true;
+    polish();
+}
+
+void ScaledImageItem::itemChange(ItemChange change, const ItemChangeData& data) {
+    QQuickItem::itemChange(change, data);
+    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged ||
+        change == ItemParentHasChanged || change == ItemVisibleHasChanged) {
+        m_dirty = true;
+        polish();
+    }
+}
+
+QSGNode* ScaledImageItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    auto* node = static_cast<QSGImageNode*>(old);
+    const QRectF rect = imageRect();
+    if (rect.width() <= 0 || rect.height() <= 0) {
+        delete node;
+        return nullptr;
+    }
+    if (!node) {
+        node = window()->createImageNode();
+        node->setOwnsTexture(true);
+        node->setFiltering(filtering());
+        m_dirty = true;
+    }
+    if (m_dirty) {
+        const QImage picture = image(m_scale);
+        if (picture.isNull()) {
+            delete node;
+            return nullptr;
+        }
+        node->setTexture(window()->createTextureFromImage(picture));
+        m_dirty = false;
+    }
+    node->setRect(rect);
+    return node;
+}
+
+// ---- Weave -----------------------------------------------------------------
+
+Weave::Weave(QQuickItem* parent) : ScaledImageItem(parent) {}
+
 void Weave::setRadius(double radius) {
     if (qFuzzyCompare(radius, m_radius)) return;
     m_radius = radius;
-    m_dirty = true;
-    update();
+    redraw();
     Q_EMIT radiusChanged();
+}
+
+QImage Weave::image(double scale) const {
+    return render(width(), height(), scale, m_radius);
 }
 
 QImage Weave::render(double w, double h, double scale, double radius) {
@@ -288,56 +347,161 @@ QImage Weave::render(double w, double h, double scale, double radius) {
     return image;
 }
 
-double Weave::sceneScale() const {
-    const QPointF a = mapToScene(QPointF(0, 0));
-    const QPointF b = mapToScene(QPointF(1, 0));
-    double s = std::hypot(b.x() - a.x(), b.y() - a.y());
-    if (const QQuickWindow* w = window()) s *= w->effectiveDevicePixelRatio();
-    return s > 0 ? s : 1.0;
+// ---- SymbolImage -----------------------------------------------------------
+
+SymbolImage::SymbolImage(QQuickItem* parent) : ScaledImageItem(parent) {}
+
+void SymbolImage::setName(const QString& name) {
+    if (name == m_name) return;
+    m_name = name;
+    redraw();
+    Q_EMIT nameChanged();
 }
 
-void Weave::updatePolish() {
-    const double s = sceneScale();
-    if (!qFuzzyCompare(s, m_scale)) {
-        m_scale = s;
-        m_dirty = true;
-        Q_EMIT renderScaleChanged();
+void SymbolImage::setWeight(const QString& weight) {
+    if (weight == m_weight) return;
+    m_weight = weight;
+    redraw();
+    Q_EMIT weightChanged();
+}
+
+void SymbolImage::setColor(const QColor& color) {
+    if (color == m_color) return;
+    m_color = color;
+    redraw();
+    Q_EMIT colorChanged();
+}
+
+void SymbolImage::setBox(double box) {
+    if (qFuzzyCompare(box, m_box)) return;
+    m_box = box;
+    redraw();
+    Q_EMIT boxChanged();
+}
+
+QRectF SymbolImage::imageRect() const {
+    // The picture is whole pixels wide; it is shown pixel for pixel, centred
+    // as nearly as whole device pixels allow.
+    const double s = renderScale();
+    const double side = std::ceil(m_box * s) / s;
+    const auto snap = [s](double origin, double at) {
+        return (std::round(origin + at * s) - origin) / s;
+    };
+    return QRectF(snap(deviceOrigin().x(), (width() - side) / 2),
+                  snap(deviceOrigin().y(), (height() - side) / 2), side, side);
+}
+
+QImage SymbolImage::image(double scale) const {
+    return render(m_name, m_weight, m_color, int(std::ceil(m_box * scale)));
+}
+
+QImage SymbolImage::render(const QString& name, const QString& weight, const QColor& color,
+                           int pixels) {
+    if (pixels <= 0) return {};
+    // A screen shows the same few symbols in a few colours on many rows.
+    static QHash<QString, QImage> cache;
+    const QString key = name + QLatin1Char('|') + weight + QLatin1Char('|') +
+                        QString::number(color.rgba(), 16) + QLatin1Char('|') +
+                        QString::number(pixels);
+    if (auto it = cache.constFind(key); it != cache.constEnd()) return *it;
+    const QString data = Symbols::path(name, weight);
+    if (data.isEmpty()) return {};
+    const QByteArray svg =
+        QByteArrayLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 ") +
+        QByteArray::number(Symbols::viewBox) + ' ' + QByteArray::number(Symbols::viewBox) +
+        QByteArrayLiteral("\"><path fill=\"#ffffff\" d=\"") + data.toLatin1() +
+        QByteArrayLiteral("\"/></svg>");
+    QSvgRenderer renderer(svg);
+    QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter p(&image);
+        p.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&p, QRectF(0, 0, pixels, pixels));
+        // The white shape becomes the symbol's colour, its edges kept.
+        p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        p.fillRect(image.rect(), color);
     }
-    if (m_dirty) update();
+    if (cache.size() > 1024) cache.clear();
+    cache.insert(key, image);
+    return image;
 }
 
-void Weave::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size()) m_dirty = true;
+// ---- BrushedLines ----------------------------------------------------------
+
+BrushedLines::BrushedLines(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents, true);
+}
+
+void BrushedLines::setRadius(double radius) {
+    if (qFuzzyCompare(radius, m_radius)) return;
+    m_radius = radius;
     polish();
+    Q_EMIT radiusChanged();
 }
 
-void Weave::itemChange(ItemChange change, const ItemChangeData& data) {
-    QQuickItem::itemChange(change, data);
-    if (change == ItemSceneChange || change == ItemDevicePixelRatioHasChanged ||
-        change == ItemParentHasChanged || change == ItemVisibleHasChanged) {
-        m_dirty = true;
-        polish();
+double BrushedLines::opacity(int k) {
+    return 0.02 + 0.025 * double((qint64(k) * 7919) % 13) / 13.0;
+}
+
+QList<BrushedLines::Band> BrushedLines::bands(double w, double h, double radius) {
+    QList<Band> out;
+    if (h <= 0 || w <= 0) return out;
+    const double r = usableRadius(w, h, radius);
+    out.reserve(qsizetype(std::ceil(h / 2)));
+    for (int k = 0; 2.0 * k < h; ++k) {
+        const double top = 2.0 * k;
+        const double bottom = std::min(h, top + 1.0);
+        // A rectangle rather than the corner's slant: never wider than the
+        // plate at either of its edges, so nothing shows past the corner.
+        const double inset = std::max(cornerInset(top, h, r), cornerInset(bottom, h, r));
+        if (w - 2 * inset <= 0) continue;
+        out.append({QRectF(inset, top, w - 2 * inset, bottom - top), opacity(k)});
+    }
+    return out;
+}
+
+void BrushedLines::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) polish();
+}
+
+void BrushedLines::updatePolish() {
+    // However often the plate was resized since the last frame, the bands
+    // are worked out once, before that frame.
+    m_bands = bands(width(), height(), m_radius);
+    update();
+    if (m_bandCount != m_bands.size()) {
+        m_bandCount = int(m_bands.size());
+        Q_EMIT bandCountChanged();
     }
 }
 
-QSGNode* Weave::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    auto* node = static_cast<QSGImageNode*>(old);
-    if (width() <= 0 || height() <= 0) {
-        delete node;
+QSGNode* BrushedLines::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    const QList<Band>& list = m_bands;
+    if (list.isEmpty()) {
+        delete old;
         return nullptr;
     }
-    if (!node) {
-        node = window()->createImageNode();
-        node->setOwnsTexture(true);
-        node->setFiltering(QSGTexture::Linear);
-        m_dirty = true;
+    QSGNode* root = old ? old : new QSGNode;
+    // The bands of the last frame are reused in place; only the surplus goes.
+    while (root->childCount() > list.size()) {
+        QSGNode* last = root->lastChild();
+        root->removeChildNode(last);
+        delete last;
     }
-    if (m_dirty) {
-        const QImage image = render(width(), height(), m_scale, m_radius);
-        node->setTexture(window()->createTextureFromImage(image));
-        m_dirty = false;
+    QSGNode* node = root->firstChild();
+    for (const Band& band : list) {
+        auto* rect = static_cast<QSGRectangleNode*>(node);
+        if (!rect) {
+            rect = window()->createRectangleNode();
+            rect->setFlag(QSGNode::OwnedByParent, true);
+            root->appendChildNode(rect);
+        }
+        if (rect->rect() != band.rect) rect->setRect(band.rect);
+        const QColor color = QColor::fromRgbF(1, 1, 1, float(band.opacity));
+        if (rect->color() != color) rect->setColor(color);
+        node = rect->nextSibling();
     }
-    node->setRect(boundingRect());
-    return node;
+    return root;
 }

@@ -4,7 +4,8 @@
 // module `Tillora.Appearance`, each taking the current `look` by value:
 //
 //   Panel   { look; padding: 12; screws: true; <one child> }
-//           brushed plate (carbon Weave in the carbon look), sheen, bevel and
+//           brushed plate (BrushedLines, or the carbon Weave in the carbon
+//           look), sheen, bevel and
 //           two screws. Its implicit size is the child's implicit size plus
 //           the padding on every side; the child is resized to fill the
 //           space inside the padding (so a ColumnLayout child follows a
@@ -29,9 +30,13 @@
 // The C++ below holds their geometry and rules, so that tests can check them
 // without a window.
 
+#include <QColor>
 #include <QImage>
+#include <QList>
 #include <QObject>
 #include <QQuickItem>
+#include <QRectF>
+#include <QSGTexture>
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
@@ -74,12 +79,6 @@ class Skin : public QObject {
 public:
     using QObject::QObject;
 
-    // Opacity of brushed line k (white): 0.02 + 0.025 * ((k * 7919) mod 13) / 13.
-    static double brushedLineOpacity(int k);
-    // The brushed lines of a w x h plate clipped to its rounded corners,
-    // grouped by opacity: a list of { opacity, path } (SVG path data), one
-    // entry per distinct opacity that occurs. Empty when h <= 0.
-    Q_INVOKABLE static QVariantList brushedLines(double w, double h, double radius);
     // Bands 1 point high at y = 0, step, 2 step, ... below h, clipped to a
     // rounded rectangle of the given corner radius, as SVG path data.
     Q_INVOKABLE static QString stripes(double w, double h, double step, double radius);
@@ -101,30 +100,36 @@ public:
     Q_INVOKABLE static QString knobValueText(double value);
 };
 
-// The carbon-fibre weave, filling the item's rectangle. It is drawn into an
-// image at the scale it finally shows at (page zoom times device pixels), so
-// it stays sharp at every zoom; `radius` clips it to rounded corners.
-class Weave : public QQuickItem {
+// An item drawn as one image, painted at the scale it finally shows at
+// (page zoom times device pixels) so that it stays sharp at every zoom, and
+// painted again when that scale or the item's size changes. Being an image
+// node, it obeys every clip (a vector Shape entirely outside a clip is drawn
+// unclipped by Qt 6.4's software renderer).
+class ScaledImageItem : public QQuickItem {
     Q_OBJECT
-    QML_ELEMENT
-    Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY radiusChanged)
     // The scale the image was last drawn at (for tests and the gallery).
     Q_PROPERTY(double renderScale READ renderScale NOTIFY renderScaleChanged)
 public:
-    explicit Weave(QQuickItem* parent = nullptr);
-
-    double radius() const { return m_radius; }
-    void setRadius(double radius);
+    explicit ScaledImageItem(QQuickItem* parent = nullptr);
     double renderScale() const { return m_scale; }
 
-    // Draws a w x h weave at the given scale (pixels per point).
-    static QImage render(double w, double h, double scale, double radius);
-
 Q_SIGNALS:
-    void radiusChanged();
     void renderScaleChanged();
 
 protected:
+    // The picture of the item at the given scale (pixels per point); a null
+    // image draws nothing.
+    virtual QImage image(double scale) const = 0;
+    // Where the picture goes, in the item's coordinates.
+    virtual QRectF imageRect() const { return boundingRect(); }
+    // How the picture is sampled: a picture drawn pixel for pixel at a
+    // whole-pixel place is sharpest taken as it is.
+    virtual QSGTexture::Filtering filtering() const { return QSGTexture::Linear; }
+    // The item's top-left corner in device pixels, as of the last polish.
+    QPointF deviceOrigin() const { return m_deviceOrigin; }
+    // Asks for a new picture at the next frame.
+    void redraw();
+
     QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData*) override;
     void updatePolish() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
@@ -133,7 +138,125 @@ protected:
 private:
     double sceneScale() const;
 
-    double m_radius = 0;
     double m_scale = 1;
+    QPointF m_deviceOrigin;
     bool m_dirty = true;
+};
+
+// The carbon-fibre weave, filling the item's rectangle; `radius` clips it to
+// rounded corners.
+class Weave : public ScaledImageItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY radiusChanged)
+public:
+    explicit Weave(QQuickItem* parent = nullptr);
+
+    double radius() const { return m_radius; }
+    void setRadius(double radius);
+
+    // Draws a w x h weave at the given scale (pixels per point).
+    static QImage render(double w, double h, double scale, double radius);
+
+Q_SIGNALS:
+    void radiusChanged();
+
+protected:
+    QImage image(double scale) const override;
+
+private:
+    double m_radius = 0;
+};
+
+// A symbol of the Symbols table in one colour, drawn in a `box` x `box`
+// square centred in the item. Unknown names draw nothing. Pictures are
+// shared between items of the same symbol, colour and size.
+class SymbolImage : public ScaledImageItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+    // "regular", "bold" or "fill"
+    Q_PROPERTY(QString weight READ weight WRITE setWeight NOTIFY weightChanged)
+    Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
+    Q_PROPERTY(double box READ box WRITE setBox NOTIFY boxChanged)
+public:
+    explicit SymbolImage(QQuickItem* parent = nullptr);
+
+    QString name() const { return m_name; }
+    void setName(const QString& name);
+    QString weight() const { return m_weight; }
+    void setWeight(const QString& weight);
+    QColor color() const { return m_color; }
+    void setColor(const QColor& color);
+    double box() const { return m_box; }
+    void setBox(double box);
+
+    // The symbol filling a square of `pixels` pixels, or a null image when
+    // the name is unknown.
+    static QImage render(const QString& name, const QString& weight, const QColor& color,
+                         int pixels);
+
+Q_SIGNALS:
+    void nameChanged();
+    void weightChanged();
+    void colorChanged();
+    void boxChanged();
+
+protected:
+    QImage image(double scale) const override;
+    QRectF imageRect() const override;
+    QSGTexture::Filtering filtering() const override { return QSGTexture::Nearest; }
+
+private:
+    QString m_name;
+    QString m_weight = QStringLiteral("regular");
+    QColor m_color = Qt::white;
+    double m_box = 0;
+};
+
+// The brushed lines of a metal plate: white bands one point high every two
+// points, of thirteen faint opacities in turn, kept inside the plate's
+// rounded corners. Each band is a plain rectangle of the scene graph, so
+// the lines stay sharp at every zoom, cost nothing to lay out again when
+// the plate changes size, and obey every clip the way other items do (a
+// vector Shape entirely outside a clip is drawn unclipped by Qt 6.4's
+// software renderer).
+class BrushedLines : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY radiusChanged)
+    // The number of bands drawn now (for tests).
+    Q_PROPERTY(int bandCount READ bandCount NOTIFY bandCountChanged)
+public:
+    struct Band {
+        QRectF rect;
+        double opacity = 0;
+    };
+
+    explicit BrushedLines(QQuickItem* parent = nullptr);
+
+    double radius() const { return m_radius; }
+    void setRadius(double radius);
+    int bandCount() const { return m_bandCount; }
+
+    // Opacity of band k (white): 0.02 + 0.025 * ((k * 7919) mod 13) / 13.
+    static double opacity(int k);
+    // The bands of a w x h plate with corners of the given radius: band k
+    // at y = 2k, as wide as the plate is at the narrower of its two edges.
+    // Empty when the plate has no area.
+    static QList<Band> bands(double w, double h, double radius);
+
+Q_SIGNALS:
+    void radiusChanged();
+    void bandCountChanged();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData*) override;
+    void updatePolish() override;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+
+private:
+    double m_radius = 0;
+    int m_bandCount = 0;
+    QList<Band> m_bands;
 };

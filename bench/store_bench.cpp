@@ -16,6 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <map>
 #include <memory>
 
@@ -65,6 +68,28 @@ void BM_SaveWholeBook(benchmark::State& state) {
     state.counters["bytes"] = double(QFileInfo(store.dir() + "/tillora.json").size());
 }
 BENCHMARK(BM_SaveWholeBook)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+// The disk's floor for a save: the same bytes written over a file of the
+// same size and flushed, as `dd conv=fsync` does it (truncate, write,
+// fsync), with nothing to encode.
+void BM_SaveFloor(benchmark::State& state) {
+    Fixture& f = fixture(state);
+    const QByteArray bytes = *MoneyFile::encode(f.store->book());
+    const QByteArray path = QFile::encodeName(f.tmp.filePath(QStringLiteral("floor.json")));
+    for (auto _ : state) {
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        qsizetype done = 0;
+        while (fd >= 0 && done < bytes.size()) {
+            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n <= 0) break;
+            done += n;
+        }
+        if (fd < 0 || done != bytes.size() || ::fsync(fd) != 0) state.SkipWithError("write failed");
+        if (fd >= 0) ::close(fd);
+    }
+    state.counters["bytes"] = double(bytes.size());
+}
+BENCHMARK(BM_SaveFloor)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_AddTransaction(benchmark::State& state) {
     Store& store = *fixture(state).store;

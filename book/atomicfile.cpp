@@ -1,9 +1,13 @@
 #include "book/atomicfile.h"
 
+#include "book/regularfile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
+
+#include <algorithm>
 
 #include <cerrno>
 #include <cstdio>
@@ -12,6 +16,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace AtomicFile {
@@ -30,18 +35,38 @@ bool syncFolder(const QByteArray& folder) {
     return ok;
 }
 
-bool writeAll(int fd, QByteArrayView bytes) {
-    const char* p = bytes.data();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
+// Writes the pieces whole, in as few calls as the system allows, and asks
+// the disk to start on them: the flush that ends the write then finds most
+// of the file already on its way.
+bool writeAll(int fd, std::span<const QByteArrayView> pieces, off_t& offset) {
+    constexpr size_t kMaxVectors = 64;
+    const off_t start = offset;
+    while (!pieces.empty()) {
+        iovec vectors[kMaxVectors];
+        const size_t count = std::min(pieces.size(), kMaxVectors);
+        for (size_t i = 0; i < count; ++i)
+            vectors[i] = {const_cast<char*>(pieces[i].data()), size_t(pieces[i].size())};
+        size_t first = 0;
+        while (first < count) {
+            const ssize_t n = ::writev(fd, vectors + first, int(count - first));
+            if (n < 0) {
+                if (errno == EINTR) continue;
+                return false;
+            }
+            offset += n;
+            size_t done = size_t(n);
+            while (first < count && done >= vectors[first].iov_len) {
+                done -= vectors[first].iov_len;
+                ++first;
+            }
+            if (first < count) {
+                vectors[first].iov_base = static_cast<char*>(vectors[first].iov_base) + done;
+                vectors[first].iov_len -= done;
+            }
         }
-        p += n;
-        left -= n;
+        pieces = pieces.subspan(count);
     }
+    if (offset > start) ::sync_file_range(fd, start, offset - start, SYNC_FILE_RANGE_WRITE);
     return true;
 }
 
@@ -88,6 +113,12 @@ QByteArray randomLetters(int count) {
 } // namespace
 
 bool write(const QString& path, QByteArrayView bytes, const Options& options, QString* error) {
+    return write(
+        path, [bytes](const Sink& sink) { return sink(std::span(&bytes, 1)); }, options, error);
+}
+
+bool write(const QString& path, const std::function<bool(const Sink& sink)>& produce,
+           const Options& options, QString* error) {
     const QFileInfo info(path);
     const QByteArray folder = QFile::encodeName(info.absolutePath());
     const QByteArray target = QFile::encodeName(info.absoluteFilePath());
@@ -127,8 +158,26 @@ bool write(const QString& path, QByteArrayView bytes, const Options& options, QS
         setMode = ::stat(target.constData(), &existing) == 0 && S_ISREG(existing.st_mode);
         if (setMode) mode = existing.st_mode & 07777;
     }
-    if ((setMode && ::fchmod(fd, mode) != 0) || !writeAll(fd, bytes) || ::fsync(fd) != 0) {
+    if (setMode && ::fchmod(fd, mode) != 0) {
         const int code = errno;
+        ::close(fd);
+        ::unlink(temp.constData());
+        return fail("Could not write %1", code);
+    }
+    off_t offset = 0;
+    int writeError = 0;
+    const bool produced = produce([&](std::span<const QByteArrayView> pieces) {
+        if (writeAll(fd, pieces, offset)) return true;
+        writeError = errno;
+        return false;
+    });
+    if (!produced && writeError == 0) {
+        ::close(fd);
+        ::unlink(temp.constData());
+        return false;
+    }
+    if (!produced || ::fsync(fd) != 0) {
+        const int code = produced ? errno : writeError;
         ::close(fd);
         ::unlink(temp.constData());
         return fail("Could not write %1", code);
@@ -151,6 +200,39 @@ bool write(const QString& path, QByteArrayView bytes, const Options& options, QS
 
 bool write(const QString& path, QByteArrayView bytes, int mode, QString* error) {
     return write(path, bytes, Options{.mode = mode}, error);
+}
+
+bool snapshot(const QString& source, const QString& target, int mode, QString* error) {
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(target);
+    struct stat st;
+    if (::stat(from.constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+        (st.st_mode & 07777) == mode_t(mode)) {
+        // A link is made under a temporary name and renamed into place, so
+        // that a backup already there is replaced whole or not at all.
+        const QByteArray folder = QFile::encodeName(QFileInfo(target).absolutePath());
+        const QByteArray temp = folder + "/." +
+                                cutName(QFile::encodeName(QFileInfo(target).fileName())) + '.' +
+                                randomLetters(kRandomLetters) + kLeftoverSuffix;
+        if (::linkat(AT_FDCWD, from.constData(), AT_FDCWD, temp.constData(), AT_SYMLINK_FOLLOW) ==
+            0) {
+            if (::rename(temp.constData(), to.constData()) == 0) {
+                syncFolder(folder);
+                return true;
+            }
+            ::unlink(temp.constData());
+        }
+        // No links here (another file system, one without links, or a
+        // file of someone else's): a copy does the same.
+    }
+    QString why;
+    const std::optional<QByteArray> bytes = RegularFile::read(source, -1, &why);
+    if (!bytes) {
+        if (error)
+            *error = QStringLiteral("Could not read %1: %2").arg(QFileInfo(source).fileName(), why);
+        return false;
+    }
+    return write(target, *bytes, mode, error);
 }
 
 bool moveAside(const QString& path, const QString& folder, const QString& stem,

@@ -3,6 +3,9 @@
 #include <QByteArrayView>
 #include <QString>
 
+#include <functional>
+#include <span>
+
 // Files that a crash or a power cut never leaves half written: a reader
 // finds the old content or the new, whole.
 namespace AtomicFile {
@@ -40,8 +43,31 @@ struct Options {
 bool write(const QString& path, QByteArrayView bytes, const Options& options,
            QString* error = nullptr);
 
+// Takes the content in order, a few pieces at a time; false when they could
+// not be written.
+using Sink = std::function<bool(std::span<const QByteArrayView> pieces)>;
+
+// The same with the content handed to a sink by `produce` as it is made, so
+// that the file receives the first bytes while the rest are still being
+// made, and the disk starts on them at once. When `produce` gives false the
+// write fails as above; `error` then holds the reason for a failed write
+// and stays as it is when none failed (`produce` stopped on its own).
+bool write(const QString& path, const std::function<bool(const Sink& sink)>& produce,
+           const Options& options, QString* error = nullptr);
+
 // The same with the default options and `mode` as the permission bits.
 bool write(const QString& path, QByteArrayView bytes, int mode = 0600, QString* error = nullptr);
+
+// Puts at `target` the content that the regular file at `source` (links
+// followed) holds now, with the permission bits `mode`. Where that file
+// already has exactly those bits and the file system allows, `target`
+// becomes a second name of it (a hard link), which costs no copy: that is
+// the content as it stood for as long as the file is only ever replaced by
+// write(), never changed in place. Otherwise the content is copied with
+// write(). An existing `target` is replaced. False, with the reason in
+// `error`, when neither works.
+bool snapshot(const QString& source, const QString& target, int mode = 0600,
+              QString* error = nullptr);
 
 // Moves the entry at `path` (file, folder or link) to a name in `folder` made
 // of `stem` and `suffix` ("stem.json", then "stem-2.json", ...) that nothing

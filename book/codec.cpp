@@ -1,20 +1,33 @@
 #include "book/codec.h"
 
+#include "book/regularfile.h"
+
 #include <QMutex>
 #include <QMutexLocker>
+#include <QThread>
+#include <QThreadPool>
 
 #include <simdjson.h>
 
 #if __has_include(<sys/mman.h>)
 #include <sys/mman.h>
 #endif
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <atomic>
+#include <cerrno>
 #include <charconv>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <mutex>
+#include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -98,16 +111,27 @@ constexpr std::array<bool, 128> kEscaped = [] {
 
 class Writer {
 public:
-    explicit Writer(qsizetype expected) {
-        m_buf.resize(std::max<qsizetype>(expected, 4096));
-        adviseHugePages(m_buf.constData(), size_t(m_buf.size()));
+    // Writes into `buf`, whose size is taken as room already there (so that
+    // a buffer can serve one write after another without fresh memory), at
+    // the nesting `depth` with `first` telling whether no item has been
+    // written at that depth yet.
+    Writer(QByteArray buf, qsizetype expected, int depth = 0, bool first = true)
+        : m_buf(std::move(buf)), m_depth(depth), m_first(first) {
+        if (m_buf.size() < expected) {
+            m_buf.resize(std::max<qsizetype>(expected, 4096));
+            adviseHugePages(m_buf.constData(), size_t(m_buf.size()));
+        }
         m_p = m_buf.data();
         m_end = m_p + m_buf.size();
     }
 
-    QByteArray finish() {
-        put('\n');
-        m_buf.resize(m_p - m_buf.data());
+    // The document's last byte.
+    void end() { put('\n'); }
+    // The bytes written so far.
+    QByteArrayView written() const { return QByteArrayView(m_buf.constData(), m_p - m_buf.data()); }
+    // The buffer back, for the next writer.
+    QByteArray take() {
+        m_p = m_end = nullptr;
         return std::move(m_buf);
     }
 
@@ -148,11 +172,48 @@ public:
         m_p = std::to_chars(m_p, m_end, value).ptr;
     }
 
+    // Decimal::toString()'s text, without its allocations.
     bool number(const Decimal& value) {
         if (!value.isValid()) return refuse("is not a valid number");
-        const std::string text = value.toString();
-        reserve(qsizetype(text.size()));
-        append(text.data(), text.size());
+        const __int128 coef = value.coefficient();
+        unsigned __int128 mag = coef < 0 ? -static_cast<unsigned __int128>(coef) : coef;
+        char digits[48];
+        char* d = digits + sizeof digits;
+        if (mag <= std::numeric_limits<uint64_t>::max()) {
+            uint64_t small = uint64_t(mag);
+            do {
+                *--d = char('0' + small % 10);
+                small /= 10;
+            } while (small != 0);
+        } else {
+            do {
+                *--d = char('0' + int(mag % 10));
+                mag /= 10;
+            } while (mag != 0);
+        }
+        const int count = int(digits + sizeof digits - d);
+        const int scale = value.scale();
+        reserve(count + scale + 3);
+        char* p = m_p;
+        if (coef < 0) *p++ = '-';
+        if (scale <= 0) {
+            std::memcpy(p, d, size_t(count));
+            p += count;
+        } else if (count > scale) {
+            std::memcpy(p, d, size_t(count - scale));
+            p += count - scale;
+            *p++ = '.';
+            std::memcpy(p, d + count - scale, size_t(scale));
+            p += scale;
+        } else {
+            *p++ = '0';
+            *p++ = '.';
+            std::memset(p, '0', size_t(scale - count));
+            p += scale - count;
+            std::memcpy(p, d, size_t(count));
+            p += count;
+        }
+        m_p = p;
         return true;
     }
 
@@ -577,17 +638,21 @@ QString label(const Category& c) {
     return u'"' + c.name + u'"';
 }
 
+template <typename T>
+QString refusal(const char* name, qsizetype index, const T& record, const Writer& w) {
+    return QStringLiteral("%1[%2] (%3): %4")
+        .arg(QLatin1String(name))
+        .arg(index)
+        .arg(label(record), QString::fromStdString(w.failure()));
+}
+
 template <typename T, typename F>
 bool writeList(Writer& w, const char* name, const QList<T>& list, F writeOne, QString* error) {
     w.openArray();
     for (qsizetype i = 0; i < list.size(); ++i) {
         w.element();
         if (!writeOne(w, list[i])) {
-            if (error)
-                *error = QStringLiteral("%1[%2] (%3): %4")
-                             .arg(QLatin1String(name))
-                             .arg(i)
-                             .arg(label(list[i]), QString::fromStdString(w.failure()));
+            if (error) *error = refusal(name, i, list[i], w);
             return false;
         }
     }
@@ -595,37 +660,223 @@ bool writeList(Writer& w, const char* name, const QList<T>& list, F writeOne, QS
     return true;
 }
 
-qsizetype expectedSize(const Book& book) {
+// Everything before the first transaction: the records other than
+// transactions, and the opening of their list.
+bool writeHead(Writer& w, const Book& book, QString* error) {
+    w.openObject();
+    w.key("accounts");
+    if (!writeList(w, "accounts", book.accounts, writeAccount, error)) return false;
+    w.key("bills");
+    if (!writeList(w, "bills", book.bills, writeBill, error)) return false;
+    w.key("categories");
+    if (!writeList(w, "categories", book.categories, writeCategory, error)) return false;
+    w.key("currency");
+    w.string(book.currency);
+    w.key("royalties");
+    if (!writeList(w, "royalties", book.royalties, writeRoyalty, error)) return false;
+    w.key("transactions");
+    w.openArray();
+    return true;
+}
+
+// Everything after the last transaction.
+void writeTail(Writer& w, const Book& book) {
+    w.closeArray();
+    w.key("version");
+    w.integer(book.version);
+    w.closeObject();
+    w.end();
+}
+
+qsizetype headSize(const Book& book) {
     qsizetype history = 0;
     for (const Bill& b : book.bills)
         history += b.history.size();
-    return 1024 + book.accounts.size() * 200 + book.transactions.size() * 520 +
-           book.bills.size() * 560 + history * 120 + book.royalties.size() * 620 +
-           book.categories.size() * 80;
+    return 1024 + book.accounts.size() * 200 + book.bills.size() * 560 + history * 120 +
+           book.royalties.size() * 620 + book.categories.size() * 80;
+}
+
+// Transactions are written in slices of this many, each by a worker thread
+// into a buffer of its own, and handed on in order: the file receives the
+// first slices while the later ones are still being written.
+constexpr qsizetype kSlice = 2048;
+// Below this many transactions one thread writes the whole document.
+constexpr qsizetype kParallelFrom = 2 * kSlice;
+// One transaction takes about 360 bytes in the file.
+constexpr qsizetype kTransactionBytes = 400;
+
+// The threads and buffers that write slices, kept for the process: a
+// buffer once grown serves the next save without fresh memory.
+class SliceWriters {
+public:
+    static SliceWriters& instance() {
+        static SliceWriters writers;
+        return writers;
+    }
+
+    // The whole document in order to `sink`, the transactions by the worker
+    // threads; false on a refusal (described in `error`) or when the sink
+    // says stop.
+    bool encode(const Book& book, const MoneyFile::Sink& sink, QString* error) {
+        // One document at a time uses the buffers; any other caller waits.
+        QMutexLocker lock(&m_use);
+        const QList<Transaction>& list = book.transactions;
+        const qsizetype slices = (list.size() + kSlice - 1) / kSlice;
+        const qsizetype slots = std::min<qsizetype>(slices, 2 * m_pool.maxThreadCount());
+        if (qsizetype(m_slots.size()) < slots) m_slots.resize(size_t(slots));
+        m_cancel = false;
+        qsizetype submitted = 0;
+        for (; submitted < slots; ++submitted)
+            submit(list, submitted, submitted);
+
+        Writer head(std::move(m_head), headSize(book));
+        bool ok = writeHead(head, book, error);
+        if (ok) {
+            const QByteArrayView piece = head.written();
+            ok = sink(std::span(&piece, 1));
+        }
+        m_head = head.take();
+
+        QByteArrayView pieces[kMaxPieces];
+        for (qsizetype next = 0; ok && next < slices;) {
+            // Every slice finished in order from `next` on goes out in one
+            // write.
+            qsizetype count = 0;
+            {
+                std::unique_lock wait(m_mutex);
+                m_changed.wait(wait, [&] { return m_slots[size_t(next % slots)].done; });
+                while (next + count < slices && count < qsizetype(kMaxPieces) && count < slots &&
+                       m_slots[size_t((next + count) % slots)].done)
+                    ++count;
+            }
+            for (qsizetype i = 0; i < count; ++i) {
+                const Slot& slot = m_slots[size_t((next + i) % slots)];
+                if (!slot.failure.isEmpty()) {
+                    if (error) *error = slot.failure;
+                    ok = false;
+                    count = i;
+                    break;
+                }
+                pieces[i] = slot.writer->written();
+            }
+            if (count > 0 && !sink(std::span(pieces, size_t(count)))) ok = false;
+            if (!ok) break;
+            for (qsizetype i = 0; i < count; ++i, ++next)
+                if (submitted < slices) submit(list, submitted++, next % slots);
+        }
+        if (ok) {
+            Writer tail(std::move(m_tail), 256, 2, list.isEmpty());
+            writeTail(tail, book);
+            const QByteArrayView piece = tail.written();
+            ok = sink(std::span(&piece, 1));
+            m_tail = tail.take();
+        }
+        finishAll();
+        return ok;
+    }
+
+private:
+    static constexpr size_t kMaxPieces = 64;
+
+    struct Slot {
+        std::optional<Writer> writer;
+        QByteArray buffer;
+        QString failure;
+        bool done = false;
+    };
+
+    SliceWriters() {
+        m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 2, 8));
+        m_pool.setObjectName(QStringLiteral("money file writers"));
+    }
+
+    void submit(const QList<Transaction>& list, qsizetype slice, qsizetype slot) {
+        Slot& s = m_slots[size_t(slot)];
+        {
+            std::lock_guard guard(m_mutex);
+            if (s.writer) s.buffer = s.writer->take();
+            s.writer.reset();
+            s.done = false;
+            s.failure.clear();
+            ++m_running;
+        }
+        m_pool.start([this, &list, slice, &s] {
+            const qsizetype from = slice * kSlice;
+            const qsizetype to = std::min(from + kSlice, list.size());
+            Writer w(std::move(s.buffer), kSlice * kTransactionBytes, 2, from == 0);
+            QString failure;
+            if (!m_cancel.load(std::memory_order_relaxed)) {
+                for (qsizetype i = from; i < to; ++i) {
+                    w.element();
+                    if (!writeTransaction(w, list[i])) {
+                        failure = refusal("transactions", i, list[i], w);
+                        break;
+                    }
+                }
+            }
+            std::lock_guard guard(m_mutex);
+            s.writer.emplace(std::move(w));
+            s.failure = std::move(failure);
+            s.done = true;
+            --m_running;
+            m_changed.notify_all();
+        });
+    }
+
+    // Stops what has not started and waits for what has: nothing may still
+    // read the book or a buffer once encode() returns.
+    void finishAll() {
+        m_cancel = true;
+        std::unique_lock wait(m_mutex);
+        m_changed.wait(wait, [&] { return m_running == 0; });
+    }
+
+    QMutex m_use;
+    QThreadPool m_pool;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<Slot> m_slots;
+    int m_running = 0;
+    std::atomic<bool> m_cancel = false;
+    QByteArray m_head;
+    QByteArray m_tail;
+};
+
+// The whole document by this thread, in one buffer.
+bool encodeAlone(const Book& book, const MoneyFile::Sink& sink, QString* error) {
+    Writer w(QByteArray(), headSize(book) + book.transactions.size() * kTransactionBytes);
+    if (!writeHead(w, book, error)) return false;
+    for (qsizetype i = 0; i < book.transactions.size(); ++i) {
+        w.element();
+        if (!writeTransaction(w, book.transactions[i])) {
+            if (error) *error = refusal("transactions", i, book.transactions[i], w);
+            return false;
+        }
+    }
+    writeTail(w, book);
+    const QByteArrayView piece = w.written();
+    return sink(std::span(&piece, 1));
 }
 
 } // namespace
 
+bool MoneyFile::encode(const Book& book, const Sink& sink, QString* error) {
+    if (book.transactions.size() < kParallelFrom) return encodeAlone(book, sink, error);
+    return SliceWriters::instance().encode(book, sink, error);
+}
+
 std::optional<QByteArray> MoneyFile::encode(const Book& book, QString* error) {
-    Writer w(expectedSize(book));
-    w.openObject();
-    w.key("accounts");
-    if (!writeList(w, "accounts", book.accounts, writeAccount, error)) return std::nullopt;
-    w.key("bills");
-    if (!writeList(w, "bills", book.bills, writeBill, error)) return std::nullopt;
-    w.key("categories");
-    if (!writeList(w, "categories", book.categories, writeCategory, error)) return std::nullopt;
-    w.key("currency");
-    w.string(book.currency);
-    w.key("royalties");
-    if (!writeList(w, "royalties", book.royalties, writeRoyalty, error)) return std::nullopt;
-    w.key("transactions");
-    if (!writeList(w, "transactions", book.transactions, writeTransaction, error))
-        return std::nullopt;
-    w.key("version");
-    w.integer(book.version);
-    w.closeObject();
-    return w.finish();
+    QByteArray out;
+    const bool ok = encode(
+        book,
+        [&out](std::span<const QByteArrayView> pieces) {
+            for (const QByteArrayView piece : pieces)
+                out.append(piece);
+            return true;
+        },
+        error);
+    if (!ok) return std::nullopt;
+    return out;
 }
 
 // ---- Reader -------------------------------------------------------------------
@@ -680,29 +931,37 @@ bool isJsonNumber(std::string_view s) {
     return i == n;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    return -1;
-}
+// Each byte's value as a hexadecimal digit, or 0xFF.
+constexpr std::array<uint8_t, 256> kHexValue = [] {
+    std::array<uint8_t, 256> table{};
+    for (auto& v : table)
+        v = 0xFF;
+    for (int c = '0'; c <= '9'; ++c)
+        table[size_t(c)] = uint8_t(c - '0');
+    for (int c = 'a'; c <= 'f'; ++c)
+        table[size_t(c)] = uint8_t(c - 'a' + 10);
+    for (int c = 'A'; c <= 'F'; ++c)
+        table[size_t(c)] = uint8_t(c - 'A' + 10);
+    return table;
+}();
 
-// 8-4-4-4-12 hexadecimal digits, either case; nothing else.
+// 8-4-4-4-12 hexadecimal digits, either case; nothing else. A few hundred
+// thousand of these are read at every start, so the digits go through a
+// table and the checks are gathered into one test at the end.
 bool parseUuid(std::string_view s, QUuid& out) {
     if (s.size() != 36) return false;
+    const auto* p = reinterpret_cast<const uint8_t*>(s.data());
+    if ((p[8] ^ '-') | (p[13] ^ '-') | (p[18] ^ '-') | (p[23] ^ '-')) return false;
+    static constexpr uint8_t kAt[16] = {0, 2, 4, 6, 9, 11, 14, 16, 19, 21, 24, 26, 28, 30, 32, 34};
     uchar bytes[16];
-    int n = 0;
-    for (size_t i = 0; i < 36;) {
-        if (i == 8 || i == 13 || i == 18 || i == 23) {
-            if (s[i] != '-') return false;
-            ++i;
-            continue;
-        }
-        const int hi = hexDigit(s[i]), lo = hexDigit(s[i + 1]);
-        if (hi < 0 || lo < 0) return false;
-        bytes[n++] = uchar(hi << 4 | lo);
-        i += 2;
+    uint8_t bad = 0;
+    for (int i = 0; i < 16; ++i) {
+        const uint8_t hi = kHexValue[p[kAt[i]]], lo = kHexValue[p[kAt[i] + 1]];
+        bad |= hi | lo;
+        bytes[i] = uchar(hi << 4 | lo);
     }
+    // A digit's value has its top bits clear; 0xFF, a non-digit, has them set.
+    if (bad & 0xF0) return false;
     out = QUuid(uint(bytes[0]) << 24 | uint(bytes[1]) << 16 | uint(bytes[2]) << 8 | bytes[3],
                 ushort(bytes[4] << 8 | bytes[5]), ushort(bytes[6] << 8 | bytes[7]), bytes[8],
                 bytes[9], bytes[10], bytes[11], bytes[12], bytes[13], bytes[14], bytes[15]);
@@ -751,9 +1010,10 @@ bool parseDate(std::string_view s, QDateTime& out) {
 // Payees, categories and notes repeat endlessly in a book; reading each
 // into its own QString would cost an allocation per value and keep thousands
 // of copies alive. The pool hands out one shared QString per distinct text
-// (QString is implicitly shared). The keys point into the text being read
-// or the parser's string buffer, both of which outlive the pool. Past kMaxEntries (a book of unique
-// texts) it stops remembering and just converts.
+// (QString is implicitly shared). It keeps its own copy of each text, since
+// the text being read is gone once the next window of it is read. Past
+// kMaxEntries (a book of unique texts) it stops remembering and just
+// converts.
 class StringPool {
 public:
     QString get(std::string_view text) {
@@ -769,7 +1029,7 @@ public:
             }
             QString value = QString::fromUtf8(text.data(), qsizetype(text.size()));
             if (m_count >= kMaxEntries) return value;
-            e = Entry{hash, text, value, true};
+            e = Entry{hash, std::string(text), value, true};
             if (++m_count * 2 > m_slots.size()) grow();
             return value;
         }
@@ -779,7 +1039,7 @@ private:
     static constexpr size_t kMaxEntries = 16384;
     struct Entry {
         size_t hash = 0;
-        std::string_view text;
+        std::string text;
         QString value;
         bool used = false;
     };
@@ -813,7 +1073,35 @@ template <size_t N> bool is(std::string_view key, const char (&name)[N]) {
 // the success path builds no text.
 class Reader {
 public:
-    bool book(od::document& doc, Book& out);
+    // Where the reading of the document goes on in the next window: inside
+    // the list `list` (in the order of kLists), either at its first
+    // element or after an element; or inside the top object after its last
+    // member read.
+    struct Resume {
+        enum Kind { start, atElement, afterElement, inObject } kind = start;
+        int which = 0;     // for the lists; -1 for a list inside a record
+        qint64 offset = 0; // in the document
+    };
+
+    // The part of the document in the parser now: the window's own text
+    // starts at `text` (after any placeholder put before it), lies at
+    // `offset` in the document and ends at `end` (where any closing bracket
+    // put after it stands); `last` when it runs to the document's end.
+    struct Window {
+        const char* text = nullptr;
+        const char* end = nullptr;
+        qint64 offset = 0;
+        bool last = true;
+        qint64 size = 0; // of the whole document, as far as known
+    };
+
+    // Reads what the window holds from `at` on into `out`; `seen` carries
+    // the members of the top object met so far. True once the whole book
+    // is read. False on a failure, or when the window ended before the
+    // book did: then suspended() tells, and resume() where to go on.
+    bool read(od::document& doc, const Window& window, const Resume& at, Book& out, uint32_t& seen);
+    bool suspended() const { return m_suspended; }
+    Resume resume() const { return m_resume; }
 
     QString error() const {
         std::string where;
@@ -1096,26 +1384,89 @@ private:
         return members(obj, names, required, member);
     }
 
-    template <typename T, typename F> bool list(od::value& v, QList<T>& out, F readOne) {
+    template <typename T, typename F> bool list(od::value& v, QList<T>& out, F readOne, int which) {
         od::array array;
         if (!expect(v, od::json_type::array, "an array")) return false;
         if (auto code = v.get_array().get(array)) return notJson(code);
-        // Counting first costs a quick skim and saves moving 100,000
-        // records around as the list grows.
-        size_t count = 0;
-        if (auto code = array.count_elements().get(count)) return notJson(code);
         out.clear();
-        out.reserve(qsizetype(count));
+        // Room made at once saves moving the records as the list grows,
+        // and lets the list have huge pages. Counting first costs a quick
+        // skim. A list cut by the window's end cannot be counted: the
+        // transactions get room for as many as the rest of the document
+        // could hold, which costs nothing where it stays unused, and the
+        // rest grow in place (see records.h).
+        if (m_window.last) {
+            size_t count = 0;
+            if (auto code = array.count_elements().get(count)) return notJson(code);
+            out.reserve(qsizetype(count));
+        } else if (which == kTransactions) {
+            const qint64 here = location();
+            if (here >= 0) out.reserve(qsizetype((m_window.size - here) / kLeastBytes + 1));
+        }
         adviseHugePages(out.constData(), size_t(out.capacity()) * sizeof(T));
+        return elements(array, out, readOne, Resume{Resume::atElement, which, location()}, false);
+    }
+
+    // The elements of a list from where the window starts or the list
+    // opens, to its end or to the last element the window holds whole.
+    // `placeholder`: the window starts after an element, and a null stands
+    // in for it.
+    template <typename T, typename F>
+    bool elements(od::array& array, QList<T>& out, F readOne, Resume resume, bool placeholder) {
         size_t index = 0;
         for (auto item : array) {
             od::value element;
-            if (auto code = std::move(item).get(element)) return notJson(code);
-            if (!(this->*readOne)(element, out.emplace_back(blank<T>()))) return atIndex(index);
+            if (auto code = std::move(item).get(element))
+                return mayGoOn(resume) ? suspend(resume) : notJson(code);
+            if (placeholder) {
+                placeholder = false;
+                if (!null(element)) return false;
+                continue;
+            }
+            if (!(this->*readOne)(element, out.emplace_back(blank<T>()))) {
+                out.removeLast();
+                return mayGoOn(resume) ? suspend(resume) : atIndex(index);
+            }
             ++index;
+            // Only blanks lie between an element that ends the window's
+            // text and the bracket put after it.
+            const qint64 next = location();
+            resume = Resume{Resume::afterElement, resume.which,
+                            next >= 0 ? next : m_window.offset + (m_window.end - m_window.text)};
         }
+        // A bracket put after a cut window closes the list only in the
+        // parser's eyes.
+        if (mayGoOn(resume) && location() < 0) return suspend(resume);
         return true;
     }
+
+    // Whether a failure inside the list may be the window's end, to be
+    // read again in the next one: only in a window that ends before the
+    // document does, and only for the book's own lists (a list inside a
+    // record is read again with its record).
+    bool mayGoOn(const Resume& resume) const { return !m_window.last && resume.which >= 0; }
+
+    // The document offset of the parser's next token; -1 past the window's
+    // own text.
+    qint64 location() const {
+        const char* at = nullptr;
+        if (m_doc->current_location().get(at) || at >= m_window.end) return -1;
+        return m_window.offset + (at - m_window.text);
+    }
+    bool suspend(const Resume& resume) {
+        m_suspended = true;
+        m_resume = resume;
+        return false;
+    }
+
+    static constexpr int kTransactions = 4;
+    // The fewest bytes a transaction takes in a document: its required
+    // members written without blanks.
+    static constexpr qint64 kLeastBytes = 240;
+
+    // One of the book's lists by its place in kLists.
+    bool anyList(od::value& v, Book& out, int which);
+    bool resumeList(od::array& array, Book& out, const Resume& at);
 
     bool account(od::value& v, Account& a);
     bool transaction(od::value& v, Transaction& t);
@@ -1125,6 +1476,10 @@ private:
     bool category(od::value& v, Category& c);
 
     StringPool m_pool;
+    od::document* m_doc = nullptr;
+    Window m_window;
+    bool m_suspended = false;
+    Resume m_resume;
     std::string m_what;
     std::vector<std::string> m_where; // innermost first
 };
@@ -1198,7 +1553,7 @@ bool Reader::bill(od::value& v, Bill& b) {
                        TL_MEMBER("due", b.due, 4)
                        if (is(key, "history")) {
                            seen |= 1u << 5;
-                           return list(value, b.history, &Reader::payment);
+                           return list(value, b.history, &Reader::payment, -1);
                        }
                        TL_MEMBER("id", b.id, 6)
                        TL_MEMBER("name", b.name, 7)
@@ -1243,41 +1598,104 @@ bool Reader::category(od::value& v, Category& c) {
                    });
 }
 
-bool Reader::book(od::document& doc, Book& out) {
+// The lists of the book in the order Resume::which counts them.
+constexpr const char* kLists[] = {"accounts", "bills", "categories", "royalties", "transactions"};
+// Their places among the members of the top object, in name order.
+constexpr int kListBits[] = {0, 1, 2, 4, 5};
+
+bool Reader::anyList(od::value& v, Book& out, int which) {
+    switch (which) {
+    case 0:
+        return list(v, out.accounts, &Reader::account, which);
+    case 1:
+        return list(v, out.bills, &Reader::bill, which);
+    case 2:
+        return list(v, out.categories, &Reader::category, which);
+    case 3:
+        return list(v, out.royalties, &Reader::royalty, which);
+    default:
+        return list(v, out.transactions, &Reader::transaction, which);
+    }
+}
+
+bool Reader::resumeList(od::array& array, Book& out, const Resume& at) {
+    const Resume from{at.kind, at.which, m_window.offset};
+    const bool after = at.kind == Resume::afterElement;
+    switch (at.which) {
+    case 0:
+        return elements(array, out.accounts, &Reader::account, from, after);
+    case 1:
+        return elements(array, out.bills, &Reader::bill, from, after);
+    case 2:
+        return elements(array, out.categories, &Reader::category, from, after);
+    case 3:
+        return elements(array, out.royalties, &Reader::royalty, from, after);
+    default:
+        return elements(array, out.transactions, &Reader::transaction, from, after);
+    }
+}
+
+bool Reader::read(od::document& doc, const Window& window, const Resume& from, Book& out,
+                  uint32_t& seen) {
+    m_doc = &doc;
+    m_window = window;
+    m_suspended = false;
+    m_where.clear();
+    if (from.kind == Resume::atElement || from.kind == Resume::afterElement) {
+        // The window holds the rest of a list, opened by a bracket put
+        // before it; once that list ends, the top object goes on after it.
+        od::array array;
+        if (auto code = doc.get_array().get(array)) return notJson(code);
+        if (!resumeList(array, out, from)) return false;
+        const qint64 next = location();
+        if (next < 0) return false;
+        return suspend(Resume{Resume::inObject, 0, next});
+    }
+
     od::json_type type{};
     if (auto code = doc.type().get(type)) return notJson(code);
     if (type != od::json_type::object) return fail("the document is not a JSON object");
     od::object top;
     if (auto code = doc.get_object().get(top)) return notJson(code);
-    const bool ok = members(
-        top,
-        {"accounts", "bills", "categories", "currency", "royalties", "transactions", "version"},
-        0b1111111, [&](std::string_view key, od::value& value, uint32_t& seen) {
-            if (is(key, "accounts")) {
-                seen |= 1u << 0;
-                return list(value, out.accounts, &Reader::account);
-            }
-            if (is(key, "bills")) {
-                seen |= 1u << 1;
-                return list(value, out.bills, &Reader::bill);
-            }
-            if (is(key, "categories")) {
-                seen |= 1u << 2;
-                return list(value, out.categories, &Reader::category);
-            }
-            TL_MEMBER("currency", out.currency, 3)
-            if (is(key, "royalties")) {
-                seen |= 1u << 4;
-                return list(value, out.royalties, &Reader::royalty);
-            }
-            if (is(key, "transactions")) {
-                seen |= 1u << 5;
-                return list(value, out.transactions, &Reader::transaction);
-            }
-            TL_MEMBER("version", out.version, 6)
-            TL_UNKNOWN
-        });
-    if (!ok) return false;
+    // A window that starts inside the top object has a member put before
+    // it, with an empty name, to stand for the members already read.
+    bool placeholder = from.kind == Resume::inObject;
+    for (auto item : top) {
+        od::field field;
+        std::string_view key;
+        if (auto code = std::move(item).get(field)) return notJson(code);
+        if (!keyOf(field, key)) return false;
+        od::value value = field.value();
+        if (placeholder) {
+            placeholder = false;
+            if (!key.empty() || !null(value)) return false;
+            continue;
+        }
+        int which = -1;
+        for (int i = 0; i < int(std::size(kLists)); ++i)
+            if (key == kLists[i]) which = i;
+        bool ok;
+        if (which >= 0) {
+            seen |= 1u << kListBits[which];
+            ok = anyList(value, out, which);
+        } else if (is(key, "currency")) {
+            seen |= 1u << 3;
+            ok = read(value, out.currency);
+        } else if (is(key, "version")) {
+            seen |= 1u << 6;
+            ok = read(value, out.version);
+        } else {
+            ok = skip(value, 5);
+        }
+        if (!ok) return m_suspended ? false : at(key);
+    }
+    // Only the window that runs to the end of the document can tell that
+    // the top object really ended there.
+    if (!m_window.last) return false;
+    static constexpr const char* kNames[] = {"accounts",  "bills",        "categories", "currency",
+                                             "royalties", "transactions", "version"};
+    for (int bit = 0; bit < 7; ++bit)
+        if (!(seen >> bit & 1)) return fail(std::string("missing member \"") + kNames[bit] + "\"");
     // The iterator stands at the end only if the book was all there was.
     const char* rest = nullptr;
     if (doc.current_location().get(rest) != simdjson::OUT_OF_BOUNDS)
@@ -1289,51 +1707,48 @@ bool Reader::book(od::document& doc, Book& out) {
 #undef TL_POOLED
 #undef TL_UNKNOWN
 
-// The parser reads up to SIMDJSON_PADDING bytes past the end of the text,
-// so it gets a copy with room behind it. A large copy is mapped on its own
-// and asked for huge pages: touching tens of megabytes of fresh 4 KiB pages
-// costs more than the whole parse.
-class PaddedCopy {
+// Text for the parser, which reads up to SIMDJSON_PADDING bytes past the
+// end of it. Large buffers are mapped on their own and asked for huge pages:
+// touching tens of megabytes of fresh 4 KiB pages costs more than the whole
+// parse.
+class TextBuffer {
 public:
-    explicit PaddedCopy(QByteArrayView bytes) : m_size(size_t(bytes.size())) {
-        m_capacity = m_size + simdjson::SIMDJSON_PADDING;
-#if defined(MADV_HUGEPAGE)
-        if (m_capacity >= kHugeFrom) {
-            m_capacity = (m_capacity + kHugePage - 1) / kHugePage * kHugePage;
-            void* map = mmap(nullptr, m_capacity, PROT_READ | PROT_WRITE,
-                             MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-            if (map != MAP_FAILED) {
-                madvise(map, m_capacity, MADV_HUGEPAGE);
-                m_data = static_cast<char*>(map);
-                m_mapped = true;
-            }
-        }
-#endif
-        if (!m_data) {
-            m_capacity = m_size + simdjson::SIMDJSON_PADDING;
-            m_data = static_cast<char*>(std::malloc(m_capacity));
-            if (!m_data) return;
-        }
-        if (m_size) std::memcpy(m_data, bytes.data(), m_size);
-        std::memset(m_data + m_size, ' ', simdjson::SIMDJSON_PADDING);
-    }
-    ~PaddedCopy() {
-#if defined(MADV_HUGEPAGE)
-        if (m_mapped) {
-            munmap(m_data, m_capacity);
-            return;
-        }
-#endif
-        std::free(m_data);
-    }
-    PaddedCopy(const PaddedCopy&) = delete;
-    PaddedCopy& operator=(const PaddedCopy&) = delete;
+    TextBuffer() = default;
+    ~TextBuffer() { release(); }
+    TextBuffer(const TextBuffer&) = delete;
+    TextBuffer& operator=(const TextBuffer&) = delete;
 
-    const char* data() const {
-        return m_data;
+    // Room for `size` bytes of text and the padding after them; what the
+    // buffer held is gone when it has to grow. False when out of memory.
+    bool reserve(size_t size) {
+        const size_t needed = size + simdjson::SIMDJSON_PADDING;
+        if (needed <= m_capacity) return true;
+        release();
+#if defined(MADV_HUGEPAGE)
+        if (needed >= kHugeFrom) {
+            const size_t capacity = (needed + kHugePage - 1) / kHugePage * kHugePage;
+            void* map =
+                mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+            if (map == MAP_FAILED) return false;
+            madvise(map, capacity, MADV_HUGEPAGE);
+            m_data = static_cast<char*>(map);
+            m_capacity = capacity;
+            m_mapped = true;
+            return true;
+        }
+#endif
+        m_data = static_cast<char*>(std::malloc(needed));
+        if (!m_data) return false;
+        m_capacity = needed;
+        return true;
     }
-    size_t size() const {
-        return m_size;
+    // Marks the end of `size` bytes of text: the padding after them.
+    void pad(size_t size) {
+        std::memset(m_data + size, ' ', simdjson::SIMDJSON_PADDING);
+    }
+
+    char* data() const {
+        return m_data;
     }
     size_t capacity() const {
         return m_capacity;
@@ -1342,39 +1757,235 @@ public:
 private:
     static constexpr size_t kHugePage = size_t(2) << 20;
     static constexpr size_t kHugeFrom = size_t(4) << 20;
+
+    void release() {
+#if defined(MADV_HUGEPAGE)
+        if (m_mapped) munmap(m_data, m_capacity);
+#endif
+        if (!m_mapped) std::free(m_data);
+        m_data = nullptr;
+        m_capacity = 0;
+        m_mapped = false;
+    }
+
     char* m_data = nullptr;
-    size_t m_size = 0;
     size_t m_capacity = 0;
     bool m_mapped = false;
 };
 
-} // namespace
+// Where a document's bytes come from.
+class Source {
+public:
+    virtual ~Source() = default;
+    // Up to `n` bytes from `offset` on, into `into`: fewer only at the end
+    // of the document, -1 (with the reason in `error`) when reading failed.
+    virtual qsizetype read(qint64 offset, char* into, qsizetype n, QString* error) = 0;
+    // The document's size as far as known beforehand.
+    virtual qint64 size() const = 0;
+};
 
-std::optional<Book> MoneyFile::decode(QByteArrayView bytes, QString* error) {
+class MemorySource final : public Source {
+public:
+    explicit MemorySource(QByteArrayView bytes) : m_bytes(bytes) {}
+    qsizetype read(qint64 offset, char* into, qsizetype n, QString*) override {
+        const qsizetype count = std::clamp<qsizetype>(m_bytes.size() - offset, 0, n);
+        if (count > 0) std::memcpy(into, m_bytes.data() + offset, size_t(count));
+        return count;
+    }
+
+    qint64 size() const override { return m_bytes.size(); }
+
+private:
+    QByteArrayView m_bytes;
+};
+
+class FileSource final : public Source {
+public:
+    explicit FileSource(int fd) : m_fd(fd) {}
+    qsizetype read(qint64 offset, char* into, qsizetype n, QString* error) override {
+        qsizetype done = 0;
+        while (done < n) {
+            const ssize_t got = ::pread(m_fd, into + done, size_t(n - done), off_t(offset + done));
+            if (got < 0) {
+                if (errno == EINTR) continue;
+                if (error) *error = qt_error_string(errno);
+                return -1;
+            }
+            if (got == 0) break;
+            done += got;
+        }
+        return done;
+    }
+
+    qint64 size() const override {
+        struct stat st;
+        return ::fstat(m_fd, &st) == 0 ? qint64(st.st_size) : 0;
+    }
+
+private:
+    int m_fd;
+};
+
+// The whole document in the parser at once, as a last resort: the one read
+// that always says exactly what fails where.
+std::optional<Book> decodeWhole(Source& source, QString* error) {
     auto failed = [&](QString what) -> std::optional<Book> {
         if (error) *error = std::move(what);
         return std::nullopt;
     };
-    PaddedCopy json(bytes);
-    if (!json.data()) return failed(QStringLiteral("out of memory"));
-
-    // The one shared parser, kept for the process like the rest of the
-    // decoder: its buffers, once grown to the size of the book, are reused,
-    // and a second decode of a large book costs a fraction of the first.
-    // Decoding happens on the main thread; the lock only keeps a stray
-    // caller on another thread from sharing the buffers.
-    static QMutex mutex;
-    static od::parser shared;
-    QMutexLocker lock(&mutex);
-
+    TextBuffer text;
+    size_t size = 0;
+    // Room for the whole document as far as its size is known, and more
+    // (read again from the start) when it turns out longer.
+    for (size_t room = std::max<size_t>(size_t(source.size()) + 1, size_t(1) << 20);; room *= 2) {
+        if (!text.reserve(room)) return failed(QStringLiteral("out of memory"));
+        // The buffer starts afresh when it grows: read from the start.
+        QString why;
+        const qsizetype got = source.read(0, text.data(), qsizetype(room), &why);
+        if (got < 0) return failed(QStringLiteral("could not be read: %1").arg(why));
+        size = size_t(got);
+        if (size < room) break;
+    }
+    text.pad(size);
+    od::parser parser;
     od::document doc;
-    if (auto code = shared.iterate(json.data(), json.size(), json.capacity()).get(doc))
+    if (auto code = parser.iterate(text.data(), size, text.capacity()).get(doc))
         return failed(QStringLiteral("not valid JSON (%1)")
                           .arg(QString::fromUtf8(simdjson::error_message(code))));
     Book book;
+    uint32_t seen = 0;
     Reader reader;
-    if (!reader.book(doc, book)) return failed(reader.error());
+    const Reader::Window all{text.data(), text.data() + size, 0, true};
+    if (!reader.read(doc, all, Reader::Resume{}, book, seen)) return failed(reader.error());
     return book;
+}
+
+std::atomic<int> s_wholeReads = 0;
+
+// How much of the document the parser takes at a time: small enough that
+// the text, the parser's index of it and the records made from it stay in
+// the processor's caches, large enough that the few bytes read twice at
+// each cut do not count.
+constexpr qsizetype kWindow = qsizetype(1) << 20;
+
+// The document a window at a time. Each window ends after a line break
+// (JSON text has line breaks only between tokens, never inside one) and
+// gets a bracket put after it to close what it opened; the next one starts
+// after the last thing read whole, with a bracket and a placeholder put
+// before it to stand for what came before. Whatever the windows cannot
+// settle (a record larger than a window grows the window; a failure, or a
+// document that is not a book, is read again whole) ends the same as a
+// read of the whole document would.
+std::optional<Book> decodeFrom(Source& source, qsizetype window, QString* error) {
+    TextBuffer buffer;
+    od::parser parser;
+    Book book;
+    Reader reader;
+    uint32_t seen = 0;
+    Reader::Resume at;
+    qsizetype size = window > 0 ? window : kWindow;
+    const qint64 documentSize = source.size();
+    while (true) {
+        const bool inList =
+            at.kind == Reader::Resume::atElement || at.kind == Reader::Resume::afterElement;
+        const std::string_view before = at.kind == Reader::Resume::atElement      ? "["
+                                        : at.kind == Reader::Resume::afterElement ? "[null"
+                                        : at.kind == Reader::Resume::inObject     ? "{\"\":null"
+                                                                                  : "";
+        if (!buffer.reserve(before.size() + size_t(size) + 1)) break;
+        // The parser's own buffers are made once for the largest window,
+        // not again whenever a window happens to be a few bytes longer.
+        if (parser.capacity() < before.size() + size_t(size) + 1 &&
+            parser.allocate(before.size() + size_t(size) + 1))
+            break;
+        std::memcpy(buffer.data(), before.data(), before.size());
+        char* text = buffer.data() + before.size();
+        QString why;
+        const qsizetype got = source.read(at.offset, text, size, &why);
+        if (got < 0) {
+            if (error) *error = QStringLiteral("could not be read: %1").arg(why);
+            return std::nullopt;
+        }
+        const bool last = got < size;
+        qsizetype length = got;
+        if (!last) {
+            const void* lineBreak = memrchr(text, '\n', size_t(got));
+            if (!lineBreak) {
+                size *= 2;
+                continue;
+            }
+            length = static_cast<const char*>(lineBreak) - text + 1;
+        }
+        // A list's bracket goes after the last window too: the parser takes
+        // only a list that ends with one, and the document ends with the
+        // top object's.
+        size_t total = before.size() + size_t(length);
+        if (!last || inList) buffer.data()[total++] = inList ? ']' : '}';
+        buffer.pad(total);
+
+        const qsizetype listSize = !inList         ? 0
+                                   : at.which == 0 ? book.accounts.size()
+                                   : at.which == 1 ? book.bills.size()
+                                   : at.which == 2 ? book.categories.size()
+                                   : at.which == 3 ? book.royalties.size()
+                                                   : book.transactions.size();
+        const uint32_t seenBefore = seen;
+        od::document doc;
+        const Reader::Window part{text, text + length, at.offset, last, documentSize};
+        const bool parsed = !parser.iterate(buffer.data(), total, buffer.capacity()).get(doc);
+        if (parsed && reader.read(doc, part, at, book, seen)) return book;
+        if (parsed && reader.suspended() && reader.resume().offset > at.offset) {
+            at = reader.resume();
+            continue;
+        }
+        if (last) break;
+        // No headway: what stands next is larger than the window. The
+        // window's records go, and a larger window reads them again.
+        seen = seenBefore;
+        if (inList) {
+            switch (at.which) {
+            case 0:
+                book.accounts.resize(listSize);
+                break;
+            case 1:
+                book.bills.resize(listSize);
+                break;
+            case 2:
+                book.categories.resize(listSize);
+                break;
+            case 3:
+                book.royalties.resize(listSize);
+                break;
+            default:
+                book.transactions.resize(listSize);
+            }
+        }
+        size *= 2;
+    }
+    s_wholeReads.fetch_add(1, std::memory_order_relaxed);
+    return decodeWhole(source, error);
+}
+
+} // namespace
+
+std::optional<Book> MoneyFile::decode(QByteArrayView bytes, QString* error, qsizetype window) {
+    MemorySource source(bytes);
+    return decodeFrom(source, window, error);
+}
+
+int MoneyFile::wholeReads() {
+    return s_wholeReads.load(std::memory_order_relaxed);
+}
+
+std::optional<Book> MoneyFile::read(const QString& path, QString* error) {
+    QString why;
+    const std::optional<RegularFile::Handle> file = RegularFile::open(path, &why);
+    if (!file) {
+        if (error) *error = QStringLiteral("could not be read: %1").arg(why);
+        return std::nullopt;
+    }
+    FileSource source(file->fd());
+    return decodeFrom(source, 0, error);
 }
 
 bool MoneyFile::canHold(const QDateTime& instant) {

@@ -140,6 +140,11 @@ struct Transaction {
     bool operator==(const Transaction&) const = default;
 };
 
+// A transaction's members all move as plain bytes, so a list of them grows
+// in place (realloc) rather than by moving a million records one by one,
+// with the old and the new list side by side in memory.
+Q_DECLARE_TYPEINFO(Transaction, Q_RELOCATABLE_TYPE);
+
 struct Bill {
     struct Payment {
         QDateTime date;

@@ -31,24 +31,36 @@ QString tooLarge(qint64 maxBytes) {
 
 } // namespace
 
-std::optional<QByteArray> read(const QString& path, qint64 maxBytes, QString* error) {
+Handle::~Handle() {
+    if (m_fd >= 0) ::close(m_fd);
+}
+
+std::optional<Handle> open(const QString& path, QString* error) {
     const QByteArray name = QFile::encodeName(path);
+    const auto refused = [error](const QString& why) -> std::optional<Handle> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
     // A look before opening keeps devices from being opened at all (opening
     // some has effects of its own); the look after opening is what counts,
     // since the entry may change in between.
     struct stat st;
-    if (::stat(name.constData(), &st) != 0) return refuse(error, qt_error_string(errno));
-    if (!S_ISREG(st.st_mode)) return refuse(error, notRegular(st));
+    if (::stat(name.constData(), &st) != 0) return refused(qt_error_string(errno));
+    if (!S_ISREG(st.st_mode)) return refused(notRegular(st));
+    Handle file(::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    if (file.fd() < 0) return refused(qt_error_string(errno));
+    if (::fstat(file.fd(), &st) != 0) return refused(qt_error_string(errno));
+    if (!S_ISREG(st.st_mode)) return refused(notRegular(st));
+    return file;
+}
 
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) return refuse(error, qt_error_string(errno));
-    const auto closed = [fd](QString* out, const QString& why) {
-        ::close(fd);
-        return refuse(out, why);
-    };
-    if (::fstat(fd, &st) != 0) return closed(error, qt_error_string(errno));
-    if (!S_ISREG(st.st_mode)) return closed(error, notRegular(st));
-    if (maxBytes >= 0 && st.st_size > maxBytes) return closed(error, tooLarge(maxBytes));
+std::optional<QByteArray> read(const QString& path, qint64 maxBytes, QString* error) {
+    std::optional<Handle> file = open(path, error);
+    if (!file) return std::nullopt;
+    const int fd = file->fd();
+    struct stat st;
+    if (::fstat(fd, &st) != 0) return refuse(error, qt_error_string(errno));
+    if (maxBytes >= 0 && st.st_size > maxBytes) return refuse(error, tooLarge(maxBytes));
 
     // The size is only a hint: the file may grow or shrink while it is read,
     // and some report none at all.
@@ -57,18 +69,17 @@ std::optional<QByteArray> read(const QString& path, qint64 maxBytes, QString* er
     bytes.resize(qsizetype(st.st_size) + 1);
     while (true) {
         if (used == bytes.size()) {
-            if (maxBytes >= 0 && used > maxBytes) return closed(error, tooLarge(maxBytes));
+            if (maxBytes >= 0 && used > maxBytes) return refuse(error, tooLarge(maxBytes));
             bytes.resize(std::max<qsizetype>(bytes.size() * 2, 64 * 1024));
         }
         const ssize_t n = ::read(fd, bytes.data() + used, size_t(bytes.size() - used));
         if (n < 0) {
             if (errno == EINTR) continue;
-            return closed(error, qt_error_string(errno));
+            return refuse(error, qt_error_string(errno));
         }
         if (n == 0) break;
         used += n;
     }
-    ::close(fd);
     if (maxBytes >= 0 && used > maxBytes) return refuse(error, tooLarge(maxBytes));
     bytes.truncate(used);
     return bytes;

@@ -3,7 +3,6 @@
 #include "book/atomicfile.h"
 #include "book/codec.h"
 #include "book/money.h"
-#include "book/regularfile.h"
 #include "book/reminders.h"
 #include "platform/clock.h"
 #include "platform/notifications.h"
@@ -39,9 +38,7 @@ Store::Store(Settings& settings, OwnerCheck& owner, NotificationScheduler& notif
         // Only a regular file is read: a named pipe there would hang the
         // start, a device would be read until memory runs out. Anything else
         // is unreadable, and so set aside like a damaged file.
-        std::optional<Book> loaded;
-        if (const std::optional<QByteArray> bytes = RegularFile::read(path))
-            loaded = MoneyFile::decode(*bytes);
+        std::optional<Book> loaded = MoneyFile::read(path);
         if (loaded) {
             setBook(std::move(*loaded));
         } else {
@@ -104,13 +101,18 @@ QString Store::backupsFolder() const {
 
 void Store::save() {
     if (m_loading) return;
-    QString refusal;
-    const std::optional<QByteArray> bytes = MoneyFile::encode(m_book, &refusal);
-    if (!bytes) {
+    const auto refused = [this](const QString& refusal) {
         setSaveError(QStringLiteral("Could not write %1: %2").arg(kMoneyFile, refusal));
-        return;
+    };
+    QString refusal;
+    if (m_unreadable) {
+        // The unreadable file goes aside only for a book that can be
+        // written in its place: a dry run finds out first.
+        if (!MoneyFile::encode(
+                m_book, [](std::span<const QByteArrayView>) { return true; }, &refusal))
+            return refused(refusal);
+        if (!setAsideUnreadable()) return;
     }
-    if (m_unreadable && !setAsideUnreadable()) return;
     // The folder may have been removed while the program runs; the book is
     // still in memory, so it goes back to disk with its folder.
     AtomicFile::makePrivateFolder(m_dir);
@@ -118,8 +120,17 @@ void Store::save() {
     // stays a link: the new content goes to the file it leads to.
     const QString target = AtomicFile::linkTarget(QDir(m_dir).filePath(kMoneyFile));
     QString error;
-    if (!AtomicFile::write(target, *bytes, 0600, &error)) {
-        setSaveError(error);
+    // The document goes to the file as it is written; a book that cannot
+    // be written leaves the money file as it was.
+    const bool written = AtomicFile::write(
+        target,
+        [&](const AtomicFile::Sink& sink) { return MoneyFile::encode(m_book, sink, &refusal); },
+        AtomicFile::Options{.mode = 0600}, &error);
+    if (!written) {
+        if (!refusal.isEmpty())
+            refused(refusal);
+        else
+            setSaveError(error);
         return;
     }
     setSaveError({});
@@ -161,10 +172,11 @@ void Store::dailyBackup() {
     const QString target =
         QDir(folder).filePath(QStringLiteral("tillora-") +
                               Cal::day(Cal::now()).toString(Qt::ISODate) + QStringLiteral(".json"));
-    if (!AtomicFile::entryExists(target) && AtomicFile::entryExists(moneyFile)) {
-        if (const std::optional<QByteArray> bytes = RegularFile::read(moneyFile))
-            AtomicFile::write(target, *bytes, 0600);
-    }
+    // Every save replaces the money file by a rename and never writes into
+    // it, so a second name for the file as it is now keeps this content for
+    // good, without a copy in the way of the start.
+    if (!AtomicFile::entryExists(target) && AtomicFile::entryExists(moneyFile))
+        AtomicFile::snapshot(moneyFile, target, 0600);
 
     // Only names that are a real day count as backups, so that a note of the
     // user's that happens to be called "tillora-whatever.json" is never

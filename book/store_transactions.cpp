@@ -5,8 +5,16 @@
 namespace SortOrder {
 
 void newestFirst(QList<Transaction>& transactions) {
-    std::stable_sort(transactions.begin(), transactions.end(),
-                     [](const Transaction& a, const Transaction& b) { return a.date > b.date; });
+    const auto newer = [](const Transaction& a, const Transaction& b) { return a.date > b.date; };
+    // The list is nearly always in order already but for the records just
+    // appended: those are sorted on their own and merged in, which gives
+    // what a stable sort of the whole gives (the merge puts the records
+    // already there first among equals) without moving every record
+    // through a second list the size of the book.
+    const auto ordered = std::is_sorted_until(transactions.begin(), transactions.end(), newer);
+    if (ordered == transactions.end()) return;
+    std::stable_sort(ordered, transactions.end(), newer);
+    std::inplace_merge(transactions.begin(), ordered, transactions.end(), newer);
 }
 
 QList<Transaction> oldestFirst(QList<Transaction> transactions) {

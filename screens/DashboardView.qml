@@ -197,20 +197,23 @@ Flickable {
                                 objectName: "accountRow"
                                 Layout.fillWidth: true
                                 look: view.look
-                                RowLayout {
-                                    Item {
-                                        Layout.preferredWidth: 18
-                                        Layout.preferredHeight: accountIcon.implicitHeight
-                                        Icon {
-                                            id: accountIcon
-                                            anchors.centerIn: parent
-                                            name: accountRow.icon
-                                            size: 13
-                                            color: view.look.accent2
-                                        }
+                                // Laid out by hand: one of these per open account.
+                                Item {
+                                    implicitHeight: Math.max(accountIcon.height, accountName.implicitHeight,
+                                                             accountBalance.implicitHeight)
+                                    Icon {
+                                        id: accountIcon
+                                        x: (18 - width) / 2
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        name: accountRow.icon
+                                        size: 13
+                                        color: view.look.accent2
                                     }
                                     Text {
-                                        Layout.fillWidth: true
+                                        id: accountName
+                                        x: 18 + 5
+                                        width: Math.max(0, accountBalance.x - 5 - x)
+                                        anchors.verticalCenter: parent.verticalCenter
                                         text: accountRow.name
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
@@ -218,7 +221,10 @@ Flickable {
                                         color: view.look.text
                                     }
                                     Text {
+                                        id: accountBalance
                                         objectName: "accountBalance"
+                                        anchors.right: parent.right
+                                        anchors.verticalCenter: parent.verticalCenter
                                         text: accountRow.balanceText
                                         textFormat: Text.PlainText
                                         font: EFonts.lcd(13)

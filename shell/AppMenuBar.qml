@@ -6,12 +6,25 @@ import Tillora.Shell
 // The application's menus. There is no New command.
 MenuBar {
     id: bar
+    // A title lights up under the pointer only once the pointer has moved:
+    // a window that appears under a resting pointer (at its top-left corner
+    // under Xvfb and offscreen) would otherwise show its first menu chosen.
+    property bool pointerMoved: false
+    property point _restingAt: Qt.point(NaN, NaN)
 
     delegate: MenuBarItem {
         id: title
         // Pointing at another title while a menu is open opens that one,
         // whatever the platform says about hover effects.
-        hoverEnabled: true
+        hoverEnabled: bar.pointerMoved
+        HoverHandler {
+            onPointChanged: {
+                if (bar.pointerMoved || !hovered) return
+                const at = point.scenePosition
+                if (isNaN(bar._restingAt.x)) bar._restingAt = at
+                else if (at.x !== bar._restingAt.x || at.y !== bar._restingAt.y) bar.pointerMoved = true
+            }
+        }
         // A menu closed by Escape (or by a choice made from the keyboard)
         // while the pointer rests on its title leaves the bar believing a
         // menu is still open: the next title would open as soon as the

@@ -16,6 +16,38 @@
 #include <QQmlComponent>
 #include <QQuickWindow>
 #include <QTimer>
+#include <QtGui/qguiapplication_platform.h>
+
+#include <dlfcn.h>
+
+namespace {
+
+// On X11 the server fills a window with its background from the moment it
+// is mapped until the program first draws in it; Qt gives its windows none,
+// which shows as black. The look's background goes there instead. Qt loads
+// the X connection library for its X platform; it is reached at run time so
+// that nothing else links it.
+void showBackgroundFirst(QWindow* window, const QColor& color) {
+    auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (!x11 || !x11->connection()) return;
+    void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
+    if (!xcb) return;
+    // xcb_change_window_attributes returns a one-number struct, which the
+    // calling convention returns as that number.
+    using Change = uint32_t (*)(void*, uint32_t, uint32_t, const void*);
+    using Flush = int (*)(void*);
+    const auto change = reinterpret_cast<Change>(dlsym(xcb, "xcb_change_window_attributes"));
+    const auto flush = reinterpret_cast<Flush>(dlsym(xcb, "xcb_flush"));
+    if (change && flush) {
+        constexpr uint32_t kBackPixel = 2; // XCB_CW_BACK_PIXEL
+        const uint32_t pixel = color.rgb() & 0xFFFFFF;
+        change(x11->connection(), uint32_t(window->winId()), kBackPixel, &pixel);
+        flush(x11->connection());
+    }
+    dlclose(xcb);
+}
+
+} // namespace
 
 TilloraApp::TilloraApp()
     : m_owner([this](const QString& reason, const QString& prompt, bool echo,
@@ -69,6 +101,9 @@ void TilloraApp::buildWindow(QQmlComponent* component) {
     }
     connect(m_window, &QQuickWindow::frameSwapped, this, &TilloraApp::firstFrame,
             Qt::SingleShotConnection);
+    // No black window while the first frame is drawn: the look's background
+    // (the window's colour) is what shows first.
+    showBackgroundFirst(m_window, m_window->color());
     // What the desktop would call "did finish launching": right after the
     // window exists and the event loop runs.
     QTimer::singleShot(0, this, &TilloraApp::launchFinished);

@@ -3,29 +3,29 @@
 #include "book/money.h"
 #include "book/store.h"
 
-HeaderModel::HeaderModel(QObject* parent) : QObject(parent) {}
+HeaderModel::HeaderModel(QObject* parent) : QObject(parent) {
+    recompute();
+}
 
 void HeaderModel::setStore(Store* store) {
     if (store == m_store) return;
     if (m_store) disconnect(m_store, nullptr, this, nullptr);
     m_store = store;
-    if (m_store) connect(m_store, &Store::bookChanged, this, &HeaderModel::changed);
+    if (m_store) connect(m_store, &Store::bookChanged, this, [this] { m_turn.request(); });
     Q_EMIT storeChanged();
-    Q_EMIT changed();
+    recompute();
 }
 
-QString HeaderModel::total() const {
-    return Money::s(m_store ? m_store->totalBalance() : Decimal());
-}
-
-QString HeaderModel::dueSoon() const {
-    Decimal sum;
-    if (m_store)
+void HeaderModel::recompute() {
+    Decimal total, dueSoon, royalties;
+    if (m_store) {
+        total = m_store->totalBalance();
         for (const Bill& bill : m_store->upcomingBills(14))
-            sum = sum + bill.amount;
-    return Money::s(sum);
-}
-
-QString HeaderModel::royaltiesDue() const {
-    return Money::s(m_store ? m_store->royaltiesExpected() : Decimal());
+            dueSoon = dueSoon + bill.amount;
+        royalties = m_store->royaltiesExpected();
+    }
+    m_total = Money::s(total);
+    m_dueSoon = Money::s(dueSoon);
+    m_royaltiesDue = Money::s(royalties);
+    Q_EMIT changed();
 }

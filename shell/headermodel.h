@@ -6,9 +6,12 @@
 #include <QtQmlIntegration>
 
 #include "book/store.h"
+#include "onceperturn.h"
 
-// The header's three LCD read-outs, read afresh from the store whenever
-// they are asked for; changed() tells the view when to ask again.
+// The header's three LCD read-outs, worked out from the store when it is
+// set and once per turn of the event loop after the book changed (an add,
+// a transfer or an import assigns the book twice); changed() tells the view
+// when to read them again.
 class HeaderModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -24,18 +27,25 @@ public:
     void setStore(Store* store);
 
     // The balance of every active account, as currency text.
-    QString total() const;
+    QString total() const { return m_total; }
     // What the active bills due within 14 days ask for, overdue ones
     // included.
-    QString dueSoon() const;
+    QString dueSoon() const { return m_dueSoon; }
     // What the royalties not yet received are expected to bring.
-    QString royaltiesDue() const;
+    QString royaltiesDue() const { return m_royaltiesDue; }
+
+    // Works the read-outs out now (the model does it by itself a turn after
+    // each change of the book).
+    void recompute();
 
 Q_SIGNALS:
     void storeChanged();
-    // After every change of the book, and when the store is replaced.
+    // After each recompute: when the store is set, and once after one or
+    // more changes of the book.
     void changed();
 
 private:
     QPointer<Store> m_store;
+    OncePerTurn m_turn{this, [this] { recompute(); }};
+    QString m_total, m_dueSoon, m_royaltiesDue;
 };

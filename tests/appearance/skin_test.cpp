@@ -1,9 +1,12 @@
 #include "appearance/widgets.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 namespace {
 
@@ -17,29 +20,47 @@ QList<double> bandTops(const QString& path) {
 }
 
 TEST(BrushedLines, OpacitiesRepeatEveryThirteenLines) {
-    EXPECT_DOUBLE_EQ(Skin::brushedLineOpacity(0), 0.02);
-    EXPECT_NEAR(Skin::brushedLineOpacity(1), 0.0238, 5e-5);
-    EXPECT_NEAR(Skin::brushedLineOpacity(2), 0.0277, 5e-5);
-    EXPECT_NEAR(Skin::brushedLineOpacity(6), 0.0431, 5e-5);
-    EXPECT_NEAR(Skin::brushedLineOpacity(7), 0.0219, 5e-5);
+    EXPECT_DOUBLE_EQ(BrushedLines::opacity(0), 0.02);
+    EXPECT_NEAR(BrushedLines::opacity(1), 0.0238, 5e-5);
+    EXPECT_NEAR(BrushedLines::opacity(2), 0.0277, 5e-5);
+    EXPECT_NEAR(BrushedLines::opacity(6), 0.0431, 5e-5);
+    EXPECT_NEAR(BrushedLines::opacity(7), 0.0219, 5e-5);
     for (int k = 0; k < 40; ++k)
-        EXPECT_DOUBLE_EQ(Skin::brushedLineOpacity(k), Skin::brushedLineOpacity(k + 13));
+        EXPECT_DOUBLE_EQ(BrushedLines::opacity(k), BrushedLines::opacity(k + 13));
 }
 
 TEST(BrushedLines, FivePointPlateHasThreeLines) {
-    const QVariantList groups = Skin::brushedLines(100, 5, 0);
-    QMap<double, double> opacityByTop;
-    for (const QVariant& g : groups) {
-        const QVariantMap m = g.toMap();
-        for (double y : bandTops(m.value("path").toString()))
-            opacityByTop.insert(y, m.value("opacity").toDouble());
+    const QList<BrushedLines::Band> bands = BrushedLines::bands(100, 5, 0);
+    ASSERT_EQ(bands.size(), 3);
+    for (int k = 0; k < 3; ++k) {
+        EXPECT_EQ(bands[k].rect, QRectF(0, 2 * k, 100, 1)) << k;
+        EXPECT_DOUBLE_EQ(bands[k].opacity, BrushedLines::opacity(k)) << k;
     }
-    ASSERT_EQ(opacityByTop.keys(), (QList<double>{0, 2, 4}));
-    EXPECT_NEAR(opacityByTop[0], 0.02, 1e-9);
-    EXPECT_NEAR(opacityByTop[2], 0.0238, 5e-5);
-    EXPECT_NEAR(opacityByTop[4], 0.0277, 5e-5);
-    EXPECT_TRUE(Skin::brushedLines(100, 0, 10).isEmpty());
-    EXPECT_TRUE(Skin::brushedLines(100, -3, 10).isEmpty());
+    // A plate of an odd height ends in a band cut to what is left.
+    EXPECT_EQ(BrushedLines::bands(100, 4.5, 0).last().rect, QRectF(0, 4, 100, 0.5));
+    EXPECT_TRUE(BrushedLines::bands(100, 0, 10).isEmpty());
+    EXPECT_TRUE(BrushedLines::bands(100, -3, 10).isEmpty());
+    EXPECT_TRUE(BrushedLines::bands(0, 30, 10).isEmpty());
+}
+
+TEST(BrushedLines, BandsStayInsideTheRoundedCorners) {
+    const double w = 200, h = 60, r = 10;
+    const QList<BrushedLines::Band> bands = BrushedLines::bands(w, h, r);
+    ASSERT_EQ(bands.size(), 30);
+    for (const BrushedLines::Band& band : bands) {
+        const QRectF& b = band.rect;
+        EXPECT_NEAR(b.left(), w - b.right(), 1e-9) << "centred at y " << b.top();
+        // Both ends of both edges lie inside the rounded rectangle.
+        for (double y : {b.top(), b.bottom()}) {
+            const double dy = y < r ? r - y : (y > h - r ? y - (h - r) : 0);
+            const double allowed = r - std::sqrt(std::max(0.0, r * r - dy * dy));
+            EXPECT_GE(b.left() + 1e-9, allowed) << "y " << y;
+        }
+    }
+    // Away from the corners a band spans the whole plate.
+    EXPECT_EQ(bands[15].rect, QRectF(0, 30, 200, 1));
+    // The first band starts where the corner lets it: 10 points in at y 0.
+    EXPECT_DOUBLE_EQ(bands[0].rect.left(), 10);
 }
 
 TEST(Stripes, ScanLinesEveryThreePointsAndInsideTheCorners) {
@@ -162,6 +183,27 @@ TEST(SymbolTable, EveryNamedSymbolHasShippedPaths) {
     EXPECT_TRUE(Symbols::fileFor("lock.shield.fill").endsWith("/lock-fill.svg"));
     EXPECT_FALSE(Symbols::has("no.such.symbol"));
     EXPECT_TRUE(Symbols::path("no.such.symbol").isEmpty());
+}
+
+TEST(SymbolImage, DrawsTheSymbolInItsColourAndNothingForUnknownNames) {
+    const QColor accent(0xFF, 0x8A, 0x1F);
+    const QImage plus = SymbolImage::render("plus", "regular", accent, 32);
+    ASSERT_EQ(plus.size(), QSize(32, 32));
+    // The plus's bar crosses the middle; the corners stay empty.
+    EXPECT_EQ(QColor(plus.pixel(16, 16)).rgb(), accent.rgb());
+    EXPECT_EQ(qAlpha(plus.pixel(16, 16)), 255);
+    EXPECT_EQ(qAlpha(plus.pixel(1, 1)), 0);
+    EXPECT_EQ(qAlpha(plus.pixel(30, 30)), 0);
+    // Twice the pixels, the same picture at twice the scale.
+    const QImage sharp = SymbolImage::render("plus", "regular", accent, 64);
+    EXPECT_EQ(sharp.size(), QSize(64, 64));
+    EXPECT_EQ(qAlpha(sharp.pixel(32, 32)), 255);
+    EXPECT_EQ(qAlpha(sharp.pixel(2, 2)), 0);
+    // Another colour is another picture.
+    EXPECT_EQ(QColor(SymbolImage::render("plus", "regular", Qt::green, 32).pixel(16, 16)).rgb(),
+              QColor(Qt::green).rgb());
+    EXPECT_TRUE(SymbolImage::render("no.such.symbol", "regular", accent, 32).isNull());
+    EXPECT_TRUE(SymbolImage::render("plus", "regular", accent, 0).isNull());
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -165,14 +166,21 @@ TEST(ZoomHost, FollowsEveryWriteOfTheZoomDefault) {
     settings.remove(VQZoom::key);
 }
 
-TEST(ZoomHost, WeaveRedrawsAtTheNewScaleWhenTheZoomChanges) {
+TEST(ZoomHost, WeaveSymbolsAndBandsRedrawAtTheNewScaleWhenTheZoomChanges) {
     Settings& settings = testSettings();
     settings.setValue(VQZoom::key, 1.0);
     Scene s(R"(
         VQZoomHost {
             anchors.fill: parent
             minSize: Qt.size(300, 200)
-            Panel { look: Looks.named("carbon"); Item { implicitWidth: 100; implicitHeight: 60 } }
+            Row {
+                Panel { look: Looks.named("carbon"); Item { implicitWidth: 100; implicitHeight: 60 } }
+                Panel {
+                    objectName: "panel"
+                    look: Looks.named("studio")
+                    Icon { objectName: "icon"; name: "plus"; size: 20 }
+                }
+            }
         })",
             QSize(300, 200));
     ASSERT_TRUE(s.window) << s.error.toStdString();
@@ -191,7 +199,44 @@ TEST(ZoomHost, WeaveRedrawsAtTheNewScaleWhenTheZoomChanges) {
     settings.setValue(VQZoom::key, 1.15);
     s.window->grabWindow();
     EXPECT_NEAR(num(weave, "renderScale"), 1.15, 1e-9);
+
+    // Symbols are drawn again at the new scale; a plate of height h has one
+    // band every two points, however it is resized.
+    QQuickItem* icon = s.item("icon");
+    QQuickItem* lines = findItem(s.item("panel"), QStringLiteral("brushedLines"));
+    ASSERT_TRUE(icon && lines);
+    EXPECT_NEAR(num(icon, "renderScale"), 1.15, 1e-9);
+    const double h = s.item("panel")->height();
+    EXPECT_EQ(lines->property("bandCount").toInt(), int(std::ceil(h / 2)));
+    s.item("panel")->setHeight(h + 21);
+    s.window->grabWindow();
+    EXPECT_EQ(lines->property("bandCount").toInt(), int(std::ceil((h + 21) / 2)));
     settings.remove(VQZoom::key);
+}
+
+TEST(SkinNodes, SymbolsAndBrushedLinesStayInsideAClip) {
+    // Qt 6.4's software renderer draws a vector Shape lying wholly outside a
+    // clip as if nothing clipped it; these must not leak.
+    Scene s(R"(
+        Rectangle {
+            width: 200; height: 200; color: "black"
+            Item {
+                y: 20; width: 200; height: 100; clip: true
+                Icon { objectName: "inside"; x: 10; y: 10; name: "plus"; size: 20; color: "red" }
+                Icon { x: 10; y: 130; name: "plus"; size: 20; color: "red" }
+                BrushedLines { x: 60; y: 130; width: 100; height: 40 }
+            }
+        })",
+            QSize(200, 200));
+    ASSERT_TRUE(s.window) << s.error.toStdString();
+    const QImage picture = s.window->grabWindow();
+    const QRgb black = qRgb(0, 0, 0);
+    const QRgb inside = picture.pixel(Scene::centre(s.item("inside")));
+    EXPECT_GT(qRed(inside), 200) << "the symbol inside the clip is drawn";
+    EXPECT_EQ(qGreen(inside), 0);
+    for (int y = 121; y < 200; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_EQ(picture.pixel(x, y), black) << "drawn outside the clip at " << x << ", " << y;
 }
 
 TEST(ZoomCommands, ShortcutsAndLevelMenuWriteTheUserDefault) {

@@ -1,4 +1,5 @@
 #include "book/codec.h"
+#include "book_compare.h"
 
 #include <QFile>
 #include <QTimeZone>
@@ -43,16 +44,6 @@ Book decoded(const QByteArray& bytes) {
     std::optional<Book> book = MoneyFile::decode(bytes, &error);
     EXPECT_TRUE(book.has_value()) << error.toStdString();
     return book.value_or(Book{});
-}
-
-void expectSameBook(const Book& a, const Book& b) {
-    EXPECT_EQ(a.version, b.version);
-    EXPECT_EQ(a.accounts, b.accounts);
-    EXPECT_EQ(a.transactions, b.transactions);
-    EXPECT_EQ(a.bills, b.bills);
-    EXPECT_EQ(a.royalties, b.royalties);
-    EXPECT_EQ(a.categories, b.categories);
-    EXPECT_EQ(a.currency, b.currency);
 }
 
 // Replaces the one place where `from` stands; fails the test when it stands

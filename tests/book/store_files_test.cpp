@@ -20,6 +20,12 @@ QStringList entries(const QString& folder) {
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The file the path leads to, links followed.
+ino_t inodeOf(const QString& path) {
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
 // The kind of entry at the path itself, a link not followed.
 mode_t kindOf(const QString& path) {
     struct stat st;
@@ -129,6 +135,14 @@ TEST_F(StoreFiles, ALinkToARegularFileIsReadAndWrittenThrough) {
         const QString real = synced + "/my money.json";
         ASSERT_TRUE(writeFile(real, encoded(oneTransaction("Coffee"))));
         ASSERT_TRUE(writeFile(synced + "/notes.txt", "mine"));
+        // The relative case keeps the bits the user's umask gave the file.
+        if (!relative) {
+            ASSERT_EQ(::chmod(QFile::encodeName(real).constData(), 0600), 0);
+        }
+        const QString realBefore = synced + "/before.json";
+        ASSERT_EQ(
+            ::link(QFile::encodeName(real).constData(), QFile::encodeName(realBefore).constData()),
+            0);
         QFile::remove(moneyFile());
         // Relative to the application folder, two levels below the test's.
         ASSERT_TRUE(link(relative ? "../../" + folder + "/my money.json" : real, moneyFile()));
@@ -145,10 +159,16 @@ TEST_F(StoreFiles, ALinkToARegularFileIsReadAndWrittenThrough) {
                   store->book().transactions);
         EXPECT_EQ(modeOf(real), 0600);
         // Nothing left over beside either.
-        EXPECT_EQ(entries(synced), QStringList({"my money.json", "notes.txt"}));
+        EXPECT_EQ(entries(synced), QStringList({"before.json", "my money.json", "notes.txt"}));
         EXPECT_EQ(entries(appDir()), QStringList({"Backups", "tillora.json"}));
-        // The day's backup is a copy of the content, not of the link.
-        EXPECT_EQ(kindOf(backups() + "/tillora-2026-05-10.json"), mode_t(S_IFREG));
+        // The day's backup is the content, not the link: the file the link
+        // leads to under a second name when it has the program's own bits,
+        // a private copy when it has the user's.
+        const QString backup = backups() + "/tillora-2026-05-10.json";
+        EXPECT_EQ(kindOf(backup), mode_t(S_IFREG));
+        EXPECT_EQ(modeOf(backup), 0600);
+        EXPECT_EQ(MoneyFile::decode(readFile(backup)).value().transactions[0].payee, "Coffee");
+        EXPECT_EQ(inodeOf(backup) == inodeOf(realBefore), !relative);
         store.reset();
         QDir(backups()).removeRecursively();
     }

@@ -18,6 +18,11 @@ int modeOf(const QString& path) {
     return int(st.st_mode & 0777);
 }
 
+ino_t inodeOf(const QString& path) {
+    struct stat st;
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
 QStringList entries(const QString& folder) {
     return QDir(folder).entryList(
         QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
@@ -88,6 +93,29 @@ TEST_F(StoreStartup, FirstRunStartsWithStarterAccountsAndWritesNothingUntilAChan
     EXPECT_EQ(modeOf(backup), 0600);
     EXPECT_EQ(modeOf(backups()), 0700);
     EXPECT_EQ(again->book().accounts, saved.accounts);
+    // No copy: the backup is the money file as loaded under a second name,
+    // and the next save replaces the money file without touching it.
+    EXPECT_EQ(inodeOf(backup), inodeOf(moneyFile()));
+    const QByteArray before = readFile(backup);
+    again->add(tx(QStringLiteral("Lunch"), local(2026, 5, 9)));
+    EXPECT_NE(inodeOf(backup), inodeOf(moneyFile()));
+    EXPECT_NE(readFile(moneyFile()), before);
+    EXPECT_EQ(readFile(backup), before);
+    EXPECT_EQ(modeOf(backup), 0600);
+}
+
+// A money file with other permission bits than the program's own is backed
+// up as a copy that has them: a second name would share the user's bits.
+TEST_F(StoreStartup, AMoneyFileWithOtherBitsIsBackedUpAsAPrivateCopy) {
+    ASSERT_TRUE(writeFile(moneyFile(), encoded(bookWithOneTransaction())));
+    ASSERT_EQ(::chmod(QFile::encodeName(moneyFile()).constData(), 0644), 0);
+    auto store = open();
+    const QString backup = backups() + "/tillora-2026-05-10.json";
+    EXPECT_EQ(readFile(backup), readFile(moneyFile()));
+    EXPECT_EQ(modeOf(backup), 0600);
+    EXPECT_EQ(modeOf(moneyFile()), 0644);
+    EXPECT_NE(inodeOf(backup), inodeOf(moneyFile()));
+    EXPECT_EQ(entries(backups()), QStringList({"tillora-2026-05-10.json"}));
 }
 
 TEST_F(StoreStartup, MissingAccountsAreAddedButWrittenOnlyWithTheNextChange) {

@@ -257,6 +257,19 @@ TEST(SortOrder, EqualKeysKeepTheirOrderInLongLists) {
     SortOrder::newestFirst(newest);
     EXPECT_EQ(newest, expected(
                           txs, [](const Transaction& t) { return t.date; }, true, all));
+    // A list in order with records appended (what add, transfer and import
+    // sort): the appended ones go after the ones of the same date already
+    // there, among themselves in the order they came.
+    for (const int extra : {1, 2, 7}) {
+        QList<Transaction> appended = newest;
+        for (int i = 0; i < extra; ++i)
+            appended.append(Transaction{.date = days[(i * 5) % 3].addSecs(i == 3 ? 60 : 0),
+                                        .payee = QStringLiteral("new %1").arg(i)});
+        QList<Transaction> sorted = appended;
+        SortOrder::newestFirst(sorted);
+        EXPECT_EQ(sorted, expected(
+                              appended, [](const Transaction& t) { return t.date; }, true, all));
+    }
     EXPECT_EQ(SortOrder::oldestFirst(txs),
               expected(
                   txs, [](const Transaction& t) { return t.date; }, false, all));

@@ -128,4 +128,28 @@ TEST(Menus, QuitAsksTheEngineToQuit) {
     EXPECT_EQ(quit.count(), 2);
 }
 
+TEST(Menus, NoTitleLooksChosenUntilThePointerComesToIt) {
+    // The window appears under a pointer resting at its top-left corner,
+    // on the first title.
+    ShellHarness shell({});
+    QQuickItem* first = shell.findText("VLQ Tillora");
+    QQuickItem* view = shell.findText("View");
+    ASSERT_TRUE(first && view);
+    const auto looks = [&](QQuickItem* title) {
+        const QImage picture = shell.grab();
+        return picture.pixel(title->mapToScene(QPointF(3, title->height() / 2)).toPoint());
+    };
+    EXPECT_FALSE(first->property("highlighted").toBool());
+    EXPECT_EQ(looks(first), looks(view)) << "the first title looks like the others";
+
+    // A hand that moves onto a title lights it up.
+    QTest::mouseMove(shell.window(), view->mapToScene(QPointF(4, 4)).toPoint());
+    shell.settle(20);
+    QTest::mouseMove(shell.window(),
+                     first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint());
+    shell.settle();
+    EXPECT_TRUE(first->property("highlighted").toBool());
+    EXPECT_NE(looks(first), looks(view));
+}
+
 } // namespace
