@@ -1,6 +1,9 @@
 #pragma once
 
+#include "book/store.h"
+
 #include <QObject>
+#include <QPointer>
 
 #include <functional>
 
@@ -32,3 +35,14 @@ private:
     std::function<void()> m_run;
     bool m_pending = false;
 };
+
+// Points a screen model at `next`: it stops hearing the store it had and
+// asks `turn` for a recompute on each change of the new store's book. False
+// when `next` is the store it already has.
+inline bool followStore(QObject* model, QPointer<Store>& current, Store* next, OncePerTurn& turn) {
+    if (next == current) return false;
+    if (current) QObject::disconnect(current, nullptr, model, nullptr);
+    current = next;
+    if (current) QObject::connect(current, &Store::bookChanged, model, [&turn] { turn.request(); });
+    return true;
+}

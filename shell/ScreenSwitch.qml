@@ -20,6 +20,8 @@ Loader {
         case "RegisterView": return register
         case "BillsView": return bills
         case "RoyaltiesView": return royalties
+        case "CalendarView": return calendar
+        case "ReportsView": return reports
         case "AccountsView": return accounts
         default: return placeholder
         }
@@ -79,6 +81,22 @@ Loader {
     }
 
     Component {
+        id: calendar
+        CalendarView {
+            store: content.store
+            look: content.look
+        }
+    }
+
+    Component {
+        id: reports
+        ReportsView {
+            store: content.store
+            look: content.look
+        }
+    }
+
+    Component {
         id: accounts
         AccountsView {
             store: content.store
@@ -87,7 +105,7 @@ Loader {
         }
     }
 
-    // The screens still to come show their titles.
+    // A screen with no view of its own shows its title.
     Component {
         id: placeholder
         ScreenPlaceholder {

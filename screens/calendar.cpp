@@ -1,0 +1,316 @@
+#include "calendar.h"
+
+#include "widgets.h"
+
+#include "book/money.h"
+#include "platform/clock.h"
+
+#include <unicode/ucal.h>
+#include <unicode/udat.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace {
+
+constexpr int kShownItems = 4;
+
+QString fromIcu(const UChar* text, int32_t length) {
+    return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
+}
+
+// The days of one month as intervals of milliseconds, for finding the days
+// an instant falls in without making a QDateTime per comparison. Starts and
+// ends both ascend; two neighbouring days can overlap where a day begins
+// after midnight (a daylight-saving gap at 00:00), and then an instant
+// belongs to both, as each day's own range says.
+class DayIndex {
+public:
+    explicit DayIndex(const QList<DateRange>& days) {
+        m_starts.reserve(days.size());
+        m_ends.reserve(days.size());
+        for (const DateRange& d : days) {
+            m_starts.push_back(d.start.toMSecsSinceEpoch());
+            m_ends.push_back(d.end.toMSecsSinceEpoch());
+        }
+    }
+
+    // Calls `f(day)` for every day whose range holds the instant, latest
+    // day first.
+    template <typename F> void forEachDay(const QDateTime& instant, F f) const {
+        if (m_starts.empty() || !instant.isValid()) return;
+        const qint64 ms = instant.toMSecsSinceEpoch();
+        if (ms < m_starts.front() || ms > m_ends.back()) return;
+        // The last day that starts at or before the instant, then back while
+        // the earlier days still reach it.
+        auto after = std::upper_bound(m_starts.begin(), m_starts.end(), ms);
+        for (qsizetype day = std::distance(m_starts.begin(), after) - 1;
+             day >= 0 && m_ends[size_t(day)] >= ms; --day)
+            f(day);
+    }
+
+private:
+    std::vector<qint64> m_starts;
+    std::vector<qint64> m_ends;
+};
+
+} // namespace
+
+int firstWeekday(const QString& locale) {
+    const QByteArray id = locale.toLatin1();
+    UErrorCode status = U_ZERO_ERROR;
+    UCalendar* cal = ucal_open(nullptr, 0, id.constData(), UCAL_GREGORIAN, &status);
+    if (U_FAILURE(status)) {
+        if (cal) ucal_close(cal);
+        return 1;
+    }
+    const int32_t first = ucal_getAttribute(cal, UCAL_FIRST_DAY_OF_WEEK);
+    ucal_close(cal);
+    return first >= 1 && first <= 7 ? int(first) : 1;
+}
+
+QStringList shortWeekdaySymbols(const QString& locale) {
+    const QByteArray id = locale.toLatin1();
+    UErrorCode status = U_ZERO_ERROR;
+    UDateFormat* f =
+        udat_open(UDAT_NONE, UDAT_MEDIUM, id.constData(), nullptr, 0, nullptr, 0, &status);
+    QStringList names;
+    if (U_SUCCESS(status)) {
+        // ICU numbers the weekdays from UCAL_SUNDAY (1); entry 0 is empty.
+        for (int32_t day = UCAL_SUNDAY; day <= UCAL_SATURDAY; ++day) {
+            UChar buffer[64];
+            UErrorCode symbolStatus = U_ZERO_ERROR;
+            const int32_t length =
+                udat_getSymbols(f, UDAT_SHORT_WEEKDAYS, day, buffer, 64, &symbolStatus);
+            if (U_FAILURE(symbolStatus) || length <= 0) break;
+            names.append(fromIcu(buffer, length));
+        }
+    }
+    if (f) udat_close(f);
+    if (names.size() != 7)
+        names = {QStringLiteral("Sun"), QStringLiteral("Mon"), QStringLiteral("Tue"),
+                 QStringLiteral("Wed"), QStringLiteral("Thu"), QStringLiteral("Fri"),
+                 QStringLiteral("Sat")};
+    return names;
+}
+
+DateRange calendarDayRange(const QDateTime& instant) {
+    const QDateTime start = Cal::startOfDay(instant);
+    return DateRange{start, Cal::addDays(start, 1).addSecs(-1)};
+}
+
+CalendarMonth calendarMonth(const Store& store, const QDateTime& month, int firstWeekday) {
+    CalendarMonth out;
+    const DateRange monthRange = store.monthRange(month);
+    const QDateTime first = monthRange.start;
+    const QDate firstDay = Cal::day(first);
+    if (!firstDay.isValid()) return out;
+
+    // QDate counts Monday 1 to Sunday 7; the week here runs Sunday 1 to
+    // Saturday 7.
+    const int weekday = firstDay.dayOfWeek() % 7 + 1;
+    const int lead = (weekday - firstWeekday + 7) % 7;
+    const int days = firstDay.daysInMonth();
+
+    QList<DateRange> ranges;
+    ranges.reserve(days);
+    out.cells.reserve(lead + days);
+    for (int i = 0; i < lead; ++i)
+        out.cells.append(CalendarCell{});
+    const QDateTime now = Cal::now();
+    for (int i = 0; i < days; ++i) {
+        const QDateTime date = Cal::addDays(first, i);
+        const DateRange range = calendarDayRange(date);
+        ranges.append(range);
+        out.cells.append(CalendarCell{range.start, Cal::sameDay(date, now), {}});
+    }
+    const DayIndex index(ranges);
+    const auto items = [&](qsizetype day) -> QList<CalendarItem>& {
+        return out.cells[lead + day].items;
+    };
+    // Every day's range and the month's, in one: the bills' due dates are
+    // walked once over all of it.
+    const DateRange cover{std::min(ranges.first().start, monthRange.start),
+                          std::max(ranges.last().end, monthRange.end)};
+
+    // Bills, earliest due first; one item a day for each.
+    const QList<Bill> bills = store.activeBills();
+    std::vector<qsizetype> lastBill(size_t(days), -1);
+    for (qsizetype b = 0; b < bills.size(); ++b) {
+        const Bill& bill = bills[b];
+        const CalendarItem item{bill.name, -bill.amount,
+                                store.isOverdue(bill) ? CalendarItem::Color::red
+                                                      : CalendarItem::Color::accent};
+        for (const QDateTime& due : store.dueDates(bill, cover)) {
+            if (monthRange.contains(due)) out.bills += bill.amount;
+            index.forEachDay(due, [&](qsizetype day) {
+                if (lastBill[size_t(day)] == b) return;
+                lastBill[size_t(day)] = b;
+                items(day).append(item);
+            });
+        }
+    }
+
+    // Royalties still to come, earliest expected first.
+    for (const Royalty& r : store.pendingRoyalties()) {
+        if (monthRange.contains(r.expectedDate)) out.royalties += r.expectedAmount;
+        index.forEachDay(r.expectedDate, [&](qsizetype day) {
+            items(day).append(
+                CalendarItem{r.payer, r.expectedAmount, CalendarItem::Color::accent2});
+        });
+    }
+
+    // What came and went, transfers left out: one walk over the book.
+    std::vector<Decimal> in(static_cast<size_t>(days)), outgoing(static_cast<size_t>(days));
+    for (const Transaction& t : store.book().transactions) {
+        if (t.kind == TxKind::transfer) continue;
+        const int sign = t.amount.sign();
+        if (sign == 0) continue;
+        index.forEachDay(
+            t.date, [&](qsizetype day) { (sign > 0 ? in : outgoing)[size_t(day)] += t.amount; });
+    }
+    for (qsizetype day = 0; day < days; ++day) {
+        if (!in[size_t(day)].isZero())
+            items(day).append(CalendarItem{QStringLiteral("Money in"), in[size_t(day)],
+                                           CalendarItem::Color::green});
+        if (!outgoing[size_t(day)].isZero())
+            items(day).append(CalendarItem{QStringLiteral("Money out"), outgoing[size_t(day)],
+                                           CalendarItem::Color::muted});
+    }
+    return out;
+}
+
+QString calendarColorName(CalendarItem::Color color) {
+    switch (color) {
+    case CalendarItem::Color::red:
+        return QStringLiteral("red");
+    case CalendarItem::Color::accent:
+        return QStringLiteral("accent");
+    case CalendarItem::Color::accent2:
+        return QStringLiteral("accent2");
+    case CalendarItem::Color::green:
+        return QStringLiteral("green");
+    case CalendarItem::Color::muted:
+        return QStringLiteral("muted");
+    }
+    return {};
+}
+
+QString calendarToolTipLine(const CalendarItem& item) {
+    return item.title + QStringLiteral(": ") + Money::s(item.amount.magnitude());
+}
+
+// ---- The model ----------------------------------------------------------------
+
+CalendarModel::CalendarModel(QObject* parent) : QAbstractListModel(parent), m_month(Cal::now()) {
+    recompute();
+}
+
+void CalendarModel::setStore(Store* store) {
+    if (!followStore(this, m_store, store, m_turn)) return;
+    Q_EMIT storeChanged();
+    recompute();
+}
+
+void CalendarModel::setMonth(const QDateTime& month) {
+    if (!month.isValid() || month == m_month) return;
+    m_month = month;
+    Q_EMIT monthChanged();
+    recompute();
+}
+
+void CalendarModel::previousMonth() {
+    setMonth(Cal::addMonths(m_month, -1));
+}
+
+void CalendarModel::nextMonth() {
+    setMonth(Cal::addMonths(m_month, 1));
+}
+
+void CalendarModel::showToday() {
+    setMonth(Cal::now());
+}
+
+void CalendarModel::recompute() {
+    const QString locale = dateLocaleId();
+    const int first = firstWeekday(locale);
+    const QStringList symbols = shortWeekdaySymbols(locale);
+    m_weekdays.clear();
+    for (int i = 0; i < 7; ++i)
+        m_weekdays.append(symbols[(i + first - 1) % 7].toUpper());
+    m_title = tlMonth(m_month).toUpper();
+
+    CalendarMonth next = m_store ? calendarMonth(*m_store, m_month, first) : CalendarMonth{};
+    m_summary = QStringLiteral("Bills this month: ") + Money::s(next.bills) +
+                QStringLiteral("   \u00B7   Royalties expected: ") + Money::s(next.royalties);
+
+    // The cells both months have change in place; only those past the end
+    // of the shorter one come or go.
+    const qsizetype before = m_shown.cells.size();
+    const qsizetype after = next.cells.size();
+    qsizetype firstChanged = -1, lastChanged = -1;
+    for (qsizetype i = 0; i < std::min(before, after); ++i) {
+        if (m_shown.cells[i] == next.cells[i]) continue;
+        if (firstChanged < 0) firstChanged = i;
+        lastChanged = i;
+    }
+    if (after < before) {
+        beginRemoveRows({}, int(after), int(before - 1));
+        m_shown.cells.resize(after);
+        endRemoveRows();
+    }
+    if (after > before) {
+        beginInsertRows({}, int(before), int(after - 1));
+        m_shown = std::move(next);
+        endInsertRows();
+    } else {
+        m_shown = std::move(next);
+    }
+    if (firstChanged >= 0) Q_EMIT dataChanged(index(int(firstChanged)), index(int(lastChanged)));
+    Q_EMIT changed();
+}
+
+int CalendarModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_shown.cells.size());
+}
+
+QVariant CalendarModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const CalendarCell& cell = m_shown.cells[index.row()];
+    switch (role) {
+    case BlankRole:
+        return !cell.date.has_value();
+    case DayNumberRole:
+        return cell.date ? Cal::day(*cell.date).day() : 0;
+    case TodayRole:
+        return cell.today;
+    case ItemsRole: {
+        QVariantList items;
+        for (qsizetype i = 0; i < cell.items.size() && i < kShownItems; ++i) {
+            const CalendarItem& item = cell.items[i];
+            items.append(
+                QVariantMap{{QStringLiteral("title"), item.title},
+                            {QStringLiteral("amountText"), Money::s(item.amount.magnitude())},
+                            {QStringLiteral("color"), calendarColorName(item.color)}});
+        }
+        return items;
+    }
+    case MoreTextRole:
+        return cell.items.size() > kShownItems
+                   ? QStringLiteral("+%1 more").arg(cell.items.size() - kShownItems)
+                   : QString();
+    case ToolTipRole: {
+        QStringList lines;
+        for (const CalendarItem& item : cell.items)
+            lines.append(calendarToolTipLine(item));
+        return lines.join(QLatin1Char('\n'));
+    }
+    }
+    return {};
+}
+
+QHash<int, QByteArray> CalendarModel::roleNames() const {
+    return {{BlankRole, "blank"}, {DayNumberRole, "dayNumber"}, {TodayRole, "today"},
+            {ItemsRole, "items"}, {MoreTextRole, "moreText"},   {ToolTipRole, "toolTip"}};
+}

@@ -1,0 +1,156 @@
+#pragma once
+
+#include "onceperturn.h"
+
+#include "book/decimal.h"
+#include "book/store.h"
+
+#include <QAbstractListModel>
+#include <QDateTime>
+#include <QList>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+// ---- The user's week ------------------------------------------------------
+// From ICU's data for a locale id ("en_US", "de_DE"); the calendar screen
+// asks with dateLocaleId().
+
+// The first day of the week, numbered 1 (Sunday) to 7 (Saturday).
+int firstWeekday(const QString& locale);
+// The short weekday names as dates are written in the locale, Sunday first
+// ("Sun", "Mon", … in US English; "So.", "Mo.", … in German).
+QStringList shortWeekdaySymbols(const QString& locale);
+
+// ---- One month of the calendar ----------------------------------------------
+
+// One coloured line of a day: a bill due, a royalty expected, or the money
+// that came in or went out that day.
+struct CalendarItem {
+    enum class Color { red, accent, accent2, green, muted };
+
+    QString title;
+    // Signed: a bill is its amount negated, a royalty its expected amount,
+    // money in a positive and money out a negative sum. Only the magnitude
+    // is shown.
+    Decimal amount;
+    Color color = Color::accent;
+
+    bool operator==(const CalendarItem&) const = default;
+};
+
+// One cell of the month grid: a blank before the first day, or a day.
+struct CalendarCell {
+    // The day's first instant; none for a blank.
+    std::optional<QDateTime> date;
+    bool today = false;
+    // Every item of the day, in the order they are listed.
+    QList<CalendarItem> items;
+
+    bool operator==(const CalendarCell&) const = default;
+};
+
+struct CalendarMonth {
+    // Blanks first, then one cell for each day; no blanks after the last.
+    QList<CalendarCell> cells;
+    // The active bills' amounts times the number of their due dates in the
+    // month, and the expected amounts of the royalties not yet received
+    // that are expected in it.
+    Decimal bills;
+    Decimal royalties;
+};
+
+// The day holding the instant, from its first instant to that plus a day
+// minus a second, both ends included.
+DateRange calendarDayRange(const QDateTime& instant);
+// The month holding `month` as the grid shows it, with the week starting on
+// `firstWeekday` (1 Sunday … 7 Saturday). Every day's items are found in
+// one walk over the book's transactions and one over each active bill's
+// due dates, and are what looking at each day by itself would give.
+CalendarMonth calendarMonth(const Store& store, const QDateTime& month, int firstWeekday);
+
+// The name the QML side knows a colour by: "red", "accent", "accent2",
+// "green", "muted".
+QString calendarColorName(CalendarItem::Color color);
+// How an item reads in a day's tool tip: "Rent: $1,200.00".
+QString calendarToolTipLine(const CalendarItem& item);
+
+// The Calendar screen: the month shown, with its header texts and the grid's
+// cells as rows. Roles:
+//
+//   blank      a cell before the first day
+//   dayNumber  1 to 31 (0 for a blank)
+//   today      the cell is today
+//   items      the first four items: { title, amountText, color }
+//   moreText   "+N more" when there are five items or more, else ""
+//   toolTip    every item, "Title: $X", one a line ("" when none)
+//
+// Stepping months or going back to today recomputes at once; a change of
+// the book, once in the next turn of the event loop. Cells change in place
+// and only the cells past the end of the shorter month come and go.
+class CalendarModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(Store* store READ store WRITE setStore NOTIFY storeChanged)
+    // Any instant in the month shown; now when the model is made.
+    Q_PROPERTY(QDateTime month READ month WRITE setMonth NOTIFY monthChanged)
+    // "MARCH 2026".
+    Q_PROPERTY(QString monthTitle READ monthTitle NOTIFY changed)
+    // "Bills this month: $X   ·   Royalties expected: $Y".
+    Q_PROPERTY(QString summary READ summary NOTIFY changed)
+    // The seven column titles, upper-cased, from the week's first day on.
+    Q_PROPERTY(QStringList weekdays READ weekdays NOTIFY changed)
+
+public:
+    enum Role {
+        BlankRole = Qt::UserRole,
+        DayNumberRole,
+        TodayRole,
+        ItemsRole,
+        MoreTextRole,
+        ToolTipRole,
+    };
+
+    explicit CalendarModel(QObject* parent = nullptr);
+
+    Store* store() const { return m_store; }
+    void setStore(Store* store);
+    QDateTime month() const { return m_month; }
+    void setMonth(const QDateTime& month);
+
+    QString monthTitle() const { return m_title; }
+    QString summary() const { return m_summary; }
+    QStringList weekdays() const { return m_weekdays; }
+    const CalendarMonth& shown() const { return m_shown; }
+
+    // The chevrons: one calendar month back or on.
+    Q_INVOKABLE void previousMonth();
+    Q_INVOKABLE void nextMonth();
+    // "Today": the month of now.
+    Q_INVOKABLE void showToday();
+
+    // Computes everything now (the model does it by itself a turn after
+    // each change of the book).
+    void recompute();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void storeChanged();
+    void monthChanged();
+    // After each recompute.
+    void changed();
+
+private:
+    QPointer<Store> m_store;
+    OncePerTurn m_turn{this, [this] { recompute(); }};
+    QDateTime m_month;
+    CalendarMonth m_shown;
+    QString m_title, m_summary;
+    QStringList m_weekdays;
+};

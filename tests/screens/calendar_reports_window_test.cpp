@@ -1,0 +1,217 @@
+// The Calendar and Reports screens in the real main window, driven as the
+// user would: the chevrons and "Today", a day's tool tip, the period picker,
+// and text from the book drawn as written.
+#include "rootstate.h"
+#include "shell/shell_harness.h"
+
+#include "platform/clock.h"
+
+#include <QQmlProperty>
+#include <QTest>
+#include <QTimeZone>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+Decimal d(const char* text) {
+    return *Decimal::parse(QString::fromLatin1(text));
+}
+
+// Wednesday 11 March 2026, 10:00 in New York.
+QDateTime pinnedNow() {
+    return QDateTime(QDate(2026, 3, 11), QTime(14, 0), Qt::UTC);
+}
+
+QDateTime newYork(int month, int day, int hour = 12) {
+    return QDateTime(QDate(2026, month, day), QTime(hour, 0), QTimeZone("America/New_York"))
+        .toUTC();
+}
+
+const QString markupBill = QStringLiteral("<b>Rent</b>");
+const QString markupCategory = QStringLiteral("<h1>Groceries</h1>");
+
+// A bill whose name looks like markup due on the 20th, a deposit and an
+// expense with a markup category on the 9th, and a transfer on the 10th.
+void seedBook(Store& store) {
+    const QList<Account> accounts = store.activeAccounts();
+    Bill rent;
+    rent.name = markupBill;
+    rent.amount = d("1200");
+    rent.due = newYork(3, 20);
+    store.saveBill(rent);
+    store.add(Transaction{.date = newYork(3, 9),
+                          .accountID = accounts[0].id,
+                          .amount = d("800"),
+                          .payee = "Client",
+                          .category = "Royalties",
+                          .kind = TxKind::deposit});
+    store.add(Transaction{.date = newYork(3, 9),
+                          .accountID = accounts[0].id,
+                          .amount = d("-0.01"),
+                          .payee = "Shop",
+                          .category = markupCategory});
+    store.transfer(accounts[0].id, accounts[1].id, d("40"), newYork(3, 10), {});
+}
+
+class CalendarReportsWindow : public ::testing::Test {
+protected:
+    FixedClock clock{pinnedNow(), QTimeZone("America/New_York")};
+    ScopedClock pin{clock};
+
+    static ShellHarness::Options options() {
+        ShellHarness::Options o;
+        o.seed = seedBook;
+        return o;
+    }
+    static void show(const ShellHarness& shell, Screen::Value screen) {
+        qobject_cast<RootState*>(shell.nav())->setScreen(screen);
+        shell.settle();
+    }
+    static QString text(QQuickItem* item) {
+        return item ? item->property("text").toString() : QStringLiteral("<missing>");
+    }
+    // The visible items with that object name under `root`, in tree order.
+    static QList<QQuickItem*> all(QQuickItem* root, const QString& name) {
+        QList<QQuickItem*> out;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (!item || !item->isVisible()) return;
+            if (item->objectName() == name) out.append(item);
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(root);
+        return out;
+    }
+    static QQuickItem* first(QQuickItem* root, const QString& name) {
+        const QList<QQuickItem*> found = all(root, name);
+        return found.isEmpty() ? nullptr : found.first();
+    }
+    static QQuickItem* withText(QQuickItem* root, const QString& name, const QString& t) {
+        for (QQuickItem* item : all(root, name))
+            if (text(item) == t) return item;
+        return nullptr;
+    }
+};
+
+} // namespace
+
+TEST_F(CalendarReportsWindow, CalendarStepsMonthsAndShowsEveryItemOfADayAsWritten) {
+    ShellHarness shell(options());
+    show(shell, Screen::Value::calendar);
+    QQuickItem* root = shell.window()->contentItem();
+
+    EXPECT_EQ(text(shell.find("monthTitle")), "MARCH 2026");
+    EXPECT_EQ(text(shell.find("monthSummary")),
+              "Bills this month: $1,200.00   \u00B7   Royalties expected: $0.00");
+    const QList<QQuickItem*> weekdays = all(root, "weekdayLabel");
+    ASSERT_EQ(weekdays.size(), 7);
+    EXPECT_EQ(text(weekdays.first()), "SUN");
+    // 1 March 2026 is a Sunday: no blanks, 31 days.
+    EXPECT_EQ(all(root, "dayCell").size(), 31);
+    EXPECT_TRUE(all(root, "blankCell").isEmpty());
+
+    // The 9th: money in and out; the 10th, transfers only, shows nothing.
+    const QList<QQuickItem*> days = all(root, "dayCell");
+    const QStringList ninth = {text(all(days[8], "itemTitle").value(0)),
+                               text(all(days[8], "itemTitle").value(1))};
+    EXPECT_EQ(ninth, QStringList({"Money in", "Money out"}));
+    EXPECT_EQ(text(all(days[8], "itemAmount").value(1)), "$0.01");
+    EXPECT_TRUE(all(days[9], "dayItem").isEmpty());
+
+    QQuickItem* rent = withText(days[19], "itemTitle", markupBill);
+    ASSERT_TRUE(rent);
+    EXPECT_EQ(QQmlProperty::read(rent, "textFormat").toInt(), 0); // Text.PlainText
+    EXPECT_EQ(rent->property("lineCount").toInt(), 1);
+
+    // Hovering the 20th lists its items, the tags drawn as written.
+    QTest::mouseMove(
+        shell.window(),
+        days[19]->mapToScene(QPointF(days[19]->width() / 2, days[19]->height() / 2)).toPoint());
+    shell.settle(900);
+    QQuickItem* tip = shell.find("toolTipText");
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(text(tip), markupBill + ": $1,200.00");
+    EXPECT_EQ(QQmlProperty::read(tip, "textFormat").toInt(), 0);
+
+    shell.click(shell.find("nextMonthKey"));
+    EXPECT_EQ(text(shell.find("monthTitle")), "APRIL 2026");
+    EXPECT_EQ(all(root, "dayCell").size(), 30);
+    shell.click(shell.find("previousMonthKey"));
+    shell.click(shell.find("previousMonthKey"));
+    EXPECT_EQ(text(shell.find("monthTitle")), "FEBRUARY 2026");
+    shell.click(shell.find("todayKey"));
+    EXPECT_EQ(text(shell.find("monthTitle")), "MARCH 2026");
+    // Today, the 11th, sits on a lit capsule; the days around it do not.
+    const QList<QQuickItem*> back = all(root, "dayCell");
+    ASSERT_EQ(back.size(), 31);
+    for (int i : {9, 10, 11}) {
+        QQuickItem* capsule = first(back[i], "dayCapsule");
+        ASSERT_TRUE(capsule);
+        EXPECT_EQ(capsule->property("color").value<QColor>().alpha() > 0, i == 10) << i;
+    }
+}
+
+TEST_F(CalendarReportsWindow, SixWeeksInTheSmallestWindowScrollToTheLastDay) {
+    ShellHarness::Options o = options();
+    o.size = QSize(1180, 760);
+    ShellHarness shell(o);
+    show(shell, Screen::Value::calendar);
+    // May 2026 starts on a Friday: five blanks and 31 days.
+    shell.click(shell.find("nextMonthKey"));
+    shell.click(shell.find("nextMonthKey"));
+    ASSERT_EQ(text(shell.find("monthTitle")), "MAY 2026");
+    QQuickItem* page = shell.find("calendarPage");
+    ASSERT_TRUE(page);
+    const QList<QQuickItem*> days = all(shell.window()->contentItem(), "dayCell");
+    ASSERT_EQ(days.size(), 31);
+    const auto bottom = [&] {
+        return days.last()->mapToItem(page, QPointF(0, days.last()->height())).y();
+    };
+    ASSERT_GT(bottom(), page->height());
+
+    // The page's own scroll bar takes it down (the wheel goes to the
+    // window's page first, which scrolls at this size too).
+    QQuickItem* bar = shell.find("calendarScrollBar");
+    ASSERT_TRUE(bar);
+    for (int i = 0; i < 12; ++i)
+        QMetaObject::invokeMethod(bar, "increase");
+    shell.settle(100);
+    EXPECT_LE(bottom(), page->height() + 0.5);
+    EXPECT_GT(page->property("contentY").toReal(), 0);
+}
+
+TEST_F(CalendarReportsWindow, ReportsFollowThePeriodPickerAndDrawCategoriesAsWritten) {
+    ShellHarness shell(options());
+    show(shell, Screen::Value::reports);
+
+    const auto tile = [&](const char* name) {
+        return text(first(shell.find(QString::fromLatin1(name)), "tileValue"));
+    };
+    EXPECT_EQ(tile("incomeTile"), "$800.00");
+    EXPECT_EQ(tile("spendingTile"), "$0.01");
+    EXPECT_EQ(tile("netTile"), "+$799.99");
+    EXPECT_EQ(tile("shareTile"), "100%");
+
+    QQuickItem* spending = shell.find("spendingBars");
+    ASSERT_TRUE(spending);
+    QQuickItem* name = withText(spending, "categoryName", markupCategory);
+    ASSERT_TRUE(name);
+    EXPECT_EQ(QQmlProperty::read(name, "textFormat").toInt(), 0);
+    EXPECT_EQ(name->property("lineCount").toInt(), 1);
+    // The only spending category takes the whole track.
+    QQuickItem* bar = first(spending, "shareBar");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->width(), bar->parentItem()->width());
+    EXPECT_GT(bar->width(), 100);
+
+    // "Last year": nothing in it.
+    shell.click(shell.find("segment_4"));
+    EXPECT_EQ(shell.find("periodPicker")->property("currentIndex").toInt(), 4);
+    EXPECT_EQ(tile("incomeTile"), "$0.00");
+    EXPECT_EQ(tile("shareTile"), "\u2014");
+    EXPECT_EQ(text(first(spending, "emptyNote")), "Nothing in this period.");
+    EXPECT_TRUE(all(spending, "categoryRow").isEmpty());
+}

@@ -1,0 +1,256 @@
+// The reports' periods, figures, shares and budgets, computed from the store
+// without a window.
+#include "screens_fixture.h"
+
+#include "reports.h"
+
+#include "book/codec.h"
+
+#include <QSignalSpy>
+
+using namespace screenstest;
+
+namespace {
+
+class Reports : public ScreensTest {
+protected:
+    Reports() { model.setStore(store.get()); }
+
+    QStringList column(KeyedListModel* list, const char* role) const {
+        QStringList out;
+        for (const QVariantMap& row : list->rows())
+            out.append(row.value(QLatin1String(role)).toString());
+        return out;
+    }
+    void setBudget(const char* name, const char* budget) {
+        Book book = store->book();
+        for (Category& c : book.categories)
+            if (c.name == QLatin1String(name)) c.budget = dec(budget);
+        store->setBook(book);
+    }
+    Transaction spend(const char* category, const char* amount, const QDateTime& date) {
+        Transaction t = tx("Shop", amount, date);
+        t.category = QString::fromUtf8(category);
+        return add(t);
+    }
+    Transaction earn(const char* category, const char* amount, const QDateTime& date) {
+        Transaction t = tx("Client", amount, date, TxKind::deposit);
+        t.category = QString::fromUtf8(category);
+        return add(t);
+    }
+
+    ReportsModel model;
+};
+
+struct PeriodCase {
+    const char* name;
+    QDateTime now;
+    ReportPeriod period;
+    QDateTime start;
+    QDateTime end;
+};
+
+class ReportPeriods : public ::testing::TestWithParam<PeriodCase> {};
+
+} // namespace
+
+TEST_P(ReportPeriods, RangeIsClosedAndReckonedInTheUsersZone) {
+    const PeriodCase& c = GetParam();
+    const DateRange range = reportRange(c.period, c.now);
+    EXPECT_EQ(range.start, c.start);
+    EXPECT_EQ(range.end, c.end);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Periods, ReportPeriods,
+    ::testing::Values(
+        PeriodCase{"ThisMonthOn31March", at(2026, 3, 31, 15), ReportPeriod::thisMonth,
+                   at(2026, 3, 1, 0), at(2026, 3, 31, 23, 59, 59)},
+        PeriodCase{"LastMonthOn31MarchIsAllOfFebruary", at(2026, 3, 31, 15),
+                   ReportPeriod::lastMonth, at(2026, 2, 1, 0), at(2026, 2, 28, 23, 59, 59)},
+        PeriodCase{"Last12MonthsOn31March", at(2026, 3, 31, 15), ReportPeriod::last12Months,
+                   at(2025, 4, 1, 0), at(2026, 3, 31, 23, 59, 59)},
+        PeriodCase{"ThisYearRunsToTheEndOfTheFile", at(2026, 3, 31, 15), ReportPeriod::thisYear,
+                   at(2026, 1, 1, 0), lastInstantOfFile()},
+        PeriodCase{"LastYear", at(2026, 3, 31, 15), ReportPeriod::lastYear, at(2025, 1, 1, 0),
+                   at(2025, 12, 31, 23, 59, 59)},
+        // The first second of a year: last month and last year are the year
+        // before.
+        PeriodCase{"LastMonthOnNewYear", at(2026, 1, 1, 0), ReportPeriod::lastMonth,
+                   at(2025, 12, 1, 0), at(2025, 12, 31, 23, 59, 59)},
+        PeriodCase{"ThisYearOnNewYear", at(2026, 1, 1, 0), ReportPeriod::thisYear,
+                   at(2026, 1, 1, 0), lastInstantOfFile()},
+        // The last second of a year, which is already the next one in UTC.
+        PeriodCase{"LastYearOnNewYearsEve", at(2025, 12, 31, 23, 59, 59), ReportPeriod::lastYear,
+                   at(2024, 1, 1, 0), at(2024, 12, 31, 23, 59, 59)},
+        PeriodCase{"Last12MonthsInDecember", at(2025, 12, 31, 23, 59, 59),
+                   ReportPeriod::last12Months, at(2025, 1, 1, 0), at(2025, 12, 31, 23, 59, 59)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ReportRules, TheFarBoundIsTheLastInstantTheMoneyFileHolds) {
+    EXPECT_TRUE(MoneyFile::canHold(lastInstantOfFile()));
+    EXPECT_FALSE(MoneyFile::canHold(lastInstantOfFile().addMSecs(1)));
+}
+
+TEST(ReportRules, WholePercentsRoundHalvesAwayFromZero) {
+    const struct {
+        const char* part;
+        const char* whole;
+        const char* percent;
+    } cases[] = {
+        {"1", "8", "13%"},      // 12.5
+        {"29", "200", "15%"},   // 14.5, which a double takes for 14.4999…
+        {"57", "200", "29%"},   // 28.5
+        {"1", "200", "1%"},     // 0.5
+        {"1", "201", "0%"},     // 0.497…
+        {"1", "3", "33%"},      // 33.33…
+        {"2", "3", "67%"},      // 66.66…
+        {"0", "5", "0%"},       //
+        {"5", "5", "100%"},     //
+        {"0.01", "1000", "0%"}, //
+        {"1", "0", "0%"},       // no whole to take a share of
+        {"-1", "8", "-13%"},    // away from zero below it too
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(wholePercent(dec(c.part), dec(c.whole)), c.percent) << c.part << " / " << c.whole;
+}
+
+TEST(ReportRules, RoyaltyShareIsADashWithoutIncome) {
+    const QList<CategoryAmount> rows{
+        {"Paycheck", dec("700")}, {"Royalties", dec("100")}, {"Royalties", dec("50")}};
+    EXPECT_EQ(royaltyShare(rows, dec("800")), "13%");
+    EXPECT_EQ(royaltyShare({{"Paycheck", dec("800")}}, dec("800")), "0%");
+    EXPECT_EQ(royaltyShare({}, Decimal()), "\u2014");
+    EXPECT_EQ(royaltyShare(rows, dec("-1")), "\u2014");
+    // Only the name exactly.
+    EXPECT_EQ(royaltyShare({{"royalties", dec("800")}}, dec("800")), "0%");
+}
+
+TEST(ReportRules, BarsAreTheirShareOfTheWidthButNeverUnderThreePoints) {
+    EXPECT_DOUBLE_EQ(categoryBarWidth(400, 0.5), 200);
+    EXPECT_DOUBLE_EQ(categoryBarWidth(400, 1), 400);
+    EXPECT_DOUBLE_EQ(categoryBarWidth(400, 0.001), 3);
+    EXPECT_DOUBLE_EQ(categoryBarWidth(400, 0), 3);
+    EXPECT_DOUBLE_EQ(categoryBarWidth(0, 0.5), 3);
+}
+
+TEST(ReportRules, TheFirstOfTwoCategoriesOfOneNameGivesTheBudget) {
+    const QList<Category> categories{{"Food", false, dec("50")},
+                                     {"Rent", false, std::nullopt},
+                                     {"Food", false, dec("80")},
+                                     {"Gigs", true, dec("10")}};
+    const QHash<QString, Decimal> budgets = categoryBudgets(categories);
+    EXPECT_EQ(budgets.size(), 2);
+    EXPECT_EQ(budgets.value("Food"), dec("50"));
+    EXPECT_EQ(budgets.value("Gigs"), dec("10"));
+}
+
+TEST_F(Reports, TilesOfThisMonth) {
+    earn("Paycheck", "700", at(2026, 3, 2));
+    earn("Royalties", "100", at(2026, 3, 3));
+    spend("Groceries", "-300.25", at(2026, 3, 4));
+    store->transfer(accounts()[0].id, accounts()[1].id, dec("5000"), at(2026, 3, 5), {});
+    earn("Paycheck", "9999", at(2026, 2, 27));
+    settle();
+    EXPECT_EQ(model.income(), "$800.00");
+    EXPECT_EQ(model.spending(), "$300.25");
+    EXPECT_EQ(model.net(), "+$499.75");
+    EXPECT_FALSE(model.netBelowZero());
+    EXPECT_EQ(model.royaltyShareText(), "13%");
+    EXPECT_EQ(column(model.incomeRows(), "name"), QStringList({"Paycheck", "Royalties"}));
+    EXPECT_EQ(column(model.incomeRows(), "percentText"), QStringList({"88%", "13%"}));
+    EXPECT_EQ(column(model.incomeRows(), "amountText"), QStringList({"$700.00", "$100.00"}));
+    EXPECT_EQ(column(model.spendingRows(), "percentText"), QStringList({"100%"}));
+}
+
+TEST_F(Reports, AnEmptyPeriodHasADashNoRowsAndAGreenNet) {
+    EXPECT_EQ(model.income(), "$0.00");
+    EXPECT_EQ(model.spending(), "$0.00");
+    EXPECT_EQ(model.net(), "$0.00");
+    EXPECT_FALSE(model.netBelowZero());
+    EXPECT_EQ(model.royaltyShareText(), "\u2014");
+    EXPECT_EQ(model.incomeRows()->count(), 0);
+    EXPECT_EQ(model.spendingRows()->count(), 0);
+}
+
+TEST_F(Reports, EqualMoneyInAndOutIsGreenOneCentMoreOutIsNot) {
+    earn("Paycheck", "50", at(2026, 3, 2));
+    spend("Groceries", "-50", at(2026, 3, 3));
+    settle();
+    EXPECT_EQ(model.net(), "$0.00");
+    EXPECT_FALSE(model.netBelowZero());
+    spend("Groceries", "-0.01", at(2026, 3, 3));
+    settle();
+    EXPECT_EQ(model.net(), "-$0.01");
+    EXPECT_TRUE(model.netBelowZero());
+}
+
+TEST_F(Reports, BudgetsScaleWithThePeriodAndTurnRedOnceExceeded) {
+    setBudget("Groceries", "100");
+    setBudget("Paycheck", "5"); // income categories never show one
+    earn("Paycheck", "10", at(2026, 3, 2));
+    spend("Groceries", "-100", at(2026, 3, 2));
+    spend("Dining out", "-40", at(2026, 3, 2));
+    spend("Groceries", "-100", at(2026, 2, 10));
+    settle();
+
+    const char* const expected[] = {"budget $100.00", "budget $100.00", "budget $1,200.00",
+                                    "budget $1,200.00", "budget $1,200.00"};
+    for (int period = 0; period < kReportPeriods; ++period) {
+        model.setPeriod(period);
+        const QList<QVariantMap>& rows = model.spendingRows()->rows();
+        if (period == int(ReportPeriod::lastYear)) {
+            EXPECT_TRUE(rows.isEmpty());
+            continue;
+        }
+        ASSERT_FALSE(rows.isEmpty()) << period;
+        EXPECT_EQ(rows[0].value("name").toString(), "Groceries");
+        EXPECT_EQ(rows[0].value("budgetText").toString(), expected[period]) << period;
+        EXPECT_FALSE(rows[0].value("overBudget").toBool()) << period;
+    }
+    model.setPeriod(0);
+    EXPECT_EQ(column(model.spendingRows(), "budgetText"), QStringList({"budget $100.00", ""}));
+    EXPECT_EQ(column(model.incomeRows(), "budgetText"), QStringList({""}));
+
+    spend("Groceries", "-0.01", at(2026, 3, 3));
+    settle();
+    EXPECT_EQ(column(model.spendingRows(), "overBudget"), QStringList({"true", "false"}));
+    // Over twelve months the same 200.01 is well inside 1,200.
+    model.setPeriod(int(ReportPeriod::last12Months));
+    EXPECT_EQ(column(model.spendingRows(), "overBudget"), QStringList({"false", "false"}));
+}
+
+TEST_F(Reports, ThisYearReachesIntoLaterYearsAndLastYearStopsAtItsEnd) {
+    earn("Paycheck", "1", at(2026, 1, 1, 0));
+    earn("Paycheck", "20", at(2031, 6, 1));
+    earn("Paycheck", "300", at(9999, 12, 31, 12));
+    earn("Paycheck", "4000", at(2025, 12, 31, 23, 59, 59));
+    settle();
+    model.setPeriod(int(ReportPeriod::thisYear));
+    EXPECT_EQ(model.income(), "$321.00");
+    model.setPeriod(int(ReportPeriod::lastYear));
+    EXPECT_EQ(model.income(), "$4,000.00");
+}
+
+TEST_F(Reports, ThePeriodLeavesTheChartAloneAndABookChangeIsTakenOnce) {
+    earn("Paycheck", "10", at(2026, 3, 2));
+    settle();
+    const QVariantList bars = model.chart()->bars();
+    ASSERT_EQ(bars.size(), 12);
+    EXPECT_EQ(bars.first().toMap().value("label").toString(), "Apr");
+    QSignalSpy chartChanged(model.chart(), &MonthlyChartModel::changed);
+    QSignalSpy periodChanged(&model, &ReportsModel::periodChanged);
+    for (int period : {1, 2, 3, 4, 0})
+        model.setPeriod(period);
+    model.setPeriod(7);
+    EXPECT_EQ(model.period(), 0);
+    EXPECT_EQ(periodChanged.size(), 5);
+    EXPECT_EQ(chartChanged.size(), 0);
+    EXPECT_EQ(model.chart()->bars(), bars);
+
+    QSignalSpy recomputed(&model, &ReportsModel::changed);
+    earn("Paycheck", "5", at(2026, 3, 3)); // two assignments of the book
+    settle();
+    EXPECT_EQ(recomputed.size(), 1);
+    EXPECT_EQ(model.income(), "$15.00");
+}
