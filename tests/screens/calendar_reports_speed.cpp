@@ -11,7 +11,7 @@
 #include "reports.h"
 #include "rootstate.h"
 #include "shell/shell_harness.h"
-#include "speed_support.h"
+#include "support/frametiming.h"
 
 #include "appearance/appearance.h"
 #include "bench/bench_support.h"
@@ -24,7 +24,7 @@
 #include <cstdio>
 #include <vector>
 
-using namespace speed;
+using namespace frametiming;
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);

@@ -16,7 +16,7 @@
 #include "rootstate.h"
 #include "royalties.h"
 #include "shell/shell_harness.h"
-#include "speed_support.h"
+#include "support/frametiming.h"
 
 #include "appearance/appearance.h"
 #include "bench/bench_support.h"
@@ -29,7 +29,7 @@
 #include <cstdio>
 #include <vector>
 
-using namespace speed;
+using namespace frametiming;
 
 namespace {
 
