@@ -1885,6 +1885,13 @@ std::optional<Book> decodeFrom(Source& source, qsizetype window, QString* error)
     Reader::Resume at;
     qsizetype size = window > 0 ? window : kWindow;
     const qint64 documentSize = source.size();
+    // A window never needs to be larger than the document: the parser's
+    // buffers are several times the window, and a small file read with a
+    // large window would otherwise ask for all of it.
+    const auto fit = [documentSize](qsizetype wanted) {
+        return documentSize >= 0 && wanted > documentSize ? qsizetype(documentSize) + 1 : wanted;
+    };
+    size = fit(size);
     while (true) {
         const bool inList =
             at.kind == Reader::Resume::atElement || at.kind == Reader::Resume::afterElement;
@@ -1911,7 +1918,7 @@ std::optional<Book> decodeFrom(Source& source, qsizetype window, QString* error)
         if (!last) {
             const void* lineBreak = memrchr(text, '\n', size_t(got));
             if (!lineBreak) {
-                size *= 2;
+                size = fit(size * 2);
                 continue;
             }
             length = static_cast<const char*>(lineBreak) - text + 1;
@@ -1960,7 +1967,7 @@ std::optional<Book> decodeFrom(Source& source, qsizetype window, QString* error)
                 book.transactions.resize(listSize);
             }
         }
-        size *= 2;
+        size = fit(size * 2);
     }
     s_wholeReads.fetch_add(1, std::memory_order_relaxed);
     return decodeWhole(source, error);
