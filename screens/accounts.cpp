@@ -30,13 +30,9 @@ AccountsModel::AccountsModel(QObject* parent)
 }
 
 void AccountsModel::setStore(Store* store) {
-    if (store == m_store) return;
-    if (m_store) disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
-    if (m_store) {
-        connect(m_store, &Store::bookChanged, this, [this] { m_turn.request(); });
+    if (!followStore(this, m_store, store, m_turn)) return;
+    if (m_store)
         connect(m_store, &Store::requireUnlockChanged, this, &AccountsModel::requireUnlockChanged);
-    }
     Q_EMIT storeChanged();
     Q_EMIT requireUnlockChanged();
     recompute();

@@ -8,10 +8,7 @@ HeaderModel::HeaderModel(QObject* parent) : QObject(parent) {
 }
 
 void HeaderModel::setStore(Store* store) {
-    if (store == m_store) return;
-    if (m_store) disconnect(m_store, nullptr, this, nullptr);
-    m_store = store;
-    if (m_store) connect(m_store, &Store::bookChanged, this, [this] { m_turn.request(); });
+    if (!followStore(this, m_store, store, m_turn)) return;
     Q_EMIT storeChanged();
     recompute();
 }
