@@ -37,15 +37,35 @@ T.Menu {
     }
 
     contentItem: ListView {
+        id: entries
         implicitWidth: control.widestEntry
         implicitHeight: contentHeight
         model: control.contentModel
         interactive: Window.window ? contentHeight + control.topPadding + control.bottomPadding
                                      > Window.window.height : false
         clip: true
-        currentIndex: control.currentIndex
+        // Like the menu, no entry is current until one is highlighted.
+        currentIndex: -1
         keyNavigationWraps: false
         ScrollIndicator.vertical: ScrollIndicator {}
+
+        // Followed by hand rather than bound: moving the list's current entry
+        // focuses that entry, which makes it the menu's current one again
+        // while the binding is still being written.
+        Connections {
+            target: control
+            function onCurrentIndexChanged() {
+                if (entries.currentIndex !== control.currentIndex)
+                    entries.currentIndex = control.currentIndex
+                entries.showCurrent()
+            }
+            // A picker sets its chosen entry as it opens, before the list
+            // has its final height.
+            function onOpened() { entries.showCurrent() }
+        }
+        function showCurrent() {
+            if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
+        }
     }
 
     background: Item {

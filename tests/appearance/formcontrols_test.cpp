@@ -158,6 +158,54 @@ TEST(Picker, KeyboardOpensMovesAndPicks) {
     EXPECT_EQ(activated.count(), 1);
 }
 
+// Collects the warnings Qt prints while it lives (a binding loop in the kit
+// is only ever reported this way).
+class WarningCatcher {
+public:
+    WarningCatcher() { previous_ = qInstallMessageHandler(&WarningCatcher::collect); }
+    ~WarningCatcher() { qInstallMessageHandler(previous_); }
+    static QStringList& caught() {
+        static QStringList list;
+        return list;
+    }
+
+private:
+    static void collect(QtMsgType type, const QMessageLogContext&, const QString& message) {
+        if (type == QtWarningMsg || type == QtCriticalMsg) caught().append(message);
+    }
+    QtMessageHandler previous_;
+};
+
+TEST(Picker, OpensOnItsChosenEntryFarDownALongListWithoutWarnings) {
+    Scene s(R"(
+        VQPicker {
+            objectName: "picker"
+            x: 20; y: 20; width: 150
+            model: { let names = []; for (let i = 0; i < 60; ++i) names.push("Entry " + i); return names }
+            currentIndex: 45
+        })");
+    ASSERT_TRUE(s.window) << s.error.toStdString();
+    QQuickItem* picker = s.item("picker");
+    WarningCatcher::caught().clear();
+    WarningCatcher catcher;
+    picker->forceActiveFocus(Qt::TabFocusReason);
+    QTest::keyClick(s.window.get(), Qt::Key_Space);
+    QObject* menu = pickerMenu(picker);
+    ASSERT_TRUE(menu->property("visible").toBool());
+    QQuickItem* chosen = menuEntry(menu, "Entry 45");
+    ASSERT_TRUE(chosen);
+    EXPECT_TRUE(chosen->property("highlighted").toBool());
+    // The chosen entry is scrolled into the window, not left below it.
+    const QRectF shown = chosen->mapRectToScene(QRectF(0, 0, chosen->width(), chosen->height()));
+    EXPECT_GE(shown.top(), 0);
+    EXPECT_LE(shown.bottom(), s.window->height());
+    QTest::keyClick(s.window.get(), Qt::Key_Down);
+    EXPECT_TRUE(menuEntry(menu, "Entry 46")->property("highlighted").toBool());
+    QTest::keyClick(s.window.get(), Qt::Key_Escape);
+    EXPECT_TRUE(WarningCatcher::caught().isEmpty())
+        << WarningCatcher::caught().join('\n').toStdString();
+}
+
 TEST(Segmented, ClicksAndArrowsReportTheSegmentAndLightOnlyTheChosenOne) {
     Scene s(R"(
         property int chosen: 0
