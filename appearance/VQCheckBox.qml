@@ -52,7 +52,9 @@ T.CheckBox {
     }
 
     contentItem: Text {
-        leftPadding: control.text !== "" ? control.indicator.width + control.spacing : 0
+        // The indicator is part of the content, so a control without a title
+        // is as wide as its indicator rather than overhanging its row.
+        leftPadding: control.indicator.width + (control.text !== "" ? control.spacing : 0)
         text: control.text
         textFormat: Text.PlainText
         font: control.font

@@ -272,6 +272,25 @@ TEST(ToggleAndCheckBox, ClickAndSpaceFlipAndReport) {
     EXPECT_EQ(text(label), "<b>Cleared</b>");
 }
 
+TEST(ToggleAndCheckBox, WithoutATitleAreAsWideAsTheirIndicator) {
+    Scene s(R"(
+        Row {
+            x: 20; y: 20
+            VQToggle { objectName: "toggle" }
+            VQCheckBox { objectName: "check" }
+        })");
+    ASSERT_TRUE(s.window) << s.error.toStdString();
+    for (const char* name : {"toggle", "check"}) {
+        SCOPED_TRACE(name);
+        QQuickItem* control = s.item(name);
+        auto* indicator = control->property("indicator").value<QQuickItem*>();
+        ASSERT_TRUE(indicator);
+        // Laid out by a row or anchored to a form's edge, the control takes
+        // room for what it draws.
+        EXPECT_GE(control->width(), indicator->x() + indicator->width());
+    }
+}
+
 TEST(TextField, PlainTextReturnAndEditingFinished) {
     Scene s(R"(
         Column {
