@@ -9,6 +9,7 @@
 #include <QQuickWindow>
 #include <QSignalSpy>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -163,6 +164,47 @@ TEST(ZoomHost, FollowsEveryWriteOfTheZoomDefault) {
         const QVariant layout = s.item("host")->property("layout");
         EXPECT_EQ(layout.value<VQZoomLayout>().scrollBars, row.scrollBars);
     }
+    settings.remove(VQZoom::key);
+}
+
+// A wheel turn of one notch down at `at` in the window.
+void wheelDown(QQuickWindow* window, QPointF at) {
+    QWheelEvent event(at, window->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(window, &event);
+}
+
+TEST(ZoomHost, AListUnderThePointerScrollsBeforeThePage) {
+    Settings& settings = testSettings();
+    settings.setValue(VQZoom::key, 1.0);
+    Scene s(R"(
+        VQZoomHost {
+            objectName: "host"
+            anchors.fill: parent
+            minSize: Qt.size(600, 600)
+            ScrollView {
+                width: 200; height: 150
+                ListView {
+                    objectName: "list"
+                    model: 100
+                    delegate: Text { height: 30; text: index }
+                }
+            }
+        })",
+            QSize(300, 200));
+    ASSERT_TRUE(s.window) << s.error.toStdString();
+    QQuickItem* list = s.item("list");
+    auto pageY = [&] { return num(s.item("zoomPage")->parentItem(), "y"); };
+    ASSERT_EQ(pageY(), 0);
+
+    wheelDown(s.window.get(), QPointF(100, 75));
+    // A list glides after a notch rather than jumping.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return num(list, "contentY") > 0; }, 2000));
+    EXPECT_EQ(pageY(), 0);
+
+    // Off the list, the page itself scrolls.
+    wheelDown(s.window.get(), QPointF(250, 180));
+    EXPECT_LT(pageY(), 0);
     settings.remove(VQZoom::key);
 }
 
