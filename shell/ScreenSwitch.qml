@@ -42,6 +42,7 @@ Item {
     // Made the first time the Dashboard shows, then only hidden.
     Loader {
         id: dashboardLoader
+        objectName: "dashboardLoader"
         anchors.fill: parent
         active: false
         visible: content.onDashboard

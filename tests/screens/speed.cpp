@@ -100,6 +100,18 @@ int main(int argc, char** argv) {
             dashboardFromLight.push_back(
                 toFrame(window, [&] { nav->setScreen(Screen::Value::dashboard); }));
         }
+        // The Dashboard is made once, at start-up here, and then kept: what
+        // making it afresh costs, from Bills with the kept one dropped.
+        std::vector<Ms> dashboardMade;
+        QQuickItem* dashboardLoader = shell.find(QStringLiteral("dashboardLoader"), false);
+        for (int i = 0; dashboardLoader && i < g_runs; ++i) {
+            (void)toFrame(window, [&] { nav->setScreen(Screen::Value::bills); });
+            dashboardLoader->setProperty("active", false);
+            shell.settle();
+            dashboardMade.push_back(
+                toFrame(window, [&] { nav->setScreen(Screen::Value::dashboard); }));
+        }
+        report("switch Bills to Dashboard, made afresh (to frame)", dashboardMade);
         // What any frame costs, whatever the screen: the Dashboard redrawn
         // for a change too small to see.
         std::vector<Ms> floor;
@@ -109,7 +121,7 @@ int main(int argc, char** argv) {
         window->contentItem()->setOpacity(1.0);
         report("a frame for a change too small to see (the floor)", floor);
         report("switch to Transactions, first time (to frame)", registerFirst);
-        report("switch to Dashboard, first time after start (to frame)", dashboardFirst);
+        report("switch to Dashboard, first time after start (kept)", dashboardFirst);
         report("switch Dashboard to Transactions, again (to frame)", registerAgain);
         report("switch Transactions to Dashboard, again (to frame)", dashboardAgain);
         report("switch Bills to Transactions (to frame)", registerFromLight);
