@@ -277,6 +277,7 @@ void RegisterModel::recompute() {
     }
     const bool bookChanged = m_bookDirty;
     const bool reset = m_filtersDirty;
+    m_bookDirtyForRows = bookChanged;
     if (bookChanged) rebuildBookCaches();
     m_bookDirty = false;
     m_filtersDirty = false;
@@ -323,6 +324,16 @@ void RegisterModel::applyRows(std::vector<qsizetype> rows, std::vector<QUuid> id
         updateAll();
         return;
     }
+    // A new filter that lets the same lines pass (the next key of a search
+    // often does) with the book as it was: the rows stay, and are redrawn
+    // only when they now show their account's name or no longer do.
+    if (reset && !m_bookDirtyForRows && ids == m_ids) {
+        m_rows = std::move(rows);
+        if (m_rowsShowAccount != showAccount()) updateAll();
+        m_rowsShowAccount = showAccount();
+        return;
+    }
+    m_rowsShowAccount = showAccount();
 
     // Rows only left out: remove them, the last run first, so the earlier
     // positions stay true.

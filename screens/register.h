@@ -164,6 +164,10 @@ private:
     // The rows: positions in the book's transactions and their ids.
     std::vector<qsizetype> m_rows;
     std::vector<QUuid> m_ids;
+    // Whether the rows as listed show their account's name, and whether the
+    // book changed since they were listed.
+    bool m_rowsShowAccount = true;
+    bool m_bookDirtyForRows = true;
     Decimal m_in;
     Decimal m_out;
 };

@@ -282,6 +282,26 @@ TEST_F(Register, AFilterChangeListsAnew) {
     EXPECT_EQ(inserted[0].at(2).toInt(), 0);
     EXPECT_EQ(payees(), QStringList({"A"}));
 
+    // A key that lets the same lines pass leaves the rows alone.
+    QSignalSpy updated(&model, &QAbstractItemModel::dataChanged);
+    model.setSearch("a ");
+    model.setSearch("a");
+    settle();
+    model.setFlow(0);
+    model.setFlow(2);
+    settle();
+    EXPECT_EQ(removed.size(), 1);
+    EXPECT_EQ(inserted.size(), 1);
+    EXPECT_EQ(updated.size(), 0);
+    EXPECT_EQ(payees(), QStringList({"A"}));
+    // The same line for its own account: it drops the account's name.
+    EXPECT_EQ(role(0, RegisterModel::SubRole), "Groceries \u00B7 Main checking");
+    model.setAccountIndex(1);
+    settle();
+    EXPECT_EQ(removed.size() + inserted.size(), 2);
+    EXPECT_EQ(updated.size(), 1);
+    EXPECT_EQ(role(0, RegisterModel::SubRole), "Groceries");
+
     // Nothing passes, then everything again.
     model.setSearch("zzz");
     settle();
