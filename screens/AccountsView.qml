@@ -62,90 +62,83 @@ Item {
                 }
 
                 // The rows scroll: the window holds about a dozen, and a
-                // closed account is listed nowhere else.
-                Flickable {
+                // closed account is listed nowhere else. Only the rows in
+                // sight are made.
+                ListView {
                     id: scroller
                     objectName: "accountsList"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    contentWidth: width
-                    contentHeight: list.implicitHeight
                     clip: true
+                    spacing: 8
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: ScrollBar {
                         id: scrollBar
                     }
+                    model: accounts.accounts
 
-                    ColumnLayout {
-                        id: list
-                        width: scroller.width - (scrollBar.visible ? scrollBar.width + 2 : 0)
-                        spacing: 8
-
-                        Repeater {
-                            model: accounts.accounts
-                            RowBG {
-                                id: accountRow
-                                required property string rowId
-                                required property string icon
-                                required property string title
-                                required property bool closed
-                                required property string detail
-                                required property string balanceText
-                                required property bool belowZero
-                                objectName: "accountRow"
-                                Layout.fillWidth: true
-                                look: view.look
-                                RowLayout {
-                                    spacing: 10
-                                    Item {
-                                        Layout.preferredWidth: 28
-                                        Layout.preferredHeight: kindIcon.implicitHeight
-                                        Icon {
-                                            id: kindIcon
-                                            anchors.centerIn: parent
-                                            name: accountRow.icon
-                                            size: 18
-                                            color: view.look.accent2
-                                        }
-                                    }
-                                    Column {
-                                        Layout.fillWidth: true
-                                        spacing: 1
-                                        Text {
-                                            objectName: "accountTitle"
-                                            width: parent.width
-                                            text: accountRow.title
-                                            textFormat: Text.PlainText
-                                            elide: Text.ElideRight
-                                            font: EFonts.body(14, EFonts.Bold)
-                                            color: accountRow.closed ? view.look.muted
-                                                                     : view.look.text
-                                        }
-                                        Text {
-                                            objectName: "accountDetail"
-                                            width: parent.width
-                                            text: accountRow.detail
-                                            textFormat: Text.PlainText
-                                            elide: Text.ElideRight
-                                            font: EFonts.body(11)
-                                            color: view.look.muted
-                                        }
-                                    }
-                                    Text {
-                                        objectName: "accountBalance"
-                                        text: accountRow.balanceText
-                                        textFormat: Text.PlainText
-                                        font: EFonts.lcd(16)
-                                        color: accountRow.belowZero ? view.look.accent
-                                                                    : view.look.lcd
-                                    }
-                                    Key {
-                                        objectName: "editAccountKey"
-                                        look: view.look
-                                        title: "Edit"
-                                        onClicked: accounts.editAccount(view.nav, accountRow.rowId)
-                                    }
+                    delegate: RowBG {
+                        id: accountRow
+                        required property string rowId
+                        required property string icon
+                        required property string title
+                        required property bool closed
+                        required property string detail
+                        required property string balanceText
+                        required property bool belowZero
+                        objectName: "accountRow"
+                        width: scroller.width
+                               - (scrollBar.visible ? scrollBar.width + 2 : 0)
+                        look: view.look
+                        RowLayout {
+                            spacing: 10
+                            Item {
+                                Layout.preferredWidth: 28
+                                Layout.preferredHeight: kindIcon.implicitHeight
+                                Icon {
+                                    id: kindIcon
+                                    anchors.centerIn: parent
+                                    name: accountRow.icon
+                                    size: 18
+                                    color: view.look.accent2
                                 }
+                            }
+                            Column {
+                                Layout.fillWidth: true
+                                spacing: 1
+                                Text {
+                                    objectName: "accountTitle"
+                                    width: parent.width
+                                    text: accountRow.title
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font: EFonts.body(14, EFonts.Bold)
+                                    color: accountRow.closed ? view.look.muted
+                                                             : view.look.text
+                                }
+                                Text {
+                                    objectName: "accountDetail"
+                                    width: parent.width
+                                    text: accountRow.detail
+                                    textFormat: Text.PlainText
+                                    elide: Text.ElideRight
+                                    font: EFonts.body(11)
+                                    color: view.look.muted
+                                }
+                            }
+                            Text {
+                                objectName: "accountBalance"
+                                text: accountRow.balanceText
+                                textFormat: Text.PlainText
+                                font: EFonts.lcd(16)
+                                color: accountRow.belowZero ? view.look.accent
+                                                            : view.look.lcd
+                            }
+                            Key {
+                                objectName: "editAccountKey"
+                                look: view.look
+                                title: "Edit"
+                                onClicked: accounts.editAccount(view.nav, accountRow.rowId)
                             }
                         }
                     }
@@ -225,35 +218,29 @@ Item {
                         font: EFonts.body(11.5)
                         color: view.look.muted
                     }
-                    Flickable {
+                    // Only the rows in sight are made; what is typed into
+                    // one is kept by the screen's model when it scrolls away.
+                    ListView {
                         id: budgetScroller
                         objectName: "budgetsList"
                         Layout.fillWidth: true
                         Layout.preferredHeight: Math.min(340, contentHeight)
-                        contentWidth: width
-                        contentHeight: budgetColumn.implicitHeight
                         clip: true
+                        spacing: 4
+                        // A row out of sight is gone at once (its text kept).
+                        cacheBuffer: 0
                         boundsBehavior: Flickable.StopAtBounds
                         ScrollBar.vertical: ScrollBar {
                             id: budgetScrollBar
                         }
-
-                        // One row object per category, made once: a row
-                        // keeps what was typed into it.
-                        Column {
-                            id: budgetColumn
+                        model: accounts.budgets
+                        delegate: BudgetRow {
+                            objectName: "budgetRow"
                             width: budgetScroller.width
                                    - (budgetScrollBar.visible ? budgetScrollBar.width + 2 : 0)
-                            spacing: 4
-                            Repeater {
-                                model: accounts.budgets
-                                BudgetRow {
-                                    objectName: "budgetRow"
-                                    width: budgetColumn.width
-                                    store: view.store
-                                    look: view.look
-                                }
-                            }
+                            store: view.store
+                            drafts: accounts
+                            look: view.look
                         }
                     }
                 }

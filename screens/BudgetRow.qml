@@ -5,20 +5,23 @@ import Tillora.Navigation
 import Tillora.Screens
 
 // One category's monthly limit: its name and a field for the amount. The
-// row is its own BudgetRowModel, made with it and gone with it, so what is
-// typed stays with this category; Return stores it, and so does the row's
-// end when the screen is left.
+// row is its own BudgetRowModel, made with it and gone with it; what is
+// typed stays with this category (in `drafts` when the row scrolls away);
+// Return stores it, and so does the row's end.
 RowLayout {
     id: row
     required property Store store
     required property int position
     property look look
+    // Where the typed text outlives the row.
+    property AccountsModel drafts: null
     readonly property BudgetRowModel model: budget
 
     BudgetRowModel {
         id: budget
         store: row.store
         index: row.position
+        drafts: row.drafts
     }
 
     Text {

@@ -31,9 +31,11 @@ Flickable {
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar {}
 
+    // Kept while another screen shows: figures only while in sight.
     DashboardModel {
         id: dashboard
         store: view.store
+        active: view.visible
     }
 
     ColumnLayout {

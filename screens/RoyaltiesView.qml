@@ -54,8 +54,9 @@ Item {
                     }
                 }
 
-                // Only the statements in sight of the expected ones are made:
-                // a book may hold hundreds.
+                // The expected statements, then the received ones, in one
+                // list that makes only the rows in sight: a book may hold
+                // hundreds.
                 ListView {
                     id: scroller
                     objectName: "royaltiesList"
@@ -69,7 +70,7 @@ Item {
                     ScrollBar.vertical: ScrollBar {
                         id: scrollBar
                     }
-                    model: royalties.expected
+                    model: royalties.list
 
                     header: ColumnLayout {
                         width: scroller.rowWidth
@@ -94,109 +95,128 @@ Item {
                         Item { Layout.preferredHeight: 0 }
                     }
 
-                    delegate: RowBG {
-                        id: expectedRow
+                    // Each entry makes only what its kind shows.
+                    delegate: Item {
+                        id: entry
+                        required property int index
+                        required property string kind
                         required property string rowId
                         required property string title
                         required property string detail
                         required property bool flagged
                         required property string amountText
-                        objectName: "expectedRow"
+                        required property string dateText
+                        required property string period
+                        required property string note
+                        required property bool noteAbove
                         width: scroller.rowWidth
-                        look: view.look
-                        RowLayout {
-                            spacing: 8
-                            Icon {
-                                name: "music.note"
-                                size: 13
-                                color: view.look.accent2
+                        height: shown.height
+
+                        Loader {
+                            id: shown
+                            width: parent.width
+                            sourceComponent: entry.kind === "expected"
+                                             ? expectedComponent
+                                             : entry.kind === "received" ? receivedComponent
+                                                                         : headingComponent
+                        }
+
+                        Component {
+                            id: expectedComponent
+                            RowBG {
+                                id: expectedRow
+                                readonly property string rowId: entry.rowId
+                                objectName: "expectedRow"
+                                look: view.look
+                                RowLayout {
+                                    spacing: 8
+                                    Icon {
+                                        name: "music.note"
+                                        size: 13
+                                        color: view.look.accent2
+                                    }
+                                    Column {
+                                        Layout.fillWidth: true
+                                        spacing: 1
+                                        Text {
+                                            objectName: "royaltyTitle"
+                                            width: parent.width
+                                            text: entry.title
+                                            textFormat: Text.PlainText
+                                            elide: Text.ElideRight
+                                            font: EFonts.body(13, EFonts.Bold)
+                                            color: view.look.text
+                                        }
+                                        Text {
+                                            objectName: "royaltyDetail"
+                                            width: parent.width
+                                            text: entry.detail
+                                            textFormat: Text.PlainText
+                                            elide: Text.ElideRight
+                                            font: EFonts.body(11)
+                                            color: entry.flagged ? view.look.accent
+                                                                 : view.look.muted
+                                        }
+                                    }
+                                    Text {
+                                        text: entry.amountText
+                                        textFormat: Text.PlainText
+                                        font: EFonts.lcd(13)
+                                        color: view.look.lcd
+                                    }
+                                    Key {
+                                        objectName: "gotItKey"
+                                        look: view.look
+                                        title: "Got it"
+                                        lit: true
+                                        onClicked: royalties.receiveRoyalty(view.nav, entry.rowId)
+                                    }
+                                }
+                                TapHandler {
+                                    onDoubleTapped: royalties.editRoyalty(view.nav, entry.rowId)
+                                }
+                                TapHandler {
+                                    acceptedButtons: Qt.RightButton
+                                    onTapped: eventPoint => view.showMenu(expectedRow, true,
+                                                                          eventPoint.position)
+                                }
                             }
+                        }
+
+                        // "Received" 15 below what comes before it: the list's
+                        // spacing and the rest here, or all of it here under
+                        // the header's own spacing.
+                        Component {
+                            id: headingComponent
                             Column {
-                                Layout.fillWidth: true
-                                spacing: 1
-                                Text {
-                                    objectName: "royaltyTitle"
-                                    width: parent.width
-                                    text: expectedRow.title
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    font: EFonts.body(13, EFonts.Bold)
-                                    color: view.look.text
+                                topPadding: entry.index === 0 ? 15 : 10
+                                spacing: 5
+                                Label2 {
+                                    look: view.look
+                                    text: "Received"
                                 }
-                                Text {
-                                    objectName: "royaltyDetail"
+                                EmptyNote {
+                                    objectName: "receivedEmptyNote"
                                     width: parent.width
-                                    text: expectedRow.detail
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
-                                    font: EFonts.body(11)
-                                    color: expectedRow.flagged ? view.look.accent
-                                                               : view.look.muted
+                                    visible: royalties.received.count === 0
+                                    look: view.look
+                                    text: "Received royalties are listed here and added to your income."
                                 }
                             }
-                            Text {
-                                text: expectedRow.amountText
-                                textFormat: Text.PlainText
-                                font: EFonts.lcd(13)
-                                color: view.look.lcd
-                            }
-                            Key {
-                                objectName: "gotItKey"
-                                look: view.look
-                                title: "Got it"
-                                lit: true
-                                onClicked: royalties.receiveRoyalty(view.nav, expectedRow.rowId)
-                            }
                         }
-                        TapHandler {
-                            onDoubleTapped: royalties.editRoyalty(view.nav, expectedRow.rowId)
-                        }
-                        TapHandler {
-                            acceptedButtons: Qt.RightButton
-                            onTapped: eventPoint => view.showMenu(expectedRow, true,
-                                                                  eventPoint.position)
-                        }
-                    }
 
-                    footer: ColumnLayout {
-                        width: scroller.rowWidth
-                        spacing: 5
-
-                        RowLayout {
-                            Layout.fillWidth: true
-                            Layout.topMargin: 15
-                            Label2 {
-                                look: view.look
-                                text: "Received"
-                            }
-                            Item { Layout.fillWidth: true }
-                        }
-                        EmptyNote {
-                            objectName: "receivedEmptyNote"
-                            Layout.fillWidth: true
-                            visible: royalties.received.count === 0
-                            look: view.look
-                            text: "Received royalties are listed here and added to your income."
-                        }
-                        Repeater {
-                            model: royalties.received
+                        Component {
+                            id: receivedComponent
                             RowBG {
                                 id: receivedRow
-                                required property string rowId
-                                required property string dateText
-                                required property string title
-                                required property string period
-                                required property string note
-                                required property bool noteAbove
-                                required property string amountText
+                                readonly property string rowId: entry.rowId
                                 objectName: "receivedRow"
-                                Layout.fillWidth: true
                                 look: view.look
                                 RowLayout {
                                     spacing: 8
                                     Text {
                                         Layout.preferredWidth: 54
-                                        text: receivedRow.dateText
+                                        text: entry.dateText
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
                                         font: EFonts.lcd(11)
@@ -205,7 +225,7 @@ Item {
                                     Text {
                                         objectName: "royaltyTitle"
                                         Layout.preferredWidth: implicitWidth
-                                        text: receivedRow.title
+                                        text: entry.title
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
                                         font: EFonts.body(13)
@@ -213,8 +233,8 @@ Item {
                                     }
                                     Text {
                                         Layout.preferredWidth: implicitWidth
-                                        visible: receivedRow.period !== ""
-                                        text: receivedRow.period
+                                        visible: entry.period !== ""
+                                        text: entry.period
                                         textFormat: Text.PlainText
                                         elide: Text.ElideRight
                                         font: EFonts.body(11)
@@ -223,14 +243,14 @@ Item {
                                     Item { Layout.fillWidth: true }
                                     Text {
                                         objectName: "differenceNote"
-                                        visible: receivedRow.note !== ""
-                                        text: receivedRow.note
+                                        visible: entry.note !== ""
+                                        text: entry.note
                                         textFormat: Text.PlainText
                                         font: EFonts.body(10.5)
-                                        color: receivedRow.noteAbove ? view.green : view.look.accent
+                                        color: entry.noteAbove ? view.green : view.look.accent
                                     }
                                     Text {
-                                        text: receivedRow.amountText
+                                        text: entry.amountText
                                         textFormat: Text.PlainText
                                         font: EFonts.lcd(13)
                                         color: view.green

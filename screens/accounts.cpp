@@ -91,6 +91,15 @@ void AccountsModel::recompute() {
     Q_EMIT changed();
 }
 
+std::optional<QString> AccountsModel::budgetDraft(int position) const {
+    const auto it = m_budgetDrafts.constFind(position);
+    return it == m_budgetDrafts.constEnd() ? std::nullopt : std::optional(*it);
+}
+
+void AccountsModel::setBudgetDraft(int position, const QString& text) {
+    m_budgetDrafts.insert(position, text);
+}
+
 bool AccountsModel::editAccount(RootState* nav, const QString& id) const {
     return m_store && RecordActions::editAccount(*m_store, nav, id);
 }
@@ -128,6 +137,12 @@ const Category* BudgetRowModel::category() const {
     return &m_store->book().categories[m_index];
 }
 
+void BudgetRowModel::setDrafts(AccountsModel* drafts) {
+    if (drafts == m_drafts) return;
+    m_drafts = drafts;
+    Q_EMIT draftsChanged();
+}
+
 QString BudgetRowModel::name() const {
     const Category* c = category();
     return c ? c->name : QString();
@@ -136,12 +151,18 @@ QString BudgetRowModel::name() const {
 void BudgetRowModel::setText(const QString& text) {
     if (text == m_text) return;
     m_text = text;
+    if (m_drafts) m_drafts->setBudgetDraft(m_index, m_text);
     Q_EMIT textChanged();
 }
 
 void BudgetRowModel::load() {
     const Category* c = category();
     if (!c) return;
+    if (const std::optional<QString> draft =
+            m_drafts ? m_drafts->budgetDraft(m_index) : std::nullopt) {
+        setText(*draft);
+        return;
+    }
     setText(c->budget ? c->budget->toQString() : QString());
 }
 

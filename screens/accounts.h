@@ -7,11 +7,14 @@
 #include "book/store.h"
 #include "platform/folderopener.h"
 
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 #include <QQmlParserStatus>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
+
+#include <optional>
 
 // The positions in the category list of the categories that take a monthly
 // budget: every spending category except the one named exactly "Transfer".
@@ -67,6 +70,12 @@ public:
     // each change of the book).
     void recompute();
 
+    // What was typed into the budget row of the category at `position`
+    // while the screen shows, kept here since a row is made only while it
+    // is in sight; none when nothing was.
+    std::optional<QString> budgetDraft(int position) const;
+    void setBudgetDraft(int position, const QString& text);
+
 Q_SIGNALS:
     void storeChanged();
     void openerChanged();
@@ -81,21 +90,25 @@ private:
     QString m_total;
     KeyedListModel m_accounts;
     KeyedListModel m_budgets;
+    QHash<int, QString> m_budgetDrafts;
 };
 
 // One row of the monthly budgets: the category at `index` of the book's
-// categories and the limit typed for it. The text is loaded from the
-// budget once, when the row is made; commit() stores it. The row commits
-// once more when it is destroyed (the screen was left, the window rebuilt
-// or closed), so typing without Return is kept; once the store is gone it
-// does nothing. A position outside the categories is neither read nor
-// written.
+// categories and the limit typed for it. The text is loaded once, when the
+// row is made: what was typed into this category's row before (kept by
+// `drafts`, when given), else the budget; commit() stores it. The row
+// commits once more when it is destroyed (scrolled out of sight, the screen
+// left, the window rebuilt or closed), so typing without Return is kept;
+// once the store is gone it does nothing. A position outside the categories
+// is neither read nor written.
 class BudgetRowModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(Store* store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(int index READ index WRITE setIndex NOTIFY indexChanged)
+    // Where the typed text outlives the row.
+    Q_PROPERTY(AccountsModel* drafts READ drafts WRITE setDrafts NOTIFY draftsChanged)
     // The category's name, as the book has it now.
     Q_PROPERTY(QString name READ name NOTIFY nameChanged)
     // What the field shows and the user types.
@@ -109,6 +122,8 @@ public:
     void setStore(Store* store);
     int index() const { return m_index; }
     void setIndex(int index);
+    AccountsModel* drafts() const { return m_drafts; }
+    void setDrafts(AccountsModel* drafts);
     QString name() const;
     QString text() const { return m_text; }
     void setText(const QString& text);
@@ -128,6 +143,7 @@ public:
 Q_SIGNALS:
     void storeChanged();
     void indexChanged();
+    void draftsChanged();
     void nameChanged();
     void textChanged();
 
@@ -135,6 +151,7 @@ private:
     const Category* category() const;
 
     QPointer<Store> m_store;
+    QPointer<AccountsModel> m_drafts;
     int m_index = -1;
     QString m_text;
 };

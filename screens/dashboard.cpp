@@ -27,7 +27,23 @@ void DashboardModel::setStore(Store* store) {
     recompute();
 }
 
+void DashboardModel::setActive(bool active) {
+    if (active == m_active) return;
+    m_active = active;
+    Q_EMIT activeChanged();
+    if (m_active && (m_stale || Cal::startOfToday() != m_computedDay)) recompute();
+}
+
+void DashboardModel::bookChanged() {
+    if (m_active)
+        recompute();
+    else
+        m_stale = true;
+}
+
 void DashboardModel::recompute() {
+    m_stale = false;
+    m_computedDay = Cal::startOfToday();
     if (!m_store) {
         m_chart.setData({});
         return;

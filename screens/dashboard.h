@@ -13,7 +13,10 @@
 #include <QtQml/qqmlregistration.h>
 
 // Everything DashboardView shows, computed from the store once per turn of
-// the event loop after the book changed. The lists are KeyedListModels with
+// the event loop after the book changed. While it is not active (its view
+// is hidden) a change of the book is only noted; becoming active again
+// computes at once when the book changed or the day is another since the
+// last time. The lists are KeyedListModels with
 // these roles:
 //
 //   latest     rowId, dateText, icon, moneyIn, payee, sub, pending,
@@ -25,6 +28,7 @@ class DashboardModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Store* store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(bool active READ active WRITE setActive NOTIFY activeChanged)
     Q_PROPERTY(QString totalBalance READ totalBalance NOTIFY changed)
     Q_PROPERTY(QString inThisMonth READ inThisMonth NOTIFY changed)
     Q_PROPERTY(QString outThisMonth READ outThisMonth NOTIFY changed)
@@ -45,6 +49,8 @@ public:
 
     Store* store() const { return m_store; }
     void setStore(Store* store);
+    bool active() const { return m_active; }
+    void setActive(bool active);
 
     QString totalBalance() const { return m_total; }
     QString inThisMonth() const { return m_in; }
@@ -73,12 +79,19 @@ public:
 
 Q_SIGNALS:
     void storeChanged();
+    void activeChanged();
     // After each recompute.
     void changed();
 
 private:
     QPointer<Store> m_store;
-    OncePerTurn m_turn{this, [this] { recompute(); }};
+    OncePerTurn m_turn{this, [this] { bookChanged(); }};
+    void bookChanged();
+    bool m_active = true;
+    // The book changed while the model was not active.
+    bool m_stale = false;
+    // The start of the day of the last recompute.
+    QDateTime m_computedDay;
     QString m_total, m_in, m_out, m_net, m_royalties;
     bool m_netBelowZero = false;
     bool m_noTransactions = true;

@@ -183,6 +183,7 @@ void RegisterModel::rebuildBookCaches() {
         Q_EMIT filtersChanged(); // the picker's index may have moved
     }
 
+    m_hitsValid = false;
     // The buffer keeps its memory from one book to the next.
     SearchText& s = m_searchText;
     const QList<Transaction>& all = book.transactions;
@@ -211,41 +212,62 @@ void RegisterModel::rebuildBookCaches() {
     s.start.push_back(s.text.size());
 }
 
-std::vector<bool> RegisterModel::searchHits(const QString& query) const {
+const std::vector<qsizetype>& RegisterModel::searchHits(const QString& query) {
+    if (m_hitsValid && query == m_hitsQuery) return m_hits;
     const std::vector<qsizetype>& start = m_searchText.start;
-    const size_t n = start.empty() ? 0 : start.size() - 1;
-    std::vector<bool> hits(n, false);
+    const qsizetype n = start.empty() ? 0 : qsizetype(start.size()) - 1;
+    // Whatever holds the new query holds the old one too, in the same
+    // field: a keystroke that adds to the query looks only among the
+    // previous hits.
+    const bool narrow = m_hitsValid && !m_hitsQuery.isEmpty() && query.contains(m_hitsQuery);
+    std::vector<qsizetype> hits;
+    const QStringView text(m_searchText.text);
     if (query.contains(QChar(0))) {
         // The separator itself: look field by field.
         const QList<Transaction>& all = m_store->book().transactions;
-        for (size_t i = 0; i < n && i < size_t(all.size()); ++i) {
-            const Transaction& t = all[qsizetype(i)];
-            hits[i] = t.payee.toLower().contains(query) || t.category.toLower().contains(query) ||
-                      t.note.toLower().contains(query);
+        const auto holds = [&](qsizetype i) {
+            const Transaction& t = all[i];
+            return t.payee.toLower().contains(query) || t.category.toLower().contains(query) ||
+                   t.note.toLower().contains(query);
+        };
+        if (narrow) {
+            for (const qsizetype i : m_hits)
+                if (holds(i)) hits.push_back(i);
+        } else {
+            for (qsizetype i = 0; i < n && i < all.size(); ++i)
+                if (holds(i)) hits.push_back(i);
         }
-        return hits;
+    } else if (narrow) {
+        // A match cannot cross from one field into the next, since the
+        // query holds no separator.
+        for (const qsizetype i : m_hits)
+            if (text.sliced(start[size_t(i)], start[size_t(i) + 1] - start[size_t(i)])
+                    .contains(query))
+                hits.push_back(i);
+    } else {
+        // One pass over the whole text. After a hit the search goes on at
+        // the next transaction. Candidates by their first character (the
+        // fast search of one character), each checked for the rest.
+        const QChar first = query.front();
+        const QStringView rest = QStringView(query).sliced(1);
+        const auto next = [&](qsizetype from) {
+            for (qsizetype at = text.indexOf(first, from); at >= 0;
+                 at = text.indexOf(first, at + 1))
+                if (text.sliced(at + 1).startsWith(rest)) return at;
+            return qsizetype(-1);
+        };
+        qsizetype row = 0;
+        for (qsizetype at = next(0); at >= 0; at = next(start[size_t(row)])) {
+            while (row + 1 < n && start[size_t(row) + 1] <= at)
+                ++row;
+            hits.push_back(row);
+            if (++row >= n) break;
+        }
     }
-    // One pass over the whole text; a match cannot cross from one field
-    // into the next, since the query holds no separator. After a hit the
-    // search goes on at the next transaction.
-    const QStringView text(m_searchText.text);
-    // Candidates by their first character (the fast search of one
-    // character), each checked for the rest.
-    const QChar first = query.front();
-    const QStringView rest = QStringView(query).sliced(1);
-    const auto next = [&](qsizetype from) {
-        for (qsizetype at = text.indexOf(first, from); at >= 0; at = text.indexOf(first, at + 1))
-            if (text.sliced(at + 1).startsWith(rest)) return at;
-        return qsizetype(-1);
-    };
-    size_t row = 0;
-    for (qsizetype at = next(0); at >= 0; at = next(start[row])) {
-        while (row + 1 < n && start[row + 1] <= at)
-            ++row;
-        hits[row] = true;
-        if (++row >= n) break;
-    }
-    return hits;
+    m_hitsQuery = query;
+    m_hits = std::move(hits);
+    m_hitsValid = true;
+    return m_hits;
 }
 
 void RegisterModel::recompute() {
@@ -255,28 +277,31 @@ void RegisterModel::recompute() {
     }
     const bool bookChanged = m_bookDirty;
     const bool reset = m_filtersDirty;
+    m_bookDirtyForRows = bookChanged;
     if (bookChanged) rebuildBookCaches();
     m_bookDirty = false;
     m_filtersDirty = false;
 
     const QList<Transaction>& all = m_store->book().transactions;
     const QString query = m_search.toLower();
-    const std::vector<bool> hits = query.isEmpty() ? std::vector<bool>() : searchHits(query);
+    // With a search, only its hits are looked at.
+    const std::vector<qsizetype>* hits = query.isEmpty() ? nullptr : &searchHits(query);
+    const qsizetype candidates = hits ? qsizetype(hits->size()) : all.size();
     const DateRange month = m_store->monthRange(Cal::now());
     std::vector<qsizetype> rows;
     std::vector<QUuid> ids;
-    rows.reserve(size_t(all.size()));
-    ids.reserve(size_t(all.size()));
+    rows.reserve(size_t(candidates));
+    ids.reserve(size_t(candidates));
     Decimal in, out;
-    // The tests in their order: account, money in or out, month, search.
-    for (qsizetype i = 0; i < all.size(); ++i) {
+    // The tests in their order: account, money in or out, month.
+    for (qsizetype k = 0; k < candidates; ++k) {
+        const qsizetype i = hits ? (*hits)[size_t(k)] : k;
         const Transaction& t = all[i];
         if (m_account && *m_account != t.accountID) continue;
         const int sign = t.amount.sign();
         if (m_flow == 1 && sign <= 0) continue;
         if (m_flow != 0 && m_flow != 1 && sign >= 0) continue;
         if (m_monthOnly && !month.contains(t.date)) continue;
-        if (!query.isEmpty() && !hits[size_t(i)]) continue;
         rows.push_back(i);
         ids.push_back(t.id);
         if (sign > 0)
@@ -299,6 +324,16 @@ void RegisterModel::applyRows(std::vector<qsizetype> rows, std::vector<QUuid> id
         updateAll();
         return;
     }
+    // A new filter that lets the same lines pass (the next key of a search
+    // often does) with the book as it was: the rows stay, and are redrawn
+    // only when they now show their account's name or no longer do.
+    if (reset && !m_bookDirtyForRows && ids == m_ids) {
+        m_rows = std::move(rows);
+        if (m_rowsShowAccount != showAccount()) updateAll();
+        m_rowsShowAccount = showAccount();
+        return;
+    }
+    m_rowsShowAccount = showAccount();
 
     // Rows only left out: remove them, the last run first, so the earlier
     // positions stay true.
@@ -334,16 +369,33 @@ void RegisterModel::applyRows(std::vector<qsizetype> rows, std::vector<QUuid> id
     // common rows that keep their relative order stay where they are; the
     // others are removed and inserted at their new places.
     // Ids held twice (a damaged book) cannot be matched up: list anew.
+    if (reset) {
+        // Listed anew: every row out, then the new ones in, rather than a
+        // reset, so that a list hands its row items on to the new rows
+        // instead of making them again.
+        if (!m_ids.empty()) {
+            beginRemoveRows({}, 0, int(m_ids.size()) - 1);
+            m_rows.clear();
+            m_ids.clear();
+            endRemoveRows();
+        }
+        if (!ids.empty()) {
+            beginInsertRows({}, 0, int(ids.size()) - 1);
+            m_rows = std::move(rows);
+            m_ids = std::move(ids);
+            endInsertRows();
+        }
+        return;
+    }
     QHash<QUuid, qsizetype> oldAt;
     QSet<QUuid> newIds;
-    if (!reset) {
+    {
         oldAt.reserve(qsizetype(m_ids.size()));
         for (size_t i = 0; i < m_ids.size(); ++i)
             oldAt.insert(m_ids[i], qsizetype(i));
         newIds = QSet<QUuid>(ids.cbegin(), ids.cend());
     }
-    if (reset || oldAt.size() != qsizetype(m_ids.size()) ||
-        newIds.size() != qsizetype(ids.size())) {
+    if (oldAt.size() != qsizetype(m_ids.size()) || newIds.size() != qsizetype(ids.size())) {
         beginResetModel();
         m_rows = std::move(rows);
         m_ids = std::move(ids);

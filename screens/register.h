@@ -28,7 +28,8 @@
 // taken in once per turn of the event loop and turned into the smallest
 // change of rows, found by id: rows removed and inserted where they were,
 // the rest updated in place, so that a list keeps its place. A change of a
-// filter lists everything anew.
+// filter lists everything anew: all rows removed, then the new ones
+// inserted.
 class RegisterModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -133,9 +134,10 @@ private:
     void filtersEdited();
     void recompute();
     void rebuildBookCaches();
-    // Which transactions hold the lower-cased query in their lower-cased
-    // payee, category or note, by position in the book.
-    std::vector<bool> searchHits(const QString& query) const;
+    // The positions in the book of the transactions whose lower-cased
+    // payee, category or note holds the lower-cased query, in order. A query
+    // that holds the previous one looks only among the previous hits.
+    const std::vector<qsizetype>& searchHits(const QString& query);
     void applyRows(std::vector<qsizetype> rows, std::vector<QUuid> ids, bool reset);
     const Transaction* transactionAt(int row) const;
 
@@ -152,12 +154,20 @@ private:
 
     // Kept per book change.
     SearchText m_searchText;
+    // The last query searched for and its hits, until the book changes.
+    QString m_hitsQuery;
+    std::vector<qsizetype> m_hits;
+    bool m_hitsValid = false;
     QHash<QUuid, QString> m_accountNames;
     QList<Account> m_accounts;
 
     // The rows: positions in the book's transactions and their ids.
     std::vector<qsizetype> m_rows;
     std::vector<QUuid> m_ids;
+    // Whether the rows as listed show their account's name, and whether the
+    // book changed since they were listed.
+    bool m_rowsShowAccount = true;
+    bool m_bookDirtyForRows = true;
     Decimal m_in;
     Decimal m_out;
 };

@@ -50,7 +50,9 @@ QList<PayerTotal> payerTotals(const QList<Royalty>& received, int year) {
 RoyaltiesModel::RoyaltiesModel(QObject* parent)
     : QObject(parent), m_expected({"rowId", "title", "detail", "flagged", "amountText"}),
       m_received({"rowId", "dateText", "title", "period", "note", "noteAbove", "amountText"}),
-      m_payers({"rowId", "name", "totalText"}) {
+      m_payers({"rowId", "name", "totalText"}),
+      m_list({"rowId", "kind", "title", "detail", "flagged", "amountText", "dateText", "period",
+              "note", "noteAbove"}) {
     recompute();
 }
 
@@ -69,6 +71,7 @@ void RoyaltiesModel::recompute() {
         m_expected.setRows({});
         m_received.setRows({});
         m_payers.setRows({});
+        m_list.setRows({});
         Q_EMIT changed();
         return;
     }
@@ -113,6 +116,23 @@ void RoyaltiesModel::recompute() {
              {"amountText", Money::s(amount)}});
     }
     m_received.setRows(receivedRows);
+
+    // Every row holds every role, so that one delegate takes any of them.
+    const auto entry = [](const QString& kind, const QVariantMap& row) {
+        QVariantMap out{{"kind", kind},        {"title", QString()},      {"detail", QString()},
+                        {"flagged", false},    {"amountText", QString()}, {"dateText", QString()},
+                        {"period", QString()}, {"note", QString()},       {"noteAbove", false}};
+        out.insert(row);
+        return out;
+    };
+    QList<QVariantMap> listRows;
+    listRows.reserve(expectedRows.size() + 1 + receivedRows.size());
+    for (const QVariantMap& row : std::as_const(expectedRows))
+        listRows.append(entry(QStringLiteral("expected"), row));
+    listRows.append(entry(QStringLiteral("heading"), {{"rowId", QStringLiteral("heading")}}));
+    for (const QVariantMap& row : std::as_const(receivedRows))
+        listRows.append(entry(QStringLiteral("received"), row));
+    m_list.setRows(listRows);
 
     QList<QVariantMap> payerRows;
     const QList<PayerTotal> payers = payerTotals(received, year);

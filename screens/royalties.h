@@ -35,6 +35,10 @@ QList<PayerTotal> payerTotals(const QList<Royalty>& received, int year);
 //   received   rowId, dateText, title, period, note, noteAbove (the
 //              difference is above zero), amountText   (the 60 newest)
 //   payers     rowId (the position), name, totalText   (this year's)
+//   list       the expected rows, one "heading" row, then the received
+//              rows, for one list that makes only the rows in sight; each
+//              row carries every role of both and its kind ("expected",
+//              "heading" or "received")
 class RoyaltiesModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -46,6 +50,7 @@ class RoyaltiesModel : public QObject {
     Q_PROPERTY(KeyedListModel* expected READ expected CONSTANT)
     Q_PROPERTY(KeyedListModel* received READ received CONSTANT)
     Q_PROPERTY(KeyedListModel* payers READ payers CONSTANT)
+    Q_PROPERTY(KeyedListModel* list READ list CONSTANT)
 
 public:
     explicit RoyaltiesModel(QObject* parent = nullptr);
@@ -59,6 +64,7 @@ public:
     KeyedListModel* expected() { return &m_expected; }
     KeyedListModel* received() { return &m_received; }
     KeyedListModel* payers() { return &m_payers; }
+    KeyedListModel* list() { return &m_list; }
 
     // A double-click on an expected row, "Edit…" on any row.
     Q_INVOKABLE bool editRoyalty(RootState* nav, const QString& id) const;
@@ -85,4 +91,5 @@ private:
     KeyedListModel m_expected;
     KeyedListModel m_received;
     KeyedListModel m_payers;
+    KeyedListModel m_list;
 };

@@ -5,8 +5,10 @@ import Tillora.Shell
 
 // The content area: the view of the current screen, built afresh whenever
 // the screen changes, so its own state (filters, month, period) starts
-// again. It draws nothing of its own.
-Loader {
+// again. The Dashboard alone, which has no such state and is the screen
+// most often come back to, is made once and kept (hidden, its figures
+// brought up to date when it shows again). It draws nothing of its own.
+Item {
     id: content
     objectName: "content"
     required property Store store
@@ -14,9 +16,11 @@ Loader {
     required property NoticeModel notices
     required property look look
 
+    readonly property bool onDashboard: Screens.viewName(nav.screen) === "DashboardView"
+
     function componentFor(screen) {
         switch (Screens.viewName(screen)) {
-        case "DashboardView": return dashboard
+        case "DashboardView": return null
         case "RegisterView": return register
         case "BillsView": return bills
         case "RoyaltiesView": return royalties
@@ -27,18 +31,40 @@ Loader {
         }
     }
 
-    // Set here rather than bound, so that a change of screen builds the new
-    // view once.
-    Component.onCompleted: sourceComponent = componentFor(nav.screen)
+    // Every screen but the Dashboard. Set here rather than bound, so that a
+    // change of screen builds the new view once.
+    Loader {
+        id: screenLoader
+        anchors.fill: parent
+        Component.onCompleted: sourceComponent = content.componentFor(content.nav.screen)
+    }
+
+    // Made the first time the Dashboard shows, then only hidden.
+    Loader {
+        id: dashboardLoader
+        objectName: "dashboardLoader"
+        anchors.fill: parent
+        active: false
+        visible: content.onDashboard
+        sourceComponent: dashboard
+        Component.onCompleted: active = content.onDashboard
+    }
+
     Connections {
         target: content.nav
         function onScreenChanged() {
             const next = content.componentFor(content.nav.screen)
-            if (next === content.sourceComponent) {
-                content.active = false
-                content.active = true
+            if (next !== null && next === screenLoader.sourceComponent) {
+                screenLoader.active = false
+                screenLoader.active = true
             } else {
-                content.sourceComponent = next
+                screenLoader.sourceComponent = next
+            }
+            if (content.onDashboard) {
+                if (dashboardLoader.active)
+                    dashboardLoader.item.contentY = 0
+                else
+                    dashboardLoader.active = true
             }
         }
     }

@@ -214,3 +214,31 @@ TEST_F(Dashboard, RowsOpenTheirSheetsByIdButATransferLegOpensNothing) {
     EXPECT_FALSE(model.receiveRoyalty(&nav, r.id.toString()));
     EXPECT_FALSE(nav.sheetOpen());
 }
+
+// A hidden dashboard only notes a change of the book, and catches up at
+// once when it shows again; so does one shown again on another day.
+TEST_F(Dashboard, WhileNotActiveItComputesNothingAndCatchesUpWhenActive) {
+    QSignalSpy changed(&model, &DashboardModel::changed);
+    model.setActive(false);
+    add(tx("Client", "100", at(2026, 3, 2), TxKind::deposit));
+    settle();
+    EXPECT_EQ(changed.size(), 0);
+    EXPECT_TRUE(model.noTransactions());
+
+    model.setActive(true);
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(column(model.latest(), "payee"), QStringList({"Client"}));
+    EXPECT_EQ(model.inThisMonth(), "$100.00");
+
+    // Shown again the same day with the book as it was: nothing to do.
+    model.setActive(false);
+    model.setActive(true);
+    EXPECT_EQ(changed.size(), 1);
+
+    // The next month: the month's figures start again.
+    model.setActive(false);
+    clock.setNow(at(2026, 4, 1, 9));
+    model.setActive(true);
+    EXPECT_EQ(changed.size(), 2);
+    EXPECT_EQ(model.inThisMonth(), "$0.00");
+}

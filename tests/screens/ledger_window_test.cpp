@@ -68,14 +68,19 @@ TEST_F(LedgerWindow, TheThirtiethAccountCanBeScrolledToAndEdited) {
     show(shell, Screen::Value::accounts);
     QQuickItem* list = shell.find("accountsList");
     ASSERT_TRUE(list);
-    const QList<QQuickItem*> keys = all(shell, "editAccountKey");
-    ASSERT_EQ(keys.size(), 30);
-    QQuickItem* last = keys.last();
-    EXPECT_FALSE(inView(last, list));
-    EXPECT_EQ(text(all(shell, "accountTitle").last()), "Account 30 (closed)");
+    const auto inSight = [&](const QString& title) -> QQuickItem* {
+        for (QQuickItem* row : all(shell, "accountRow"))
+            if (text(child(row, "accountTitle")) == title && inView(row, list)) return row;
+        return nullptr;
+    };
+    EXPECT_TRUE(inSight("Account 3"));
+    EXPECT_FALSE(inSight("Account 30 (closed)"));
 
     scrollToEnd(shell, all(shell, "accountRow").first(), list);
-    ASSERT_TRUE(inView(last, list));
+    QQuickItem* lastRow = inSight("Account 30 (closed)");
+    ASSERT_TRUE(lastRow);
+    QQuickItem* last = child(lastRow, "editAccountKey");
+    ASSERT_TRUE(last);
     // The page itself never scrolled: the window is its default size.
     shell.click(last);
     ASSERT_TRUE(nav(shell)->sheetOpen());
@@ -115,11 +120,22 @@ TEST_F(LedgerWindow, ABudgetTypedWithoutReturnIsKeptWhenTheScreenIsLeft) {
     show(shell, Screen::Value::accounts);
     const int groceries = position(*shell.store, "Groceries");
     const int dining = position(*shell.store, "Dining out");
+    // Every spending category but "Transfer", the later ones by scrolling.
+    QQuickItem* budgets = shell.find("budgetsList");
+    ASSERT_TRUE(budgets);
     QStringList names;
-    for (QQuickItem* row : all(shell, "budgetRow"))
-        names.append(text(child(row, "budgetName")));
+    const auto collect = [&] {
+        for (QQuickItem* row : all(shell, "budgetRow"))
+            if (inView(row, budgets) && !names.contains(text(child(row, "budgetName"))))
+                names.append(text(child(row, "budgetName")));
+    };
+    collect();
+    scrollToEnd(shell, budgets, budgets);
+    collect();
     EXPECT_EQ(names.size(), 17);
     EXPECT_FALSE(names.contains("Transfer"));
+    budgets->setProperty("contentY", 0);
+    shell.settle();
 
     // Return stores at once.
     QQuickItem* diningField = child(budgetRowOf(shell, "Dining out"), "budgetField");
@@ -142,6 +158,44 @@ TEST_F(LedgerWindow, ABudgetTypedWithoutReturnIsKeptWhenTheScreenIsLeft) {
     show(shell, Screen::Value::accounts);
     EXPECT_EQ(text(child(budgetRowOf(shell, "Groceries"), "budgetField")), "75");
     EXPECT_EQ(text(child(budgetRowOf(shell, "Dining out"), "budgetField")), "1200.5");
+}
+
+// Only the budget rows in sight are made: one scrolled away and back shows
+// what was typed into it, whatever it was, and the amount is stored when
+// the row went away.
+TEST_F(LedgerWindow, ABudgetTypedKeepsItsTextWhenItsRowScrollsAwayAndBack) {
+    ShellHarness::Options o;
+    o.seed = [](Store& store) {
+        Book book = store.book();
+        for (int i = 1; i <= 20; ++i)
+            book.categories.append(Category{QStringLiteral("Extra %1").arg(i), false, {}});
+        store.setBook(book);
+    };
+    ShellHarness shell(o);
+    show(shell, Screen::Value::accounts);
+    QQuickItem* budgets = shell.find("budgetsList");
+    ASSERT_TRUE(budgets);
+    const int groceries = position(*shell.store, "Groceries");
+    const int dining = position(*shell.store, "Dining out");
+
+    shell.click(child(budgetRowOf(shell, "Groceries"), "budgetField"));
+    shell.type("abc");
+    shell.click(child(budgetRowOf(shell, "Dining out"), "budgetField"));
+    shell.type("$40");
+    scrollToEnd(shell, budgets, budgets);
+    ASSERT_FALSE(budgetRowOf(shell, "Groceries") &&
+                 inView(budgetRowOf(shell, "Groceries"), budgets));
+    EXPECT_EQ(shell.store->book().categories[dining].budget, d("40"));
+    EXPECT_FALSE(shell.store->book().categories[groceries].budget.has_value());
+
+    budgets->setProperty("contentY", 0);
+    shell.settle();
+    EXPECT_EQ(text(child(budgetRowOf(shell, "Groceries"), "budgetField")), "abc");
+    EXPECT_EQ(text(child(budgetRowOf(shell, "Dining out"), "budgetField")), "$40");
+    // Rows that come back commit nothing new.
+    show(shell, Screen::Value::dashboard);
+    EXPECT_EQ(shell.store->book().categories[dining].budget, d("40"));
+    EXPECT_FALSE(shell.store->book().categories[groceries].budget.has_value());
 }
 
 TEST_F(LedgerWindow, ShowBackupsFolderAsksTheDesktop) {

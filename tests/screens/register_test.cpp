@@ -129,6 +129,41 @@ TEST_F(Filters, NarrowTheStoredOrderInEveryCombination) {
     }
 }
 
+// Typing narrows from the previous hits; each step must list exactly what a
+// fresh search for the same text lists, also after the book changed between
+// two keys and when a key takes a character away.
+TEST_F(Filters, SearchTypedKeyByKeyListsWhatAFreshSearchLists) {
+    const auto fresh = [this](const QString& text) {
+        RegisterModel other;
+        other.setStore(store.get());
+        other.setSearch(text);
+        other.refresh();
+        QStringList out;
+        for (const Transaction& t : other.rows())
+            out.append(t.payee);
+        return out;
+    };
+    const auto type = [&](const QStringList& steps) {
+        for (const QString& text : steps) {
+            SCOPED_TRACE(text.toStdString());
+            model.setSearch(text);
+            model.refresh();
+            EXPECT_EQ(payees(), fresh(text));
+        }
+    };
+    type({"e", "en", "ent", "rent", "rent ", "rent", "re", "r", " ", "  ", " b", "ho", "hou"});
+    EXPECT_EQ(payees(), QStringList({"Rent"}));
+
+    // A new transaction that holds the text, added while it is typed.
+    model.setSearch("hou");
+    model.refresh();
+    Transaction t = tx("Houseplants", "-4", at(2026, 3, 2));
+    t.category = QStringLiteral("Garden");
+    store->add(t);
+    type({"hous", "house"});
+    EXPECT_EQ(payees(), QStringList({"Houseplants"}));
+}
+
 TEST_F(Filters, SummaryAddsUpTheLinesThatPass) {
     EXPECT_EQ(model.linesText(), "7 lines");
     EXPECT_EQ(model.summaryText(), "In $2,000.00   Out $1,251.00");
@@ -225,15 +260,56 @@ TEST_F(Register, ABookChangeChangesRowsInPlaceAndKeepsTheirPlaces) {
     EXPECT_EQ(shownPayees().first(), "Shop 2");
 }
 
+// Every row out and the new ones in, once per turn, also when the old and
+// the new rows overlap.
 TEST_F(Register, AFilterChangeListsAnew) {
     add(tx("A", "-1", at(2026, 3, 1)));
+    add(tx("B", "-2", at(2026, 3, 2)));
+    add(tx("C", "3", at(2026, 3, 3), TxKind::deposit));
     model.refresh();
-    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     model.setFlow(2);
     model.setSearch("a");
-    EXPECT_EQ(resets.size(), 0);
+    EXPECT_EQ(removed.size() + inserted.size(), 0);
     settle();
-    EXPECT_EQ(resets.size(), 1);
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed[0].at(1).toInt(), 0);
+    EXPECT_EQ(removed[0].at(2).toInt(), 2);
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0].at(1).toInt(), 0);
+    EXPECT_EQ(inserted[0].at(2).toInt(), 0);
+    EXPECT_EQ(payees(), QStringList({"A"}));
+
+    // A key that lets the same lines pass leaves the rows alone.
+    QSignalSpy updated(&model, &QAbstractItemModel::dataChanged);
+    model.setSearch("a ");
+    model.setSearch("a");
+    settle();
+    model.setFlow(0);
+    model.setFlow(2);
+    settle();
+    EXPECT_EQ(removed.size(), 1);
+    EXPECT_EQ(inserted.size(), 1);
+    EXPECT_EQ(updated.size(), 0);
+    EXPECT_EQ(payees(), QStringList({"A"}));
+    // The same line for its own account: it drops the account's name.
+    EXPECT_EQ(role(0, RegisterModel::SubRole), "Groceries \u00B7 Main checking");
+    model.setAccountIndex(1);
+    settle();
+    EXPECT_EQ(removed.size() + inserted.size(), 2);
+    EXPECT_EQ(updated.size(), 1);
+    EXPECT_EQ(role(0, RegisterModel::SubRole), "Groceries");
+
+    // Nothing passes, then everything again.
+    model.setSearch("zzz");
+    settle();
+    EXPECT_EQ(model.rowCount(), 0);
+    model.setFlow(0);
+    model.setSearch({});
+    settle();
+    EXPECT_EQ(payees(), QStringList({"C", "B", "A"}));
 }
 
 TEST_F(Register, RowActionsActOnTheStoredRecord) {

@@ -188,3 +188,28 @@ TEST_F(Royalties, RowActionsFindTheRoyaltyWhenTheUserActs) {
 }
 
 } // namespace
+
+// The one list the screen shows: the expected rows, the heading, then the
+// received rows, each carrying every role.
+TEST_F(Royalties, TheListHoldsExpectedThenTheHeadingThenReceived) {
+    store->saveRoyalty(expected("ASCAP", at(2026, 3, 20)));
+    store->saveRoyalty(received("BMI", at(2026, 2, 1), dec("120")));
+    store->saveRoyalty(expected("DistroKid", at(2026, 3, 25)));
+    settle();
+    EXPECT_EQ(column(model.list(), "kind"),
+              QStringList({"expected", "expected", "heading", "received"}));
+    EXPECT_EQ(column(model.list(), "title"), QStringList({"ASCAP", "DistroKid", "", "BMI"}));
+    EXPECT_EQ(column(model.list(), "amountText"),
+              QStringList({"$100.00", "$100.00", "", "$120.00"}));
+    EXPECT_EQ(column(model.list(), "note"), QStringList({"", "", "", "+$20.00 vs expected"}));
+    const QList<QVariantMap> rows = model.list()->rows();
+    for (const QVariantMap& row : rows)
+        EXPECT_EQ(row.size(), 10);
+    EXPECT_EQ(rows[0].value("rowId"), model.expected()->rows()[0].value("rowId"));
+    EXPECT_EQ(rows[3].value("rowId"), model.received()->rows()[0].value("rowId"));
+
+    // With nothing at all, the heading alone.
+    store->setBook(Book{});
+    settle();
+    EXPECT_EQ(column(model.list(), "kind"), QStringList({"heading"}));
+}

@@ -89,29 +89,43 @@ int main(int argc, char** argv) {
             dashboardAgain.push_back(
                 toFrame(window, [&] { nav->setScreen(Screen::Value::dashboard); }));
         }
-        // The same from a screen that is cheap to take down.
+        // The same from the screen that is cheapest to take down (Bills,
+        // whose list makes only the rows in sight): close to the screen's
+        // own cost.
         for (int i = 0; i < g_runs; ++i) {
-            (void)toFrame(window, [&] { nav->setScreen(Screen::Value::calendar); });
+            (void)toFrame(window, [&] { nav->setScreen(Screen::Value::bills); });
             registerFromLight.push_back(
                 toFrame(window, [&] { nav->setScreen(Screen::Value::register_); }));
-            (void)toFrame(window, [&] { nav->setScreen(Screen::Value::calendar); });
+            (void)toFrame(window, [&] { nav->setScreen(Screen::Value::bills); });
             dashboardFromLight.push_back(
                 toFrame(window, [&] { nav->setScreen(Screen::Value::dashboard); }));
         }
-        // What any change of screen costs: two screens that show only
-        // their titles.
-        std::vector<Ms> placeholders;
+        // The Dashboard is made once, at start-up here, and then kept: what
+        // making it afresh costs, from Bills with the kept one dropped.
+        std::vector<Ms> dashboardMade;
+        QQuickItem* dashboardLoader = shell.find(QStringLiteral("dashboardLoader"), false);
+        for (int i = 0; dashboardLoader && i < g_runs; ++i) {
+            (void)toFrame(window, [&] { nav->setScreen(Screen::Value::bills); });
+            dashboardLoader->setProperty("active", false);
+            shell.settle();
+            dashboardMade.push_back(
+                toFrame(window, [&] { nav->setScreen(Screen::Value::dashboard); }));
+        }
+        report("switch Bills to Dashboard, made afresh (to frame)", dashboardMade);
+        // What any frame costs, whatever the screen: the Dashboard redrawn
+        // for a change too small to see.
+        std::vector<Ms> floor;
         for (int i = 0; i < g_runs; ++i)
-            placeholders.push_back(toFrame(window, [&] {
-                nav->setScreen(i % 2 ? Screen::Value::calendar : Screen::Value::reports);
-            }));
-        report("switch between two title-only screens (to frame)", placeholders);
+            floor.push_back(
+                toFrame(window, [&] { window->contentItem()->setOpacity(i % 2 ? 1.0 : 0.999); }));
+        window->contentItem()->setOpacity(1.0);
+        report("a frame for a change too small to see (the floor)", floor);
         report("switch to Transactions, first time (to frame)", registerFirst);
-        report("switch to Dashboard, first time after start (to frame)", dashboardFirst);
+        report("switch to Dashboard, first time after start (kept)", dashboardFirst);
         report("switch Dashboard to Transactions, again (to frame)", registerAgain);
         report("switch Transactions to Dashboard, again (to frame)", dashboardAgain);
-        report("switch to Transactions from a title-only screen", registerFromLight);
-        report("switch to Dashboard from a title-only screen", dashboardFromLight);
+        report("switch Bills to Transactions (to frame)", registerFromLight);
+        report("switch Bills to Dashboard (to frame)", dashboardFromLight);
 
         DashboardModel model;
         model.setStore(&store);
@@ -157,15 +171,21 @@ int main(int argc, char** argv) {
                 qPrintable(QStringLiteral("switch Dashboard to %1, again (to frame)").arg(t.name)),
                 again);
         }
-        // The screen's own cost: from a screen that is cheap to take down.
+        // Close to the screen's own cost: from the screen that is cheapest
+        // to take down (Bills; Bills itself from Royalties).
         for (const Target& t : targets) {
+            const bool bills = t.screen == Screen::Value::bills;
+            const Screen::Value from = bills ? Screen::Value::royalties : Screen::Value::bills;
             std::vector<Ms> light;
             for (int i = 0; i < g_runs; ++i) {
-                (void)toFrame(window, [&] { nav->setScreen(Screen::Value::calendar); });
+                (void)toFrame(window, [&] { nav->setScreen(from); });
                 light.push_back(toFrame(window, [&] { nav->setScreen(t.screen); }));
             }
-            report(qPrintable(QStringLiteral("switch to %1 from a title-only screen").arg(t.name)),
-                   light);
+            report(
+                qPrintable(QStringLiteral("switch %1 to %2 (to frame)")
+                               .arg(bills ? QStringLiteral("Royalties") : QStringLiteral("Bills"),
+                                    t.name)),
+                light);
         }
 
         std::vector<Ms> bills, royalties, accounts;
@@ -237,24 +257,35 @@ int main(int argc, char** argv) {
         report("register: filter, compute alone", computeFlow);
     }
     {
-        // Typing "groc", one key at a time, and taking it back.
+        // Typing "groc", one key at a time, and taking it back. The first
+        // key searches the whole book; the next ones look only among the
+        // previous key's hits.
         const QString word = QStringLiteral("groc");
-        std::vector<Ms> keys, compute;
+        std::vector<Ms> firstKey, nextKeys, firstCompute, nextCompute;
+        std::vector<int> hits(size_t(word.size()));
         for (int r = 0; r < g_runs; ++r) {
             for (int n = 1; n <= word.size(); ++n)
-                keys.push_back(toFrame(window, [&] { model->setSearch(word.left(n)); }));
-            model->setSearch({});
-            shell.settle();
-            for (int n = 1; n <= word.size(); ++n)
-                compute.push_back(timed([&] {
+                (n == 1 ? firstKey : nextKeys).push_back(toFrame(window, [&] {
                     model->setSearch(word.left(n));
-                    model->refresh();
                 }));
             model->setSearch({});
             shell.settle();
+            for (int n = 1; n <= word.size(); ++n) {
+                (n == 1 ? firstCompute : nextCompute).push_back(timed([&] {
+                    model->setSearch(word.left(n));
+                    model->refresh();
+                }));
+                hits[size_t(n - 1)] = model->count();
+            }
+            model->setSearch({});
+            shell.settle();
         }
-        report("register: search keystroke (to frame)", keys);
-        report("register: search keystroke, compute alone", compute);
+        std::printf("lines found for g, gr, gro, groc: %d, %d, %d, %d\n", hits[0], hits[1], hits[2],
+                    hits[3]);
+        report("register: search, first key (to frame)", firstKey);
+        report("register: search, next keys (to frame)", nextKeys);
+        report("register: search, first key, compute alone", firstCompute);
+        report("register: search, next keys, compute alone", nextCompute);
     }
     {
         std::vector<Ms> mark, remove, save;

@@ -98,6 +98,33 @@ TEST_F(ScreensWindow, DashboardDoubleClickEditsATransactionButNotATransferLeg) {
     EXPECT_EQ(text(shell.find("screenTitle")), "TRANSACTIONS");
 }
 
+// The Dashboard is made once and kept while other screens show: shown again
+// it is the same view, at its top, with what changed in the book meanwhile.
+TEST_F(ScreensWindow, TheDashboardShownAgainShowsWhatChangedElsewhere) {
+    ShellHarness shell(small());
+    QQuickItem* dashboard = shell.find("dashboardView");
+    ASSERT_TRUE(dashboard);
+    dashboard->setProperty("contentY", 30);
+    showRegister(shell);
+    EXPECT_FALSE(shell.find("dashboardView"));
+    EXPECT_FALSE(shell.find("latestRow"));
+
+    const QList<Account> accounts = shell.store->activeAccounts();
+    shell.store->add(Transaction{.date = pinnedNow(),
+                                 .accountID = accounts[1].id,
+                                 .amount = d("-7"),
+                                 .payee = "Corner shop",
+                                 .kind = TxKind::expense});
+    shell.settle();
+    show(shell, Screen::Value::dashboard);
+    EXPECT_EQ(shell.find("dashboardView"), dashboard);
+    EXPECT_EQ(dashboard->property("contentY").toReal(), 0);
+    const auto rows = all(shell, "latestRow");
+    ASSERT_EQ(rows.size(), 5);
+    EXPECT_EQ(rows[0]->property("payee").toString(), "Corner shop");
+    EXPECT_TRUE(shell.findText("-$7.00"));
+}
+
 TEST_F(ScreensWindow, DashboardBillAndRoyaltyKeysOpenTheirSheets) {
     ShellHarness::Options o;
     o.seed = [](Store& store) {
@@ -341,6 +368,17 @@ TEST_F(ScreensWindow, TheListKeepsItsPlaceInAHundredThousandRows) {
     shell.click(shell.find("deleteItem"));
     EXPECT_EQ(list->property("count").toInt(), 99'998);
     EXPECT_EQ(idAt(topRow()), following);
+
+    // A search lists anew from the first line that passes, and so does
+    // each key after it.
+    shell.click(shell.find("searchField"));
+    shell.type("gr");
+    ASSERT_GT(list->property("count").toInt(), 0);
+    EXPECT_EQ(topRow(), 0);
+    QMetaObject::invokeMethod(list, "positionViewAtIndex", Q_ARG(int, 5'000), Q_ARG(int, 1));
+    shell.settle();
+    shell.type("o");
+    EXPECT_EQ(topRow(), 0);
 }
 
 TEST_F(ScreensWindow, TheWheelScrollsTheListNotThePageAtTwiceTheSize) {
