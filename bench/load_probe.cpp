@@ -13,6 +13,7 @@
 // A load prints one line: "<milliseconds> ms <peak KiB> KiB"; a save one
 // line a pair: "<save> ms <floor> ms".
 #include "bench/bench_support.h"
+#include "book/atomicfile.h"
 #include "book/codec.h"
 #include "book/store.h"
 #include "platform/clock.h"
@@ -143,6 +144,9 @@ int save(int argc, char** argv, int runs) {
         store.update(same);
         const double saved = double(timer.nsecsElapsed()) / 1e6;
         if (!store.saveError().isEmpty()) return 1;
+        // The old file freed on a worker thread is out of the save's way;
+        // it must not slow the floor down either.
+        AtomicFile::waitForReleases();
 
         timer.restart();
         const int fd =

@@ -8,6 +8,9 @@
 #include <QRandomGenerator>
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 
 #include <cerrno>
 #include <cstdio>
@@ -110,7 +113,57 @@ QByteArray randomLetters(int count) {
     return letters;
 }
 
+// The files being released on worker threads. Never destroyed: a worker may
+// still be busy while the process exits.
+struct Releases {
+    std::mutex mutex;
+    std::condition_variable done;
+    int pending = 0;
+};
+
+Releases& releases() {
+    static Releases* r = new Releases;
+    return *r;
+}
+
+void releaseLater(QByteArray held) {
+    Releases& r = releases();
+    {
+        const std::lock_guard lock(r.mutex);
+        ++r.pending;
+    }
+    std::thread([held = std::move(held), &r] {
+        ::unlink(held.constData());
+        const std::lock_guard lock(r.mutex);
+        if (--r.pending == 0) r.done.notify_all();
+    }).detach();
+}
+
+// A second name for the file that a rename to `target` is about to replace,
+// so that the rename does not free its blocks; empty when there is nothing
+// worth holding (no regular file, a small one, or one with other names).
+QByteArray holdReplaced(const QByteArray& folder, const QByteArray& target, const QByteArray& name,
+                        qint64 from) {
+    struct stat st;
+    if (from < 0 || ::lstat(target.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_nlink != 1 || st.st_size < from)
+        return {};
+    for (int attempt = 0; attempt < 10; ++attempt) {
+        const QByteArray held =
+            folder + "/." + cutName(name) + '.' + randomLetters(kRandomLetters) + kLeftoverSuffix;
+        if (::linkat(AT_FDCWD, target.constData(), AT_FDCWD, held.constData(), 0) == 0) return held;
+        if (errno != EEXIST) break;
+    }
+    return {};
+}
+
 } // namespace
+
+void waitForReleases() {
+    Releases& r = releases();
+    std::unique_lock lock(r.mutex);
+    r.done.wait(lock, [&r] { return r.pending == 0; });
+}
 
 bool write(const QString& path, QByteArrayView bytes, const Options& options, QString* error) {
     return write(
@@ -187,14 +240,20 @@ bool write(const QString& path, const std::function<bool(const Sink& sink)>& pro
         ::unlink(temp.constData());
         return fail("Could not write %1", code);
     }
+    const QByteArray held =
+        holdReplaced(folder, target, QFile::encodeName(name), options.releaseLaterFrom);
     if (::rename(temp.constData(), target.constData()) != 0) {
         const int code = errno;
         ::unlink(temp.constData());
+        if (!held.isEmpty()) ::unlink(held.constData());
         return fail("Could not replace %1", code);
     }
     // The rename is only durable once the folder's own entry list is on disk.
-    if (!syncFolder(folder) && options.folderFlushRequired)
-        return fail("Could not flush the folder of %1", errno);
+    const bool synced = syncFolder(folder);
+    const int syncError = errno;
+    if (!held.isEmpty()) releaseLater(held);
+    if (!synced && options.folderFlushRequired)
+        return fail("Could not flush the folder of %1", syncError);
     return true;
 }
 

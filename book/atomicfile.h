@@ -34,6 +34,12 @@ struct Options {
     // The new content is in place by then; only the rename's survival of a
     // power cut is in doubt.
     bool folderFlushRequired = true;
+    // A replaced file of at least this many bytes (when not negative) is
+    // released on a worker thread: freeing the blocks of a large file is
+    // a good part of a rename's time, and nobody needs to wait for it. The
+    // old file keeps a second name of the temporary form until then (swept
+    // by removeLeftovers() after a crash); waitForReleases() waits for it.
+    qint64 releaseLaterFrom = -1;
 };
 
 // Writes `bytes` to a new file beside `path`, flushes it to the disk, renames
@@ -54,6 +60,9 @@ using Sink = std::function<bool(std::span<const QByteArrayView> pieces)>;
 // and stays as it is when none failed (`produce` stopped on its own).
 bool write(const QString& path, const std::function<bool(const Sink& sink)>& produce,
            const Options& options, QString* error = nullptr);
+
+// Waits until the files that writes released on a worker thread are gone.
+void waitForReleases();
 
 // The same with the default options and `mode` as the permission bits.
 bool write(const QString& path, QByteArrayView bytes, int mode = 0600, QString* error = nullptr);

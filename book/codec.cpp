@@ -1991,7 +1991,11 @@ std::optional<Book> MoneyFile::read(const QString& path, QString* error) {
         if (error) *error = QStringLiteral("could not be read: %1").arg(why);
         return std::nullopt;
     }
-    FileSource source(file->fd());
+    return read(*file, error);
+}
+
+std::optional<Book> MoneyFile::read(const RegularFile::Handle& file, QString* error) {
+    FileSource source(file.fd());
     return decodeFrom(source, 0, error);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book/records.h"
+#include "book/regularfile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -57,5 +58,8 @@ int wholeReads();
 // at a time straight into the reader's buffer; anything but a regular file
 // is refused without being read (see RegularFile).
 std::optional<Book> read(const QString& path, QString* error = nullptr);
+
+// The same for a regular file already open.
+std::optional<Book> read(const RegularFile::Handle& file, QString* error = nullptr);
 
 } // namespace MoneyFile

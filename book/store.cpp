@@ -3,6 +3,7 @@
 #include "book/atomicfile.h"
 #include "book/codec.h"
 #include "book/money.h"
+#include "book/regularfile.h"
 #include "book/reminders.h"
 #include "platform/clock.h"
 #include "platform/notifications.h"
@@ -15,15 +16,89 @@
 #include <QMetaObject>
 #include <QRegularExpression>
 
+#include <future>
+#include <mutex>
+#include <sys/stat.h>
+
 namespace {
 
 const QString kMoneyFile = QStringLiteral("tillora.json");
 const QString kRequireUnlock = QStringLiteral("requireUnlock");
 constexpr int kBackupsKept = 30;
+// Freeing the blocks of a replaced money file this large is left to a
+// worker thread, out of the save's way.
+constexpr qint64 kReleaseLaterFrom = 1 << 20;
+
+// What a file was when it was read: it is still that file, with that
+// content, while all of this stays the same.
+struct FileIdentity {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    timespec changed{};
+
+    static std::optional<FileIdentity> of(const struct stat& st) {
+        if (!S_ISREG(st.st_mode)) return std::nullopt;
+        return FileIdentity{st.st_dev, st.st_ino, st.st_size, st.st_mtim, st.st_ctim};
+    }
+    bool operator==(const FileIdentity& other) const {
+        return device == other.device && inode == other.inode && size == other.size &&
+               modified.tv_sec == other.modified.tv_sec &&
+               modified.tv_nsec == other.modified.tv_nsec &&
+               changed.tv_sec == other.changed.tv_sec && changed.tv_nsec == other.changed.tv_nsec;
+    }
+};
+
+struct ReadAheadResult {
+    std::optional<Book> book;
+    std::optional<FileIdentity> identity;
+};
+
+struct ReadAhead {
+    QString path;
+    std::future<ReadAheadResult> result;
+};
+
+std::mutex s_readAheadMutex;
+std::optional<ReadAhead> s_readAhead;
+
+// The book read ahead from `path`, when one was and the file there is still
+// the one it came from.
+std::optional<Book> takeReadAhead(const QString& path) {
+    std::optional<ReadAhead> pending;
+    {
+        const std::lock_guard lock(s_readAheadMutex);
+        pending.swap(s_readAhead);
+    }
+    if (!pending || pending->path != path) return std::nullopt;
+    ReadAheadResult result = pending->result.get();
+    struct stat st;
+    if (!result.book || !result.identity || ::stat(QFile::encodeName(path).constData(), &st) != 0 ||
+        FileIdentity::of(st) != result.identity)
+        return std::nullopt;
+    return std::move(result.book);
+}
 
 } // namespace
 
 QPointer<Store> Store::s_shared;
+
+void Store::readAhead(const QString& dataHome) {
+    const QString path =
+        QDir(QDir(dataHome).filePath(QStringLiteral("VLQ Tillora"))).filePath(kMoneyFile);
+    auto result = std::async(std::launch::async, [path] {
+        ReadAheadResult result;
+        std::optional<RegularFile::Handle> file = RegularFile::open(path);
+        struct stat st;
+        if (!file || ::fstat(file->fd(), &st) != 0) return result;
+        result.identity = FileIdentity::of(st);
+        result.book = MoneyFile::read(*file);
+        return result;
+    });
+    const std::lock_guard lock(s_readAheadMutex);
+    s_readAhead = ReadAhead{path, std::move(result)};
+}
 
 Store::Store(Settings& settings, OwnerCheck& owner, NotificationScheduler& notifications,
              const QString& dataHome, QObject* parent)
@@ -38,7 +113,8 @@ Store::Store(Settings& settings, OwnerCheck& owner, NotificationScheduler& notif
         // Only a regular file is read: a named pipe there would hang the
         // start, a device would be read until memory runs out. Anything else
         // is unreadable, and so set aside like a damaged file.
-        std::optional<Book> loaded = MoneyFile::read(path);
+        std::optional<Book> loaded = takeReadAhead(path);
+        if (!loaded) loaded = MoneyFile::read(path);
         if (loaded) {
             setBook(std::move(*loaded));
         } else {
@@ -125,7 +201,7 @@ void Store::save() {
     const bool written = AtomicFile::write(
         target,
         [&](const AtomicFile::Sink& sink) { return MoneyFile::encode(m_book, sink, &refusal); },
-        AtomicFile::Options{.mode = 0600}, &error);
+        AtomicFile::Options{.mode = 0600, .releaseLaterFrom = kReleaseLaterFrom}, &error);
     if (!written) {
         if (!refusal.isEmpty())
             refused(refusal);

@@ -117,6 +117,15 @@ public:
     static Store* shared();
     static void setShared(Store* store);
 
+    // Starts reading the money file that a store over `dataHome` would load,
+    // on a worker thread, so that the read overlaps whatever the process does
+    // before it makes that store. The store takes the book read here only
+    // when the money file is still the file that was read (the same file,
+    // size and times: a save replaces the file and never writes into it),
+    // and reads the file itself otherwise; the order of its start-up stays
+    // as it is. Nothing is created, copied or moved here.
+    static void readAhead(const QString& dataHome);
+
     // ---- State -------------------------------------------------------------
     const Book& book() const { return m_book; }
     // One assignment of the book (see the rule above).

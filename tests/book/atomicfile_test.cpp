@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -130,6 +131,46 @@ TEST_F(AtomicWrite, AShortTemporaryNameLetsTheLongestTargetNameBeWritten) {
     ASSERT_TRUE(AtomicFile::write(path(name), "long", options, &error)) << error.toStdString();
     EXPECT_EQ(read(path(name)), "long");
     EXPECT_EQ(entries(), QStringList{name});
+}
+
+// A large replaced file is freed on a worker thread; until then it keeps a
+// name that removeLeftovers() sweeps, and once freed nothing is left but the
+// new file. A file with other names (a backup's link) is never touched.
+TEST_F(AtomicWrite, ALargeReplacedFileIsReleasedLaterAndLeavesNothing) {
+    struct Case {
+        const char* label;
+        qint64 from;
+        bool otherName;
+    };
+    const Case cases[] = {{"large", 3, false}, {"small", 100, false}, {"linked", 0, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        QFile::remove(path());
+        QFile::remove(path(QStringLiteral("backup.json")));
+        ASSERT_TRUE(put(path(), "old content", 0600));
+        if (c.otherName)
+            ASSERT_EQ(::link(QFile::encodeName(path()).constData(),
+                             QFile::encodeName(path(QStringLiteral("backup.json"))).constData()),
+                      0);
+        AtomicFile::Options options;
+        options.releaseLaterFrom = c.from;
+        QString error;
+        ASSERT_TRUE(AtomicFile::write(path(), "new", options, &error)) << error.toStdString();
+        EXPECT_EQ(read(path()), "new");
+        // Whatever still stands beside it has the form a sweep removes.
+        static const QRegularExpression held(
+            QStringLiteral("^\\.out\\.json\\.[A-Za-z0-9]{12}\\.tillora-part$"));
+        for (const QString& name : entries())
+            if (name != "out.json" && name != "backup.json")
+                EXPECT_TRUE(held.match(name).hasMatch()) << name.toStdString();
+        AtomicFile::waitForReleases();
+        if (c.otherName) {
+            EXPECT_EQ(entries(), QStringList({"backup.json", "out.json"}));
+            EXPECT_EQ(read(path(QStringLiteral("backup.json"))), "old content");
+        } else {
+            EXPECT_EQ(entries(), QStringList{"out.json"});
+        }
+    }
 }
 
 // A process killed in the middle of a save leaves its temporary file

@@ -408,3 +408,59 @@ TEST_F(StoreStartup, OneBackupPerDayTakenAtTheFirstLaunch) {
 }
 
 } // namespace
+
+// A book read ahead is taken only while the money file is still the file it
+// was read from; one replaced in between (as a save replaces it) is read
+// anew, and a damaged one is still set aside.
+struct ReadAheadCase {
+    const char* label;
+    bool replaced;      // the money file is replaced after the read ahead
+    bool damagedAfter;  // ... by a file that cannot be read
+    bool otherDataHome; // the read ahead was for another data home
+};
+
+void PrintTo(const ReadAheadCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class StoreReadAhead : public StoreTest, public ::testing::WithParamInterface<ReadAheadCase> {};
+
+TEST_P(StoreReadAhead, TakesTheBookOnlyFromTheSameFile) {
+    const ReadAheadCase c = GetParam();
+    const Book first = bookWithOneTransaction();
+    ASSERT_TRUE(writeFile(moneyFile(), encoded(first)));
+    ASSERT_TRUE(QFile::setPermissions(moneyFile(), QFile::ReadOwner | QFile::WriteOwner));
+    Store::readAhead(c.otherDataHome ? tmp.filePath(QStringLiteral("elsewhere")) : base());
+
+    Book second = first;
+    second.transactions[0].payee = QStringLiteral("Coffey"); // the same size
+    if (c.replaced) {
+        // Replaced by a rename, the way every save replaces it, with the
+        // same size and possibly the same second.
+        const QString next = appDir() + "/next.json";
+        ASSERT_TRUE(
+            writeFile(next, c.damagedAfter ? QByteArray("{\"accounts\": [") : encoded(second)));
+        ASSERT_EQ(::rename(QFile::encodeName(next).constData(),
+                           QFile::encodeName(moneyFile()).constData()),
+                  0);
+    }
+
+    auto store = open();
+    if (c.damagedAfter) {
+        EXPECT_FALSE(store->setAsidePath().isEmpty());
+        EXPECT_EQ(store->book().accounts.size(), 2);
+        return;
+    }
+    EXPECT_TRUE(store->setAsidePath().isEmpty());
+    EXPECT_EQ(store->book().transactions, (c.replaced ? second : first).transactions);
+    // Taken once: a second store reads the file itself.
+    auto again = open();
+    EXPECT_EQ(again->book().transactions, store->book().transactions);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StoreReadAhead,
+                         ::testing::Values(ReadAheadCase{"Unchanged", false, false, false},
+                                           ReadAheadCase{"Replaced", true, false, false},
+                                           ReadAheadCase{"ReplacedByDamage", true, true, false},
+                                           ReadAheadCase{"OtherDataHome", false, false, true}),
+                         [](const auto& info) { return std::string(info.param.label); });
