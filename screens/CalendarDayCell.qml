@@ -1,5 +1,6 @@
 import QtQuick
 import Tillora.Appearance
+import Tillora.Screens
 
 // One cell of the month grid: the day's number (on an accent capsule when
 // it is today), up to four items with their colour bars and amounts, then
@@ -44,6 +45,14 @@ Item {
     }
 
     implicitHeight: 92
+
+    // A cell whose day or items change is redrawn whole: see
+    // CalendarCellRepaint.
+    CalendarCellRepaint {
+        anchors.fill: parent
+        visible: !cell.blank
+        token: cell.dayNumber + "\n" + cell.toolTip
+    }
 
     Rectangle {
         anchors.fill: parent

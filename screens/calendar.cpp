@@ -5,6 +5,10 @@
 #include "book/money.h"
 #include "platform/clock.h"
 
+#include <QQuickWindow>
+#include <QSGRenderNode>
+#include <QSGRendererInterface>
+
 #include <unicode/ucal.h>
 #include <unicode/udat.h>
 
@@ -424,4 +428,47 @@ QHash<int, QByteArray> CalendarModel::roleNames() const {
         names.insert(ColorRole + i, "color" + QByteArray::number(i));
     }
     return names;
+}
+
+// ---- Redrawing a cell whole ----------------------------------------------------
+
+namespace {
+
+// Draws nothing over a bounded rectangle: marking it dirty makes the
+// software renderer redraw that rectangle with everything under and over it.
+class RepaintNode : public QSGRenderNode {
+public:
+    void render(const RenderState*) override {}
+    RenderingFlags flags() const override { return BoundedRectRendering; }
+    QRectF rect() const override { return m_rect; }
+    void setRect(const QRectF& rect) { m_rect = rect; }
+
+private:
+    QRectF m_rect;
+};
+
+} // namespace
+
+CalendarCellRepaint::CalendarCellRepaint(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents, true);
+}
+
+void CalendarCellRepaint::setToken(const QVariant& token) {
+    if (token == m_token) return;
+    m_token = token;
+    Q_EMIT tokenChanged();
+    update();
+}
+
+QSGNode* CalendarCellRepaint::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    const bool software =
+        window() && window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    if (!software || width() <= 0 || height() <= 0) {
+        delete old;
+        return nullptr;
+    }
+    auto* node = old ? static_cast<RepaintNode*>(old) : new RepaintNode;
+    node->setRect(QRectF(0, 0, width(), height()));
+    node->markDirty(QSGNode::DirtyMaterial);
+    return node;
 }

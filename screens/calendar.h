@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QPointer>
+#include <QQuickItem>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
@@ -194,4 +195,33 @@ private:
     CalendarMonth m_shown;
     QString m_title, m_summary;
     QStringList m_weekdays;
+};
+
+// The whole of a day cell, handed to Qt Quick's software renderer as one
+// rectangle to draw again whenever `token` changes (the cell's day and
+// items). That
+// renderer tracks what to redraw as the union of every changed node's
+// rectangle, and merging the many small rectangles of a month step's texts
+// costs it more than drawing them; with each changed cell dirty as a whole
+// the union stays a few rectangles. It draws nothing, and with any other
+// renderer it makes no node at all.
+class CalendarCellRepaint : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariant token READ token WRITE setToken NOTIFY tokenChanged)
+
+public:
+    explicit CalendarCellRepaint(QQuickItem* parent = nullptr);
+
+    QVariant token() const { return m_token; }
+    void setToken(const QVariant& token);
+
+Q_SIGNALS:
+    void tokenChanged();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData*) override;
+
+private:
+    QVariant m_token;
 };
