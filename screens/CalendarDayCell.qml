@@ -1,10 +1,15 @@
 import QtQuick
 import Tillora.Appearance
+import Tillora.Screens
 
 // One cell of the month grid: the day's number (on an accent capsule when
 // it is today), up to four items with their colour bars and amounts, then
 // "+N more"; hovering shows every item. A blank before the first day draws
 // nothing.
+//
+// A month step changes most cells, so a cell is kept lean: four lines
+// always there at fixed places, each text bound to a role of its own, so
+// that only what changed is laid out and redrawn.
 Item {
     id: cell
     objectName: blank ? "blankCell" : "dayCell"
@@ -12,8 +17,20 @@ Item {
     required property bool blank
     required property int dayNumber
     required property bool today
-    // The first four items: { title, amountText, color }.
-    required property var items
+    // The first four items one by one; an item's colour is "" where the day
+    // has fewer.
+    required property string title0
+    required property string title1
+    required property string title2
+    required property string title3
+    required property string amount0
+    required property string amount1
+    required property string amount2
+    required property string amount3
+    required property string color0
+    required property string color1
+    required property string color2
+    required property string color3
     required property string moreText
     required property string toolTip
 
@@ -29,6 +46,14 @@ Item {
 
     implicitHeight: 92
 
+    // A cell whose day or items change is redrawn whole: see
+    // CalendarCellRepaint.
+    CalendarCellRepaint {
+        anchors.fill: parent
+        visible: !cell.blank
+        token: cell.dayNumber + "\n" + cell.toolTip
+    }
+
     Rectangle {
         anchors.fill: parent
         visible: !cell.blank
@@ -40,16 +65,17 @@ Item {
                                            0.7 * cell.look.line.a)
     }
 
-    Column {
+    Item {
+        id: content
         x: 5
         y: 5
         width: cell.width - 10
         height: cell.height - 10
         visible: !cell.blank
-        spacing: 2
         clip: true
 
         Rectangle {
+            id: capsule
             objectName: "dayCapsule"
             width: dayText.implicitWidth + 10
             height: dayText.implicitHeight
@@ -66,66 +92,67 @@ Item {
             }
         }
 
-        // Four lines always there, filled from the items: a month step
-        // changes their texts rather than making and dropping objects.
-        Repeater {
-            model: 4
-            Item {
-                id: line
-                required property int index
-                readonly property var item: index < cell.items.length ? cell.items[index] : null
-                readonly property color color: item ? cell.itemColor(item.color) : "transparent"
-                objectName: "dayItem"
-                visible: item !== null
-                width: parent.width
-                // The bar's height: four lines and "+N more" fit under the
-                // day's number in the 92 points of a cell, the text's own
-                // leading overlapping its neighbours' a little.
-                height: 11
-                Rectangle {
-                    objectName: "itemBar"
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 3
-                    height: 11
-                    radius: 1
-                    color: line.color
-                }
-                Text {
-                    id: title
-                    objectName: "itemTitle"
-                    x: 6
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: Math.max(0, amount.x - x - 3)
-                    text: line.item ? line.item.title : ""
-                    textFormat: Text.PlainText
-                    maximumLineCount: 1
-                    elide: Text.ElideRight
-                    font: EFonts.body(9.5, EFonts.Bold)
-                    color: cell.look.text
-                }
-                Text {
-                    id: amount
-                    objectName: "itemAmount"
-                    x: parent.width - width
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: line.item ? line.item.amountText : ""
-                    textFormat: Text.PlainText
-                    maximumLineCount: 1
-                    font: EFonts.lcd(9)
-                    color: line.color
-                }
-            }
-        }
+        // The lines stand 2 points apart under the day's number. The bar's
+        // height: four lines and "+N more" fit under the number in the 92
+        // points of a cell, the text's own leading overlapping its
+        // neighbours' a little.
+        DayLine { line: 0; title: cell.title0; amount: cell.amount0; colorName: cell.color0 }
+        DayLine { line: 1; title: cell.title1; amount: cell.amount1; colorName: cell.color1 }
+        DayLine { line: 2; title: cell.title2; amount: cell.amount2; colorName: cell.color2 }
+        DayLine { line: 3; title: cell.title3; amount: cell.amount3; colorName: cell.color3 }
 
         Text {
             objectName: "moreText"
             visible: cell.moreText !== ""
+            y: capsule.height + 2 + 4 * 13
             height: 12
             verticalAlignment: Text.AlignVCenter
             text: cell.moreText
             textFormat: Text.PlainText
             font: EFonts.body(9)
             color: cell.look.muted
+        }
+    }
+
+    // One item of the day: its bar, its title cut to the room left by its
+    // amount, and the amount.
+    component DayLine: Rectangle {
+        id: bar
+        required property int line
+        required property string title
+        required property string amount
+        required property string colorName
+        readonly property color lineColor: colorName === "" ? "transparent"
+                                                            : cell.itemColor(colorName)
+        objectName: "itemBar"
+        visible: colorName !== ""
+        y: capsule.height + 2 + line * 13
+        width: 3
+        height: 11
+        radius: 1
+        color: lineColor
+        Text {
+            objectName: "itemTitle"
+            x: 6
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.max(0, amountText.x - x - 3)
+            text: bar.title
+            textFormat: Text.PlainText
+            maximumLineCount: 1
+            elide: Text.ElideRight
+            font: EFonts.body(9.5, EFonts.Bold)
+            color: cell.look.text
+        }
+        Text {
+            id: amountText
+            objectName: "itemAmount"
+            x: content.width - width
+            anchors.verticalCenter: parent.verticalCenter
+            text: bar.amount
+            textFormat: Text.PlainText
+            maximumLineCount: 1
+            font: EFonts.lcd(9)
+            color: bar.lineColor
         }
     }
 

@@ -11,7 +11,7 @@ Panel {
     id: bars
     property string title
     // Rows with name, budgetText, overBudget, amountText, percentText, share.
-    property KeyedListModel rows
+    property CategoryRowsModel rows
     property color color
     // Where the bars' widths come from.
     property ReportsModel reports

@@ -58,30 +58,43 @@ Flickable {
             }
         }
 
+        // Four tiles made once: a change of period sets their figures.
         RowLayout {
             Layout.fillWidth: true
             spacing: 10
-            Repeater {
-                model: [
-                    { name: "incomeTile", label: "Income", value: reportsModel.income,
-                      color: view.green },
-                    { name: "spendingTile", label: "Spending", value: reportsModel.spending,
-                      color: "transparent" },
-                    { name: "netTile", label: "Net", value: reportsModel.net,
-                      color: reportsModel.netBelowZero ? view.look.accent : view.green },
-                    { name: "shareTile", label: "Royalties share of income",
-                      value: reportsModel.royaltyShare, color: "transparent" }
-                ]
-                StatTile {
-                    required property var modelData
-                    objectName: modelData.name
-                    Layout.fillWidth: true
-                    Layout.preferredWidth: 1
-                    look: view.look
-                    label: modelData.label
-                    value: modelData.value
-                    color: modelData.color
-                }
+            StatTile {
+                objectName: "incomeTile"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                look: view.look
+                label: "Income"
+                value: reportsModel.income
+                color: view.green
+            }
+            StatTile {
+                objectName: "spendingTile"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                look: view.look
+                label: "Spending"
+                value: reportsModel.spending
+            }
+            StatTile {
+                objectName: "netTile"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                look: view.look
+                label: "Net"
+                value: reportsModel.net
+                color: reportsModel.netBelowZero ? view.look.accent : view.green
+            }
+            StatTile {
+                objectName: "shareTile"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                look: view.look
+                label: "Royalties share of income"
+                value: reportsModel.royaltyShare
             }
         }
 

@@ -5,6 +5,10 @@
 #include "book/money.h"
 #include "platform/clock.h"
 
+#include <QQuickWindow>
+#include <QSGRenderNode>
+#include <QSGRendererInterface>
+
 #include <unicode/ucal.h>
 #include <unicode/udat.h>
 
@@ -99,7 +103,54 @@ DateRange calendarDayRange(const QDateTime& instant) {
     return DateRange{start, Cal::addDays(start, 1).addSecs(-1)};
 }
 
-CalendarMonth calendarMonth(const Store& store, const QDateTime& month, int firstWeekday) {
+QList<QDateTime> BillDueDates::dueDates(const Store& store, const Bill& bill,
+                                        const DateRange& range) {
+    // Store::dueDates looks at no more than this many candidates.
+    constexpr qsizetype kCandidates = 400;
+    if (!bill.due.isValid() || !range.start.isValid() || !range.end.isValid())
+        return store.dueDates(bill, range);
+    const QByteArray zone = Cal::zone().id();
+    if (zone != m_zone) {
+        m_walks.clear();
+        m_zone = zone;
+    }
+    // Edited bills leave walks behind; a book's worth of them is kept.
+    if (m_walks.size() > 4096) m_walks.clear();
+    Walk& walk = m_walks[{bill.due.toMSecsSinceEpoch(), int(bill.repeats)}];
+    const qint64 start = range.start.toMSecsSinceEpoch();
+    const qint64 end = range.end.toMSecsSinceEpoch();
+    if (walk.dates.isEmpty()) {
+        walk.dates.append(bill.due);
+        walk.ms.push_back(bill.due.toMSecsSinceEpoch());
+    }
+    // On until a candidate lies past the range, as far as the walk goes.
+    while (!walk.complete && walk.ms.back() <= end) {
+        const auto following =
+            walk.dates.size() < kCandidates ? next(bill.repeats, walk.dates.last()) : std::nullopt;
+        if (!following || !following->isValid()) {
+            walk.complete = true;
+            // A walk that goes where instants cannot be compared by their
+            // milliseconds is left to the store.
+            if (following) {
+                m_walks.erase({bill.due.toMSecsSinceEpoch(), int(bill.repeats)});
+                return store.dueDates(bill, range);
+            }
+            break;
+        }
+        walk.dates.append(*following);
+        walk.ms.push_back(following->toMSecsSinceEpoch());
+    }
+    // The store's own loop, over the kept candidates.
+    QList<QDateTime> dates;
+    for (size_t i = 0; i < walk.ms.size(); ++i) {
+        if (walk.ms[i] > end) break;
+        if (walk.ms[i] >= start) dates.append(walk.dates[qsizetype(i)]);
+    }
+    return dates;
+}
+
+CalendarMonth calendarMonth(const Store& store, const QDateTime& month, int firstWeekday,
+                            BillDueDates* walks) {
     CalendarMonth out;
     const DateRange monthRange = store.monthRange(month);
     const QDateTime first = monthRange.start;
@@ -141,7 +192,9 @@ CalendarMonth calendarMonth(const Store& store, const QDateTime& month, int firs
         const CalendarItem item{bill.name, -bill.amount,
                                 store.isOverdue(bill) ? CalendarItem::Color::red
                                                       : CalendarItem::Color::accent};
-        for (const QDateTime& due : store.dueDates(bill, cover)) {
+        const QList<QDateTime> dues =
+            walks ? walks->dueDates(store, bill, cover) : store.dueDates(bill, cover);
+        for (const QDateTime& due : dues) {
             if (monthRange.contains(due)) out.bills += bill.amount;
             index.forEachDay(due, [&](qsizetype day) {
                 if (lastBill[size_t(day)] == b) return;
@@ -202,6 +255,54 @@ QString calendarToolTipLine(const CalendarItem& item) {
 
 // ---- The model ----------------------------------------------------------------
 
+namespace {
+
+QString amountText(const CalendarItem& item) {
+    return Money::s(item.amount.magnitude());
+}
+
+QString moreText(const CalendarCell& cell) {
+    return cell.items.size() > kShownItems
+               ? QStringLiteral("+%1 more").arg(cell.items.size() - kShownItems)
+               : QString();
+}
+
+// The roles whose values differ between what a cell showed and what it is
+// to show.
+QList<int> changedRoles(const CalendarCell& was, const CalendarCell& is) {
+    QList<int> roles;
+    if (was.date.has_value() != is.date.has_value()) roles.append(CalendarModel::BlankRole);
+    const int wasDay = was.date ? Cal::day(*was.date).day() : 0;
+    const int isDay = is.date ? Cal::day(*is.date).day() : 0;
+    if (wasDay != isDay) roles.append(CalendarModel::DayNumberRole);
+    if (was.today != is.today) roles.append(CalendarModel::TodayRole);
+    if (was.items == is.items) return roles;
+    bool shownChanged = false;
+    for (qsizetype i = 0; i < kShownItems; ++i) {
+        const CalendarItem* a = i < was.items.size() ? &was.items[i] : nullptr;
+        const CalendarItem* b = i < is.items.size() ? &is.items[i] : nullptr;
+        if (!a && !b) break;
+        const int line = int(i);
+        if (!a || !b) {
+            roles.append({CalendarModel::TitleRole + line, CalendarModel::AmountRole + line,
+                          CalendarModel::ColorRole + line});
+            shownChanged = true;
+            continue;
+        }
+        if (a->title != b->title) roles.append(CalendarModel::TitleRole + line);
+        if (a->amount.magnitude() != b->amount.magnitude())
+            roles.append(CalendarModel::AmountRole + line);
+        if (a->color != b->color) roles.append(CalendarModel::ColorRole + line);
+        shownChanged = shownChanged || !(*a == *b);
+    }
+    if (shownChanged) roles.append(CalendarModel::ItemsRole);
+    if (moreText(was) != moreText(is)) roles.append(CalendarModel::MoreTextRole);
+    roles.append(CalendarModel::ToolTipRole);
+    return roles;
+}
+
+} // namespace
+
 CalendarModel::CalendarModel(QObject* parent) : QAbstractListModel(parent), m_month(Cal::now()) {
     recompute();
 }
@@ -240,19 +341,20 @@ void CalendarModel::recompute() {
         m_weekdays.append(symbols[(i + first - 1) % 7].toUpper());
     m_title = tlMonth(m_month).toUpper();
 
-    CalendarMonth next = m_store ? calendarMonth(*m_store, m_month, first) : CalendarMonth{};
+    CalendarMonth next =
+        m_store ? calendarMonth(*m_store, m_month, first, &m_walks) : CalendarMonth{};
     m_summary = QStringLiteral("Bills this month: ") + Money::s(next.bills) +
                 QStringLiteral("   \u00B7   Royalties expected: ") + Money::s(next.royalties);
 
-    // The cells both months have change in place; only those past the end
-    // of the shorter one come or go.
+    // The cells both months have change in place, each telling only the
+    // roles that changed, so that a day cell redraws only what differs; only
+    // the cells past the end of the shorter month come or go.
     const qsizetype before = m_shown.cells.size();
     const qsizetype after = next.cells.size();
-    qsizetype firstChanged = -1, lastChanged = -1;
+    QList<std::pair<qsizetype, QList<int>>> changedCells;
     for (qsizetype i = 0; i < std::min(before, after); ++i) {
-        if (m_shown.cells[i] == next.cells[i]) continue;
-        if (firstChanged < 0) firstChanged = i;
-        lastChanged = i;
+        QList<int> roles = changedRoles(m_shown.cells[i], next.cells[i]);
+        if (!roles.isEmpty()) changedCells.append({i, std::move(roles)});
     }
     if (after < before) {
         beginRemoveRows({}, int(after), int(before - 1));
@@ -266,7 +368,8 @@ void CalendarModel::recompute() {
     } else {
         m_shown = std::move(next);
     }
-    if (firstChanged >= 0) Q_EMIT dataChanged(index(int(firstChanged)), index(int(lastChanged)));
+    for (const auto& [row, roles] : changedCells)
+        Q_EMIT dataChanged(index(int(row)), index(int(row)), roles);
     Q_EMIT changed();
 }
 
@@ -289,17 +392,14 @@ QVariant CalendarModel::data(const QModelIndex& index, int role) const {
         QVariantList items;
         for (qsizetype i = 0; i < cell.items.size() && i < kShownItems; ++i) {
             const CalendarItem& item = cell.items[i];
-            items.append(
-                QVariantMap{{QStringLiteral("title"), item.title},
-                            {QStringLiteral("amountText"), Money::s(item.amount.magnitude())},
-                            {QStringLiteral("color"), calendarColorName(item.color)}});
+            items.append(QVariantMap{{QStringLiteral("title"), item.title},
+                                     {QStringLiteral("amountText"), amountText(item)},
+                                     {QStringLiteral("color"), calendarColorName(item.color)}});
         }
         return items;
     }
     case MoreTextRole:
-        return cell.items.size() > kShownItems
-                   ? QStringLiteral("+%1 more").arg(cell.items.size() - kShownItems)
-                   : QString();
+        return moreText(cell);
     case ToolTipRole: {
         QStringList lines;
         for (const CalendarItem& item : cell.items)
@@ -307,10 +407,68 @@ QVariant CalendarModel::data(const QModelIndex& index, int role) const {
         return lines.join(QLatin1Char('\n'));
     }
     }
+    if (role >= TitleRole && role < ColorRole + kShownItems) {
+        const qsizetype line = (role - TitleRole) % kShownItems;
+        if (line >= cell.items.size()) return QString();
+        const CalendarItem& item = cell.items[line];
+        if (role < AmountRole) return item.title;
+        if (role < ColorRole) return amountText(item);
+        return calendarColorName(item.color);
+    }
     return {};
 }
 
 QHash<int, QByteArray> CalendarModel::roleNames() const {
-    return {{BlankRole, "blank"}, {DayNumberRole, "dayNumber"}, {TodayRole, "today"},
-            {ItemsRole, "items"}, {MoreTextRole, "moreText"},   {ToolTipRole, "toolTip"}};
+    QHash<int, QByteArray> names = {{BlankRole, "blank"},       {DayNumberRole, "dayNumber"},
+                                    {TodayRole, "today"},       {ItemsRole, "items"},
+                                    {MoreTextRole, "moreText"}, {ToolTipRole, "toolTip"}};
+    for (int i = 0; i < kShownItems; ++i) {
+        names.insert(TitleRole + i, "title" + QByteArray::number(i));
+        names.insert(AmountRole + i, "amount" + QByteArray::number(i));
+        names.insert(ColorRole + i, "color" + QByteArray::number(i));
+    }
+    return names;
+}
+
+// ---- Redrawing a cell whole ----------------------------------------------------
+
+namespace {
+
+// Draws nothing over a bounded rectangle: marking it dirty makes the
+// software renderer redraw that rectangle with everything under and over it.
+class RepaintNode : public QSGRenderNode {
+public:
+    void render(const RenderState*) override {}
+    RenderingFlags flags() const override { return BoundedRectRendering; }
+    QRectF rect() const override { return m_rect; }
+    void setRect(const QRectF& rect) { m_rect = rect; }
+
+private:
+    QRectF m_rect;
+};
+
+} // namespace
+
+CalendarCellRepaint::CalendarCellRepaint(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents, true);
+}
+
+void CalendarCellRepaint::setToken(const QVariant& token) {
+    if (token == m_token) return;
+    m_token = token;
+    Q_EMIT tokenChanged();
+    update();
+}
+
+QSGNode* CalendarCellRepaint::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    const bool software =
+        window() && window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software;
+    if (!software || width() <= 0 || height() <= 0) {
+        delete old;
+        return nullptr;
+    }
+    auto* node = old ? static_cast<RepaintNode*>(old) : new RepaintNode;
+    node->setRect(QRectF(0, 0, width(), height()));
+    node->markDirty(QSGNode::DirtyMaterial);
+    return node;
 }

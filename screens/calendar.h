@@ -9,11 +9,15 @@
 #include <QDateTime>
 #include <QList>
 #include <QPointer>
+#include <QQuickItem>
 #include <QString>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
+#include <unordered_map>
+#include <utility>
+#include <vector>
 
 // ---- The user's week ------------------------------------------------------
 // From ICU's data for a locale id ("en_US", "de_DE"); the calendar screen
@@ -63,14 +67,43 @@ struct CalendarMonth {
     Decimal royalties;
 };
 
+// The due dates of bills, each bill's walk from its due date done once and
+// kept: stepping through the months then looks dates up rather than doing
+// the calendar arithmetic again. Gives exactly what Store::dueDates gives,
+// whose walk stops after 400 candidate dates. A walk is known by the bill's
+// due date, its repeat and the user's zone, so an edited bill walks anew.
+class BillDueDates {
+public:
+    QList<QDateTime> dueDates(const Store& store, const Bill& bill, const DateRange& range);
+
+private:
+    struct Walk {
+        // The candidates so far, bill.due first, as instants and their
+        // milliseconds; complete once no more follow or the bound is reached.
+        QList<QDateTime> dates;
+        std::vector<qint64> ms;
+        bool complete = false;
+    };
+    using Key = std::pair<qint64, int>;
+    struct KeyHash {
+        size_t operator()(const Key& k) const {
+            return std::hash<qint64>()(k.first) * 31 + std::hash<int>()(k.second);
+        }
+    };
+    std::unordered_map<Key, Walk, KeyHash> m_walks;
+    QByteArray m_zone;
+};
+
 // The day holding the instant, from its first instant to that plus a day
 // minus a second, both ends included.
 DateRange calendarDayRange(const QDateTime& instant);
 // The month holding `month` as the grid shows it, with the week starting on
 // `firstWeekday` (1 Sunday … 7 Saturday). Every day's items are found in
 // one walk over the book's transactions and one over each active bill's
-// due dates, and are what looking at each day by itself would give.
-CalendarMonth calendarMonth(const Store& store, const QDateTime& month, int firstWeekday);
+// due dates (looked up in `walks` when given), and are what looking at each
+// day by itself would give.
+CalendarMonth calendarMonth(const Store& store, const QDateTime& month, int firstWeekday,
+                            BillDueDates* walks = nullptr);
 
 // The name the QML side knows a colour by: "red", "accent", "accent2",
 // "green", "muted".
@@ -85,12 +118,16 @@ QString calendarToolTipLine(const CalendarItem& item);
 //   dayNumber  1 to 31 (0 for a blank)
 //   today      the cell is today
 //   items      the first four items: { title, amountText, color }
+//   title0 … title3, amount0 … amount3, color0 … color3
+//              the same four items one by one, for a delegate that binds
+//              each text by itself; the colour is "" where there is no item
 //   moreText   "+N more" when there are five items or more, else ""
 //   toolTip    every item, "Title: $X", one a line ("" when none)
 //
 // Stepping months or going back to today recomputes at once; a change of
-// the book, once in the next turn of the event loop. Cells change in place
-// and only the cells past the end of the shorter month come and go.
+// the book, once in the next turn of the event loop. Cells change in place,
+// each naming only the roles that changed, and only the cells past the end
+// of the shorter month come and go.
 class CalendarModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -112,6 +149,10 @@ public:
         ItemsRole,
         MoreTextRole,
         ToolTipRole,
+        // Four of each, in order.
+        TitleRole,
+        AmountRole = TitleRole + 4,
+        ColorRole = AmountRole + 4,
     };
 
     explicit CalendarModel(QObject* parent = nullptr);
@@ -149,8 +190,38 @@ Q_SIGNALS:
 private:
     QPointer<Store> m_store;
     OncePerTurn m_turn{this, [this] { recompute(); }};
+    BillDueDates m_walks;
     QDateTime m_month;
     CalendarMonth m_shown;
     QString m_title, m_summary;
     QStringList m_weekdays;
+};
+
+// The whole of a day cell, handed to Qt Quick's software renderer as one
+// rectangle to draw again whenever `token` changes (the cell's day and
+// items). That
+// renderer tracks what to redraw as the union of every changed node's
+// rectangle, and merging the many small rectangles of a month step's texts
+// costs it more than drawing them; with each changed cell dirty as a whole
+// the union stays a few rectangles. It draws nothing, and with any other
+// renderer it makes no node at all.
+class CalendarCellRepaint : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QVariant token READ token WRITE setToken NOTIFY tokenChanged)
+
+public:
+    explicit CalendarCellRepaint(QQuickItem* parent = nullptr);
+
+    QVariant token() const { return m_token; }
+    void setToken(const QVariant& token);
+
+Q_SIGNALS:
+    void tokenChanged();
+
+protected:
+    QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData*) override;
+
+private:
+    QVariant m_token;
 };

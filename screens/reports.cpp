@@ -113,29 +113,74 @@ QList<CategoryBarRow> categoryBarRows(const QList<CategoryAmount>& rows, const D
 
 // ---- The model ----------------------------------------------------------------
 
-namespace {
-QList<QVariantMap> listRows(const QList<CategoryBarRow>& rows) {
-    QList<QVariantMap> out;
-    out.reserve(rows.size());
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const CategoryBarRow& r = rows[i];
-        out.append({{"rowId", QString::number(i)},
-                    {"name", r.name},
-                    {"budgetText", r.budgetText},
-                    {"overBudget", r.overBudget},
-                    {"amountText", r.amountText},
-                    {"percentText", r.percentText},
-                    {"share", r.share}});
+void CategoryRowsModel::setRows(QList<CategoryBarRow> rows) {
+    const qsizetype before = m_rows.size();
+    const qsizetype after = rows.size();
+    QList<std::pair<qsizetype, QList<int>>> changed;
+    for (qsizetype i = 0; i < std::min(before, after); ++i) {
+        const CategoryBarRow& was = m_rows[i];
+        const CategoryBarRow& is = rows[i];
+        QList<int> roles;
+        if (was.name != is.name) roles.append(NameRole);
+        if (was.budgetText != is.budgetText) roles.append(BudgetTextRole);
+        if (was.overBudget != is.overBudget) roles.append(OverBudgetRole);
+        if (was.amountText != is.amountText) roles.append(AmountTextRole);
+        if (was.percentText != is.percentText) roles.append(PercentTextRole);
+        if (was.share != is.share) roles.append(ShareRole);
+        if (!roles.isEmpty()) changed.append({i, std::move(roles)});
     }
-    return out;
+    if (after < before) {
+        beginRemoveRows({}, int(after), int(before - 1));
+        m_rows.resize(after);
+        endRemoveRows();
+    }
+    if (after > before) {
+        beginInsertRows({}, int(before), int(after - 1));
+        m_rows = std::move(rows);
+        endInsertRows();
+    } else {
+        m_rows = std::move(rows);
+    }
+    for (const auto& [row, roles] : changed)
+        Q_EMIT dataChanged(index(int(row)), index(int(row)), roles);
+    if (after != before) Q_EMIT countChanged();
 }
-} // namespace
 
-ReportsModel::ReportsModel(QObject* parent)
-    : QObject(parent), m_incomeRows({"rowId", "name", "budgetText", "overBudget", "amountText",
-                                     "percentText", "share"}),
-      m_spendingRows(
-          {"rowId", "name", "budgetText", "overBudget", "amountText", "percentText", "share"}) {
+int CategoryRowsModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_rows.size());
+}
+
+QVariant CategoryRowsModel::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const CategoryBarRow& row = m_rows[index.row()];
+    switch (role) {
+    case NameRole:
+        return row.name;
+    case BudgetTextRole:
+        return row.budgetText;
+    case OverBudgetRole:
+        return row.overBudget;
+    case AmountTextRole:
+        return row.amountText;
+    case PercentTextRole:
+        return row.percentText;
+    case ShareRole:
+        return row.share;
+    }
+    return {};
+}
+
+QHash<int, QByteArray> CategoryRowsModel::roleNames() const {
+    return {{NameRole, "name"},
+            {BudgetTextRole, "budgetText"},
+            {OverBudgetRole, "overBudget"},
+            {AmountTextRole, "amountText"},
+            {PercentTextRole, "percentText"},
+            {ShareRole, "share"}};
+}
+
+ReportsModel::ReportsModel(QObject* parent) : QObject(parent) {
     recompute();
 }
 
@@ -181,7 +226,7 @@ void ReportsModel::computePeriod() {
     m_net = Money::signedText(income - spending);
     m_netBelowZero = income < spending;
     m_share = royaltyShare(incomeRows, income);
-    m_incomeRows.setRows(listRows(categoryBarRows(incomeRows, income, {}, months)));
-    m_spendingRows.setRows(listRows(
-        categoryBarRows(spendingRows, spending, categoryBudgets(store.book().categories), months)));
+    m_incomeRows.setRows(categoryBarRows(incomeRows, income, {}, months));
+    m_spendingRows.setRows(
+        categoryBarRows(spendingRows, spending, categoryBudgets(store.book().categories), months));
 }

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "keyedlistmodel.h"
 #include "monthlychart.h"
 #include "onceperturn.h"
 
 #include "book/decimal.h"
 #include "book/store.h"
 
+#include <QAbstractListModel>
 #include <QDateTime>
 #include <QHash>
 #include <QList>
@@ -68,6 +68,45 @@ struct CategoryBarRow {
 QList<CategoryBarRow> categoryBarRows(const QList<CategoryAmount>& rows, const Decimal& total,
                                       const QHash<QString, Decimal>& budgets, int months);
 
+// One of the Reports screen's two category lists, rows by position with the
+// roles name, budgetText, overBudget, amountText, percentText and share. A
+// new list changes the rows both lists have in place, each naming only the
+// roles that changed, and only the rows past the end of the shorter list
+// come or go: a change of period redraws what differs rather than making
+// every row again.
+class CategoryRowsModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("made by the Reports model")
+    Q_PROPERTY(int count READ count NOTIFY countChanged)
+
+public:
+    enum Role {
+        NameRole = Qt::UserRole,
+        BudgetTextRole,
+        OverBudgetRole,
+        AmountTextRole,
+        PercentTextRole,
+        ShareRole,
+    };
+
+    using QAbstractListModel::QAbstractListModel;
+
+    void setRows(QList<CategoryBarRow> rows);
+    const QList<CategoryBarRow>& rows() const { return m_rows; }
+    int count() const { return int(m_rows.size()); }
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+Q_SIGNALS:
+    void countChanged();
+
+private:
+    QList<CategoryBarRow> m_rows;
+};
+
 // ---- The Reports screen ----------------------------------------------------------
 
 // Everything ReportsView shows for the chosen period, computed from the
@@ -75,9 +114,7 @@ QList<CategoryBarRow> categoryBarRows(const QList<CategoryAmount>& rows, const D
 // change of the book everything once in the next turn of the event loop.
 // The 12-month chart does not follow the period.
 //
-// The two category lists are KeyedListModels (rows by position) with the
-// roles rowId, name, budgetText, overBudget, amountText, percentText and
-// share.
+// The two category lists are CategoryRowsModels.
 class ReportsModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -93,8 +130,8 @@ class ReportsModel : public QObject {
     Q_PROPERTY(bool netBelowZero READ netBelowZero NOTIFY changed)
     Q_PROPERTY(QString royaltyShare READ royaltyShareText NOTIFY changed)
     Q_PROPERTY(MonthlyChartModel* chart READ chart CONSTANT)
-    Q_PROPERTY(KeyedListModel* incomeRows READ incomeRows CONSTANT)
-    Q_PROPERTY(KeyedListModel* spendingRows READ spendingRows CONSTANT)
+    Q_PROPERTY(CategoryRowsModel* incomeRows READ incomeRows CONSTANT)
+    Q_PROPERTY(CategoryRowsModel* spendingRows READ spendingRows CONSTANT)
 
 public:
     explicit ReportsModel(QObject* parent = nullptr);
@@ -111,8 +148,8 @@ public:
     bool netBelowZero() const { return m_netBelowZero; }
     QString royaltyShareText() const { return m_share; }
     MonthlyChartModel* chart() { return &m_chart; }
-    KeyedListModel* incomeRows() { return &m_incomeRows; }
-    KeyedListModel* spendingRows() { return &m_spendingRows; }
+    CategoryRowsModel* incomeRows() { return &m_incomeRows; }
+    CategoryRowsModel* spendingRows() { return &m_spendingRows; }
 
     Q_INVOKABLE static double barWidth(double available, double share) {
         return categoryBarWidth(available, share);
@@ -137,6 +174,6 @@ private:
     QString m_income, m_spending, m_net, m_share;
     bool m_netBelowZero = false;
     MonthlyChartModel m_chart;
-    KeyedListModel m_incomeRows;
-    KeyedListModel m_spendingRows;
+    CategoryRowsModel m_incomeRows;
+    CategoryRowsModel m_spendingRows;
 };

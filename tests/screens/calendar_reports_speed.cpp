@@ -2,11 +2,14 @@
 // 100,000-transaction book: a measuring harness for people, not a test.
 // Build it in Release and run it offscreen or under Xvfb:
 //
-//   screens_calendar_reports_speed [runs]
+//   screens_calendar_reports_speed [runs] [step|ahead|period|calendar|reports]
 //
 // Every figure is the median of `runs` (default 7) and is timed from the
 // action to the window's next frame on screen, except the compute figures,
-// which time the work alone.
+// which time the work alone; the phases then split each action up to its
+// frame. Naming an action runs only it, untimed, for a profiler: a month
+// step, a month step five years ahead, a period change, or switching to
+// either screen from the Dashboard.
 #include "calendar.h"
 #include "reports.h"
 #include "rootstate.h"
@@ -17,6 +20,7 @@
 #include "bench/bench_support.h"
 #include "platform/clock.h"
 
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QTimeZone>
 
@@ -25,6 +29,66 @@
 #include <vector>
 
 using namespace frametiming;
+
+namespace {
+
+// Where the time of one action up to its frame goes, in wall milliseconds:
+// the action itself (the model's work and the bindings it sets off, all on
+// the main thread), then up to the scene graph's synchronisation (polish:
+// layouts and text), the synchronisation (paint nodes, glyphs) and the
+// rendering up to the frame on screen.
+struct Phases {
+    Ms action;
+    double polish = 0, sync = 0, render = 0;
+};
+
+Phases phasedToFrame(QQuickWindow* window, const std::function<void()>& action) {
+    QEventLoop loop;
+    QElapsedTimer clock;
+    double acted = 0, syncStart = 0, syncEnd = 0, swapped = 0;
+    const auto at = [&clock] { return clock.nsecsElapsed() / 1e6; };
+    const QList<QMetaObject::Connection> connections = {
+        QObject::connect(
+            window, &QQuickWindow::beforeSynchronizing, window,
+            [&] { syncStart = syncStart ? syncStart : at(); }, Qt::DirectConnection),
+        QObject::connect(
+            window, &QQuickWindow::afterSynchronizing, window,
+            [&] { syncEnd = syncEnd ? syncEnd : at(); }, Qt::DirectConnection),
+        QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
+            swapped = at();
+            loop.quit();
+        })};
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    clock.start();
+    Phases out;
+    out.action = timed(action);
+    acted = at();
+    window->requestUpdate();
+    loop.exec();
+    for (const auto& c : connections)
+        QObject::disconnect(c);
+    if (syncStart > 0) {
+        out.polish = syncStart - acted;
+        out.sync = syncEnd - syncStart;
+        out.render = swapped - syncEnd;
+    }
+    return out;
+}
+
+void reportPhases(const char* what, const std::vector<Phases>& runs) {
+    std::vector<double> action, actionCpu, polish, sync, render;
+    for (const Phases& p : runs) {
+        action.push_back(p.action.wall);
+        actionCpu.push_back(p.action.cpu);
+        polish.push_back(p.polish);
+        sync.push_back(p.sync);
+        render.push_back(p.render);
+    }
+    std::printf("  %-54s action %6.2f (cpu %6.2f)  polish %6.2f  sync %6.2f  render %6.2f\n", what,
+                median(action), median(actionCpu), median(polish), median(sync), median(render));
+}
+
+} // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
@@ -44,14 +108,58 @@ int main(int argc, char** argv) {
                 static_cast<long long>(store.book().bills.size()),
                 static_cast<long long>(store.book().royalties.size()));
 
+    // For a profiler (perf, callgrind): only the one action, `runs` times,
+    // untimed.
+    if (argc > 2) {
+        const QByteArray only = argv[2];
+        const auto step = [](CalendarModel* model, int i) {
+            if (i % 2)
+                model->previousMonth();
+            else
+                model->nextMonth();
+        };
+        if (only == "step" || only == "ahead") {
+            nav->setScreen(Screen::Value::calendar);
+            shell.settle();
+            auto* model = qobject_cast<CalendarModel*>(
+                shell.find(QStringLiteral("calendarView"))->property("model").value<QObject*>());
+            if (only == "ahead") model->setMonth(Cal::addMonths(Cal::now(), 60));
+            shell.settle();
+            for (int i = 0; i < runs; ++i)
+                (void)toFrame(window, [&] { step(model, i); });
+        } else if (only == "period") {
+            nav->setScreen(Screen::Value::reports);
+            shell.settle();
+            auto* model = qobject_cast<ReportsModel*>(
+                shell.find(QStringLiteral("reportsView"))->property("model").value<QObject*>());
+            for (int i = 0; i < runs; ++i)
+                (void)toFrame(window, [&] { model->setPeriod((i + 1) % kReportPeriods); });
+        } else if (only == "calendar" || only == "reports") {
+            const Screen::Value screen =
+                only == "calendar" ? Screen::Value::calendar : Screen::Value::reports;
+            for (int i = 0; i < runs; ++i) {
+                (void)toFrame(window, [&] { nav->setScreen(Screen::Value::dashboard); });
+                (void)toFrame(window, [&] { nav->setScreen(screen); });
+            }
+        } else {
+            std::fprintf(stderr, "unknown action %s\n", only.constData());
+            return 2;
+        }
+        return 0;
+    }
+
     // ---- Compute alone ------------------------------------------------------------
     {
         const QDateTime now = Cal::now();
         const QDateTime ahead = Cal::addMonths(now, 60);
-        std::vector<Ms> month, fiveYears, period, reports;
+        std::vector<Ms> month, fiveYears, fiveYearsKept, period, reports;
+        BillDueDates walks;
+        (void)calendarMonth(store, ahead, 1, &walks);
         for (int i = 0; i < runs; ++i) {
             month.push_back(timed([&] { (void)calendarMonth(store, now, 1); }));
             fiveYears.push_back(timed([&] { (void)calendarMonth(store, ahead, 1); }));
+            const QDateTime next = Cal::addMonths(ahead, i % 2 ? -1 : 1);
+            fiveYearsKept.push_back(timed([&] { (void)calendarMonth(store, next, 1, &walks); }));
         }
         ReportsModel model;
         model.setStore(&store);
@@ -62,6 +170,7 @@ int main(int argc, char** argv) {
         }
         report("calendar: this month, compute alone", month);
         report("calendar: five years ahead, compute alone", fiveYears);
+        report("calendar: five years ahead, a step with the walks kept", fiveYearsKept);
         report("reports: a period's figures, compute alone", period);
         report("reports: everything with the chart, compute alone", reports);
     }
@@ -131,6 +240,54 @@ int main(int argc, char** argv) {
         for (int i = 0; i < runs; ++i)
             period.push_back(toFrame(window, [&] { model->setPeriod((i + 1) % kReportPeriods); }));
         report("reports: a period change (to frame)", period);
+    }
+
+    // ---- Where the time goes -----------------------------------------------------------
+    std::printf("phases (wall ms, medians):\n");
+    {
+        std::vector<Phases> calendar, reports;
+        for (int i = 0; i < runs; ++i) {
+            away();
+            calendar.push_back(
+                phasedToFrame(window, [&] { nav->setScreen(Screen::Value::calendar); }));
+            away();
+            reports.push_back(
+                phasedToFrame(window, [&] { nav->setScreen(Screen::Value::reports); }));
+        }
+        reportPhases("switch to Calendar", calendar);
+        reportPhases("switch to Reports", reports);
+    }
+    {
+        nav->setScreen(Screen::Value::calendar);
+        shell.settle();
+        auto* model = qobject_cast<CalendarModel*>(
+            shell.find(QStringLiteral("calendarView"))->property("model").value<QObject*>());
+        std::vector<Phases> step, stepAhead;
+        const auto stepOnce = [&](int i) {
+            if (i % 2)
+                model->previousMonth();
+            else
+                model->nextMonth();
+        };
+        for (int i = 0; i < runs; ++i)
+            step.push_back(phasedToFrame(window, [&] { stepOnce(i); }));
+        model->setMonth(Cal::addMonths(Cal::now(), 60));
+        shell.settle();
+        for (int i = 0; i < runs; ++i)
+            stepAhead.push_back(phasedToFrame(window, [&] { stepOnce(i); }));
+        reportPhases("calendar: a month step", step);
+        reportPhases("calendar: a month step five years ahead", stepAhead);
+    }
+    {
+        nav->setScreen(Screen::Value::reports);
+        shell.settle();
+        auto* model = qobject_cast<ReportsModel*>(
+            shell.find(QStringLiteral("reportsView"))->property("model").value<QObject*>());
+        std::vector<Phases> period;
+        for (int i = 0; i < runs; ++i)
+            period.push_back(
+                phasedToFrame(window, [&] { model->setPeriod((i + 1) % kReportPeriods); }));
+        reportPhases("reports: a period change", period);
     }
     return 0;
 }

@@ -119,7 +119,8 @@ TEST_F(CalendarReportsWindow, CalendarStepsMonthsAndShowsEveryItemOfADayAsWritte
                                text(all(days[8], "itemTitle").value(1))};
     EXPECT_EQ(ninth, QStringList({"Money in", "Money out"}));
     EXPECT_EQ(text(all(days[8], "itemAmount").value(1)), "$0.01");
-    EXPECT_TRUE(all(days[9], "dayItem").isEmpty());
+    EXPECT_TRUE(all(days[9], "itemBar").isEmpty());
+    EXPECT_TRUE(all(days[9], "itemTitle").isEmpty());
 
     QQuickItem* rent = withText(days[19], "itemTitle", markupBill);
     ASSERT_TRUE(rent);

@@ -6,6 +6,7 @@
 
 #include "book/codec.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 using namespace screenstest;
@@ -16,10 +17,13 @@ class Reports : public ScreensTest {
 protected:
     Reports() { model.setStore(store.get()); }
 
-    QStringList column(KeyedListModel* list, const char* role) const {
+    // A role of every row, as the list gives it to the screen.
+    QStringList column(CategoryRowsModel* list, const char* role) const {
+        const int r = list->roleNames().key(role, -1);
         QStringList out;
-        for (const QVariantMap& row : list->rows())
-            out.append(row.value(QLatin1String(role)).toString());
+        for (int i = 0; i < list->rowCount(); ++i)
+            out.append(r < 0 ? QStringLiteral("<no role>")
+                             : list->data(list->index(i), r).toString());
         return out;
     }
     void setBudget(const char* name, const char* budget) {
@@ -198,15 +202,15 @@ TEST_F(Reports, BudgetsScaleWithThePeriodAndTurnRedOnceExceeded) {
                                     "budget $1,200.00", "budget $1,200.00"};
     for (int period = 0; period < kReportPeriods; ++period) {
         model.setPeriod(period);
-        const QList<QVariantMap>& rows = model.spendingRows()->rows();
+        const QList<CategoryBarRow>& rows = model.spendingRows()->rows();
         if (period == int(ReportPeriod::lastYear)) {
             EXPECT_TRUE(rows.isEmpty());
             continue;
         }
         ASSERT_FALSE(rows.isEmpty()) << period;
-        EXPECT_EQ(rows[0].value("name").toString(), "Groceries");
-        EXPECT_EQ(rows[0].value("budgetText").toString(), expected[period]) << period;
-        EXPECT_FALSE(rows[0].value("overBudget").toBool()) << period;
+        EXPECT_EQ(rows[0].name, "Groceries");
+        EXPECT_EQ(rows[0].budgetText, expected[period]) << period;
+        EXPECT_FALSE(rows[0].overBudget) << period;
     }
     model.setPeriod(0);
     EXPECT_EQ(column(model.spendingRows(), "budgetText"), QStringList({"budget $100.00", ""}));
@@ -253,4 +257,48 @@ TEST_F(Reports, ThePeriodLeavesTheChartAloneAndABookChangeIsTakenOnce) {
     settle();
     EXPECT_EQ(recomputed.size(), 1);
     EXPECT_EQ(model.income(), "$15.00");
+}
+
+TEST_F(Reports, APeriodChangeChangesRowsInPlaceAndOnlyTheTailComesAndGoes) {
+    earn("Paycheck", "10", at(2026, 3, 2));
+    spend("Groceries", "-30", at(2026, 3, 2));
+    spend("Groceries", "-50", at(2026, 2, 10));
+    spend("Dining out", "-40", at(2026, 2, 11));
+    settle();
+    CategoryRowsModel* rows = model.spendingRows();
+    QAbstractItemModelTester tester(rows);
+    QSignalSpy resets(rows, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(rows, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(rows, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy changedData(rows, &QAbstractItemModel::dataChanged);
+    QSignalSpy count(rows, &CategoryRowsModel::countChanged);
+
+    // This month: Groceries 30 (100%); all of February added: Groceries 80,
+    // Dining out 40. The first row keeps its name, the second comes.
+    model.setPeriod(int(ReportPeriod::thisYear));
+    EXPECT_EQ(column(rows, "name"), QStringList({"Groceries", "Dining out"}));
+    EXPECT_EQ(column(rows, "percentText"), QStringList({"67%", "33%"}));
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0][1].toInt(), 1);
+    EXPECT_EQ(inserted[0][2].toInt(), 1);
+    ASSERT_EQ(changedData.size(), 1);
+    EXPECT_EQ(changedData[0][0].toModelIndex().row(), 0);
+    const auto roles = changedData[0][2].value<QList<int>>();
+    EXPECT_EQ(roles,
+              QList<int>({CategoryRowsModel::AmountTextRole, CategoryRowsModel::PercentTextRole,
+                          CategoryRowsModel::ShareRole}));
+    EXPECT_EQ(count.size(), 1);
+
+    // Last month: Groceries 50, Dining out 40, the same rows; then nothing.
+    changedData.clear();
+    model.setPeriod(int(ReportPeriod::lastMonth));
+    EXPECT_EQ(column(rows, "amountText"), QStringList({"$50.00", "$40.00"}));
+    EXPECT_EQ(changedData.size(), 2);
+    EXPECT_EQ(count.size(), 1);
+    model.setPeriod(int(ReportPeriod::lastYear));
+    EXPECT_EQ(rows->count(), 0);
+    ASSERT_EQ(removed.size(), 1);
+    EXPECT_EQ(removed[0][1].toInt(), 0);
+    EXPECT_EQ(removed[0][2].toInt(), 1);
+    EXPECT_EQ(resets.size(), 0);
 }

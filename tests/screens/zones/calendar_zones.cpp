@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTimeZone>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -181,19 +183,37 @@ TEST_P(OneWalk, GivesWhatEveryDayOnItsOwnGives) {
     int withItems = 0;
     // Months around today and far from it, through both changes of the
     // clocks of every zone in the table.
+    QList<int> offsets = {-100, -13, -7, -6, -2, -1, 0, 1, 2, 5, 6, 7, 8, 9, 19, 60};
+    // Due dates kept from month to month, as the screen keeps them: walks
+    // reaching further on, then looked up going back, then the bills edited.
+    BillDueDates walks;
     // The week's first day only moves the blanks, so each month takes one.
     const int firstWeekdays[] = {1, 2, 7};
     int n = 0;
-    for (int offset : {-100, -13, -7, -6, -2, -1, 0, 1, 2, 5, 6, 7, 8, 9, 19, 60}) {
-        const QDateTime month = Cal::addMonths(Cal::now(), offset);
-        const int firstWeekday = firstWeekdays[n++ % 3];
-        const CalendarMonth oneWalk = calendarMonth(*store, month, firstWeekday);
-        expectSame(oneWalk, dayByDay(*store, month, firstWeekday), month);
-        for (const CalendarCell& cell : oneWalk.cells)
-            withItems += cell.items.isEmpty() ? 0 : 1;
+    const auto compare = [&] {
+        for (int offset : offsets) {
+            const QDateTime month = Cal::addMonths(Cal::now(), offset);
+            const int firstWeekday = firstWeekdays[n++ % 3];
+            const CalendarMonth oneWalk = calendarMonth(*store, month, firstWeekday);
+            const CalendarMonth perDay = dayByDay(*store, month, firstWeekday);
+            expectSame(oneWalk, perDay, month);
+            expectSame(calendarMonth(*store, month, firstWeekday, &walks), perDay, month);
+            for (const CalendarCell& cell : oneWalk.cells)
+                withItems += cell.items.isEmpty() ? 0 : 1;
+        }
+    };
+    compare();
+    std::reverse(offsets.begin(), offsets.end());
+    compare();
+    Book edited = store->book();
+    for (qsizetype i = 0; i < edited.bills.size(); i += 2) {
+        edited.bills[i].due = Cal::addDays(edited.bills[i].due, 3);
+        edited.bills[i].repeats = Repeat((int(edited.bills[i].repeats) + 1) % 6);
     }
+    store->setBook(edited);
+    compare();
     // The books are full enough that the comparison says something.
-    EXPECT_GT(withItems, 100);
+    EXPECT_GT(withItems, 300);
 }
 
 INSTANTIATE_TEST_SUITE_P(Books, OneWalk, ::testing::Values(1u, 2u, 3u, 4u));
