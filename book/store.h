@@ -239,8 +239,12 @@ public:
     // Names of the income (or spending) categories in book order, without
     // "Transfer".
     QStringList categories(bool income) const;
-    // The bill's due dates inside the range, ascending.
+    // The bill's due dates inside the range, ascending. However far the
+    // range lies ahead, the walk to it looks at no more than
+    // maxDueCandidates dates from the bill's due date, so a weekly bill
+    // keeps the calendar from stepping through centuries.
     QList<QDateTime> dueDates(const Bill& bill, const DateRange& range) const;
+    static constexpr int maxDueCandidates = 400;
 
     // Every transaction of the book, oldest first, as CSV into the file at
     // `path`, replacing it whole. False when the file cannot be written, with

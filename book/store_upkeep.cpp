@@ -19,10 +19,6 @@ template <typename Record> void removeId(QList<Record>& list, const QUuid& id) {
     list.removeIf([&](const Record& stored) { return stored.id == id; });
 }
 
-// However far the range lies ahead, the walk to it ends here, so a weekly
-// bill keeps the calendar from stepping through centuries.
-constexpr int kMaxDueCandidates = 400;
-
 } // namespace
 
 void Store::saveBill(Bill bill) {
@@ -82,7 +78,7 @@ QList<QDateTime> Store::dueDates(const Bill& bill, const DateRange& range) const
     QDateTime candidate = bill.due;
     // Each step starts from the previous candidate: a bill due on the 31st
     // moves to the end of February and keeps that day from then on.
-    for (int i = 0; i < kMaxDueCandidates; ++i) {
+    for (int i = 0; i < maxDueCandidates; ++i) {
         if (candidate > range.end) break;
         if (candidate >= range.start) dates.append(candidate);
         const auto following = next(bill.repeats, candidate);

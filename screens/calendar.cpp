@@ -105,8 +105,6 @@ DateRange calendarDayRange(const QDateTime& instant) {
 
 QList<QDateTime> BillDueDates::dueDates(const Store& store, const Bill& bill,
                                         const DateRange& range) {
-    // Store::dueDates looks at no more than this many candidates.
-    constexpr qsizetype kCandidates = 400;
     if (!bill.due.isValid() || !range.start.isValid() || !range.end.isValid())
         return store.dueDates(bill, range);
     const QByteArray zone = Cal::zone().id();
@@ -125,8 +123,9 @@ QList<QDateTime> BillDueDates::dueDates(const Store& store, const Bill& bill,
     }
     // On until a candidate lies past the range, as far as the walk goes.
     while (!walk.complete && walk.ms.back() <= end) {
-        const auto following =
-            walk.dates.size() < kCandidates ? next(bill.repeats, walk.dates.last()) : std::nullopt;
+        const auto following = walk.dates.size() < Store::maxDueCandidates
+                                   ? next(bill.repeats, walk.dates.last())
+                                   : std::nullopt;
         if (!following || !following->isValid()) {
             walk.complete = true;
             // A walk that goes where instants cannot be compared by their
