@@ -302,7 +302,7 @@ QList<int> changedRoles(const CalendarCell& was, const CalendarCell& is) {
 
 } // namespace
 
-CalendarModel::CalendarModel(QObject* parent) : QAbstractListModel(parent), m_month(Cal::now()) {
+CalendarModel::CalendarModel(QObject* parent) : RowsInPlaceModel(parent), m_month(Cal::now()) {
     recompute();
 }
 
@@ -348,27 +348,9 @@ void CalendarModel::recompute() {
     // The cells both months have change in place, each telling only the
     // roles that changed, so that a day cell redraws only what differs; only
     // the cells past the end of the shorter month come or go.
-    const qsizetype before = m_shown.cells.size();
-    const qsizetype after = next.cells.size();
-    QList<std::pair<qsizetype, QList<int>>> changedCells;
-    for (qsizetype i = 0; i < std::min(before, after); ++i) {
-        QList<int> roles = changedRoles(m_shown.cells[i], next.cells[i]);
-        if (!roles.isEmpty()) changedCells.append({i, std::move(roles)});
-    }
-    if (after < before) {
-        beginRemoveRows({}, int(after), int(before - 1));
-        m_shown.cells.resize(after);
-        endRemoveRows();
-    }
-    if (after > before) {
-        beginInsertRows({}, int(before), int(after - 1));
-        m_shown = std::move(next);
-        endInsertRows();
-    } else {
-        m_shown = std::move(next);
-    }
-    for (const auto& [row, roles] : changedCells)
-        Q_EMIT dataChanged(index(int(row)), index(int(row)), roles);
+    replaceInPlace(
+        m_shown, std::move(next),
+        [](CalendarMonth& month) -> QList<CalendarCell>& { return month.cells; }, changedRoles);
     Q_EMIT changed();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "onceperturn.h"
+#include "rowsinplace.h"
 
 #include "book/decimal.h"
 #include "book/store.h"
@@ -128,7 +129,7 @@ QString calendarToolTipLine(const CalendarItem& item);
 // the book, once in the next turn of the event loop. Cells change in place,
 // each naming only the roles that changed, and only the cells past the end
 // of the shorter month come and go.
-class CalendarModel : public QAbstractListModel {
+class CalendarModel : public RowsInPlaceModel {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Store* store READ store WRITE setStore NOTIFY storeChanged)

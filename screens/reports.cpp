@@ -114,12 +114,7 @@ QList<CategoryBarRow> categoryBarRows(const QList<CategoryAmount>& rows, const D
 // ---- The model ----------------------------------------------------------------
 
 void CategoryRowsModel::setRows(QList<CategoryBarRow> rows) {
-    const qsizetype before = m_rows.size();
-    const qsizetype after = rows.size();
-    QList<std::pair<qsizetype, QList<int>>> changed;
-    for (qsizetype i = 0; i < std::min(before, after); ++i) {
-        const CategoryBarRow& was = m_rows[i];
-        const CategoryBarRow& is = rows[i];
+    const auto changedRoles = [](const CategoryBarRow& was, const CategoryBarRow& is) {
         QList<int> roles;
         if (was.name != is.name) roles.append(NameRole);
         if (was.budgetText != is.budgetText) roles.append(BudgetTextRole);
@@ -127,23 +122,10 @@ void CategoryRowsModel::setRows(QList<CategoryBarRow> rows) {
         if (was.amountText != is.amountText) roles.append(AmountTextRole);
         if (was.percentText != is.percentText) roles.append(PercentTextRole);
         if (was.share != is.share) roles.append(ShareRole);
-        if (!roles.isEmpty()) changed.append({i, std::move(roles)});
-    }
-    if (after < before) {
-        beginRemoveRows({}, int(after), int(before - 1));
-        m_rows.resize(after);
-        endRemoveRows();
-    }
-    if (after > before) {
-        beginInsertRows({}, int(before), int(after - 1));
-        m_rows = std::move(rows);
-        endInsertRows();
-    } else {
-        m_rows = std::move(rows);
-    }
-    for (const auto& [row, roles] : changed)
-        Q_EMIT dataChanged(index(int(row)), index(int(row)), roles);
-    if (after != before) Q_EMIT countChanged();
+        return roles;
+    };
+    const auto all = [](QList<CategoryBarRow>& list) -> QList<CategoryBarRow>& { return list; };
+    if (replaceInPlace(m_rows, std::move(rows), all, changedRoles)) Q_EMIT countChanged();
 }
 
 int CategoryRowsModel::rowCount(const QModelIndex& parent) const {

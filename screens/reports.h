@@ -2,6 +2,7 @@
 
 #include "monthlychart.h"
 #include "onceperturn.h"
+#include "rowsinplace.h"
 
 #include "book/decimal.h"
 #include "book/store.h"
@@ -74,7 +75,7 @@ QList<CategoryBarRow> categoryBarRows(const QList<CategoryAmount>& rows, const D
 // roles that changed, and only the rows past the end of the shorter list
 // come or go: a change of period redraws what differs rather than making
 // every row again.
-class CategoryRowsModel : public QAbstractListModel {
+class CategoryRowsModel : public RowsInPlaceModel {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by the Reports model")
@@ -90,7 +91,7 @@ public:
         ShareRole,
     };
 
-    using QAbstractListModel::QAbstractListModel;
+    using RowsInPlaceModel::RowsInPlaceModel;
 
     void setRows(QList<CategoryBarRow> rows);
     const QList<CategoryBarRow>& rows() const { return m_rows; }
