@@ -276,7 +276,6 @@ QList<int> changedRoles(const CalendarCell& was, const CalendarCell& is) {
     if (wasDay != isDay) roles.append(CalendarModel::DayNumberRole);
     if (was.today != is.today) roles.append(CalendarModel::TodayRole);
     if (was.items == is.items) return roles;
-    bool shownChanged = false;
     for (qsizetype i = 0; i < kShownItems; ++i) {
         const CalendarItem* a = i < was.items.size() ? &was.items[i] : nullptr;
         const CalendarItem* b = i < is.items.size() ? &is.items[i] : nullptr;
@@ -285,16 +284,13 @@ QList<int> changedRoles(const CalendarCell& was, const CalendarCell& is) {
         if (!a || !b) {
             roles.append({CalendarModel::TitleRole + line, CalendarModel::AmountRole + line,
                           CalendarModel::ColorRole + line});
-            shownChanged = true;
             continue;
         }
         if (a->title != b->title) roles.append(CalendarModel::TitleRole + line);
         if (a->amount.magnitude() != b->amount.magnitude())
             roles.append(CalendarModel::AmountRole + line);
         if (a->color != b->color) roles.append(CalendarModel::ColorRole + line);
-        shownChanged = shownChanged || !(*a == *b);
     }
-    if (shownChanged) roles.append(CalendarModel::ItemsRole);
     if (moreText(was) != moreText(is)) roles.append(CalendarModel::MoreTextRole);
     roles.append(CalendarModel::ToolTipRole);
     return roles;
@@ -369,16 +365,6 @@ QVariant CalendarModel::data(const QModelIndex& index, int role) const {
         return cell.date ? Cal::day(*cell.date).day() : 0;
     case TodayRole:
         return cell.today;
-    case ItemsRole: {
-        QVariantList items;
-        for (qsizetype i = 0; i < cell.items.size() && i < kShownItems; ++i) {
-            const CalendarItem& item = cell.items[i];
-            items.append(QVariantMap{{QStringLiteral("title"), item.title},
-                                     {QStringLiteral("amountText"), amountText(item)},
-                                     {QStringLiteral("color"), calendarColorName(item.color)}});
-        }
-        return items;
-    }
     case MoreTextRole:
         return moreText(cell);
     case ToolTipRole: {
@@ -400,9 +386,11 @@ QVariant CalendarModel::data(const QModelIndex& index, int role) const {
 }
 
 QHash<int, QByteArray> CalendarModel::roleNames() const {
-    QHash<int, QByteArray> names = {{BlankRole, "blank"},       {DayNumberRole, "dayNumber"},
-                                    {TodayRole, "today"},       {ItemsRole, "items"},
-                                    {MoreTextRole, "moreText"}, {ToolTipRole, "toolTip"}};
+    QHash<int, QByteArray> names = {{BlankRole, "blank"},
+                                    {DayNumberRole, "dayNumber"},
+                                    {TodayRole, "today"},
+                                    {MoreTextRole, "moreText"},
+                                    {ToolTipRole, "toolTip"}};
     for (int i = 0; i < kShownItems; ++i) {
         names.insert(TitleRole + i, "title" + QByteArray::number(i));
         names.insert(AmountRole + i, "amount" + QByteArray::number(i));

@@ -118,9 +118,8 @@ QString calendarToolTipLine(const CalendarItem& item);
 //   blank      a cell before the first day
 //   dayNumber  1 to 31 (0 for a blank)
 //   today      the cell is today
-//   items      the first four items: { title, amountText, color }
 //   title0 … title3, amount0 … amount3, color0 … color3
-//              the same four items one by one, for a delegate that binds
+//              the first four items, one by one, so that a delegate binds
 //              each text by itself; the colour is "" where there is no item
 //   moreText   "+N more" when there are five items or more, else ""
 //   toolTip    every item, "Title: $X", one a line ("" when none)
@@ -147,7 +146,6 @@ public:
         BlankRole = Qt::UserRole,
         DayNumberRole,
         TodayRole,
-        ItemsRole,
         MoreTextRole,
         ToolTipRole,
         // Four of each, in order.

@@ -52,7 +52,19 @@ protected:
             out.append(item.title);
         return out;
     }
-    QVariant role(int row, CalendarModel::Role r) const { return model.data(model.index(row), r); }
+    QVariant role(int row, int r) const { return model.data(model.index(row), r); }
+    // The item lines a day cell shows, read role by role as the cell binds
+    // them: { title, amount text, colour name } while the colour is set.
+    QList<QStringList> shownLines(int row) const {
+        QList<QStringList> lines;
+        for (int i = 0; i < 4; ++i) {
+            const QString color = role(row, CalendarModel::ColorRole + i).toString();
+            if (color.isEmpty()) break;
+            lines.append({role(row, CalendarModel::TitleRole + i).toString(),
+                          role(row, CalendarModel::AmountRole + i).toString(), color});
+        }
+        return lines;
+    }
     int rowOfDay(int number) const {
         for (int row = 0; row < model.rowCount(); ++row)
             if (role(row, CalendarModel::DayNumberRole).toInt() == number) return row;
@@ -144,27 +156,25 @@ TEST_F(Calendar, ADayShowsFourItemsThenHowManyMoreAndTheToolTipListsAll) {
     store->saveRoyalty(royalty("ASCAP", "300", at(2026, 3, 20, 9)));
     settle();
     int row = rowOfDay(20);
-    EXPECT_EQ(role(row, CalendarModel::ItemsRole).toList().size(), 3);
+    EXPECT_EQ(shownLines(row).size(), 3);
     EXPECT_EQ(role(row, CalendarModel::MoreTextRole).toString(), "");
 
     add(tx("Client", "250", at(2026, 3, 20, 8), TxKind::deposit));
     settle();
     row = rowOfDay(20);
-    const QVariantList items = role(row, CalendarModel::ItemsRole).toList();
-    ASSERT_EQ(items.size(), 4);
-    EXPECT_EQ(items[0].toMap().value("title").toString(), "Rent");
-    EXPECT_EQ(items[0].toMap().value("amountText").toString(), "$1,200.00");
-    EXPECT_EQ(items[0].toMap().value("color").toString(), "accent");
-    EXPECT_EQ(items[2].toMap().value("color").toString(), "accent2");
-    EXPECT_EQ(items[3].toMap().value("title").toString(), "Money in");
-    EXPECT_EQ(items[3].toMap().value("color").toString(), "green");
+    const QList<QStringList> lines = shownLines(row);
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[0], QStringList({"Rent", "$1,200.00", "accent"}));
+    EXPECT_EQ(lines[2][2], "accent2");
+    EXPECT_EQ(lines[3][0], "Money in");
+    EXPECT_EQ(lines[3][2], "green");
     EXPECT_EQ(role(row, CalendarModel::MoreTextRole).toString(), "");
 
     store->saveBill(bill("Gym", "30", at(2026, 3, 20)));
     add(tx("Shop", "-19.99", at(2026, 3, 20, 18)));
     settle();
     row = rowOfDay(20);
-    EXPECT_EQ(role(row, CalendarModel::ItemsRole).toList().size(), 4);
+    EXPECT_EQ(shownLines(row).size(), 4);
     EXPECT_EQ(role(row, CalendarModel::MoreTextRole).toString(), "+2 more");
     EXPECT_EQ(role(row, CalendarModel::ToolTipRole).toString(),
               "Rent: $1,200.00\nPhone: $45.50\nGym: $30.00\nASCAP: $300.00\n"
@@ -177,7 +187,7 @@ TEST_F(Calendar, FiveItemsShowOneMore) {
         store->saveBill(bill(name, "1", at(2026, 3, 25)));
     settle();
     const int row = rowOfDay(25);
-    EXPECT_EQ(role(row, CalendarModel::ItemsRole).toList().size(), 4);
+    EXPECT_EQ(shownLines(row).size(), 4);
     EXPECT_EQ(role(row, CalendarModel::MoreTextRole).toString(), "+1 more");
     EXPECT_EQ(role(row, CalendarModel::ToolTipRole).toString().split('\n').size(), 5);
 }
