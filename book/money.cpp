@@ -10,16 +10,6 @@
 
 namespace {
 
-// A locale id as the C library spells it ("de_DE.UTF-8@euro") becomes the
-// id ICU expects ("de_DE"); the C and POSIX locales become ICU's POSIX one so
-// that they keep their plain, symbol-first English form.
-QString icuIdFromPosix(QByteArray name) {
-    if (const auto at = name.indexOf('@'); at >= 0) name.truncate(at);
-    if (const auto dot = name.indexOf('.'); dot >= 0) name.truncate(dot);
-    if (name.isEmpty() || name == "C" || name == "POSIX") return QStringLiteral("en_US_POSIX");
-    return QString::fromLatin1(name);
-}
-
 // ICU takes the first three characters of anything it is given and makes
 // up "XXX" for less, which would show a wrong currency instead of none.
 bool isCurrencyCode(const QString& code) {
@@ -140,7 +130,14 @@ QString userLocaleId() {
     QByteArray name = qgetenv("LC_ALL");
     if (name.isEmpty()) name = qgetenv("LC_NUMERIC");
     if (name.isEmpty()) name = qgetenv("LANG");
-    return icuIdFromPosix(name);
+    return icuLocaleId(name);
+}
+
+QString icuLocaleId(QByteArray name) {
+    if (const auto at = name.indexOf('@'); at >= 0) name.truncate(at);
+    if (const auto dot = name.indexOf('.'); dot >= 0) name.truncate(dot);
+    if (name.isEmpty() || name == "C" || name == "POSIX") return QStringLiteral("en_US_POSIX");
+    return QString::fromLatin1(name);
 }
 
 QString s(const Decimal& amount) {

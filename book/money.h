@@ -48,4 +48,8 @@ std::optional<Decimal> parse(const QString& text);
 // The ICU locale id of the user's current locale, read afresh from the
 // environment as Qt reads its system locale (LC_ALL, LC_NUMERIC, LANG).
 QString userLocaleId();
+// A locale as the C library spells it ("de_DE.UTF-8@euro") as ICU spells it
+// ("de_DE"); empty, C and POSIX become ICU's POSIX English, so that they
+// keep their plain, symbol-first form.
+QString icuLocaleId(QByteArray posixName);
 } // namespace Money

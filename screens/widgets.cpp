@@ -1,5 +1,6 @@
 #include "widgets.h"
 
+#include "book/money.h"
 #include "platform/clock.h"
 
 #include <QCoreApplication>
@@ -12,15 +13,6 @@
 #include <memory>
 
 namespace {
-
-// "de_DE.UTF-8@euro" as the C library spells it becomes "de_DE"; C and
-// POSIX become ICU's POSIX English.
-QString icuLocaleFrom(QByteArray name) {
-    if (const auto at = name.indexOf('@'); at >= 0) name.truncate(at);
-    if (const auto dot = name.indexOf('.'); dot >= 0) name.truncate(dot);
-    if (name.isEmpty() || name == "C" || name == "POSIX") return QStringLiteral("en_US_POSIX");
-    return QString::fromLatin1(name);
-}
 
 enum class DateStyle { medium, shortPattern, monthPattern, monthAbbreviation };
 
@@ -151,9 +143,9 @@ QString tlMonthAbbreviation(const QDateTime& instant) {
 QString dateLocaleId() {
     for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
         const QByteArray value = qgetenv(name);
-        if (!value.isEmpty()) return icuLocaleFrom(value);
+        if (!value.isEmpty()) return Money::icuLocaleId(value);
     }
-    return icuLocaleFrom({});
+    return Money::icuLocaleId({});
 }
 
 QString txRowIcon(TxKind kind) {
