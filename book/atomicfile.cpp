@@ -221,6 +221,24 @@ QByteArray holdReplaced(const QByteArray& folder, const QByteArray& target, cons
     return {};
 }
 
+// Gives back the memory that caches the content of the regular file at
+// `target` when it is at least `from` bytes (and `from` not negative). The
+// file is about to be replaced and its pages are clean, so nothing is lost;
+// the new content then takes memory the system has just used rather than
+// fresh pages, which are far dearer to touch first on some machines.
+void dropCachedPages(const QByteArray& target, qint64 from) {
+    struct stat st;
+    if (from < 0 || ::lstat(target.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size < from)
+        return;
+    const int fd = ::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat opened;
+    if (::fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
 } // namespace
 
 void waitForReleases() {
@@ -253,6 +271,8 @@ bool write(const QString& path, const std::function<bool(const Sink& sink)>& pro
         }
         return false;
     };
+
+    dropCachedPages(target, options.releaseLaterFrom);
 
     // Created with its final bits (or those of any new file), so nobody can
     // open it before they are set.
