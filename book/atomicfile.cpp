@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <cerrno>
@@ -89,10 +90,15 @@ public:
             const std::lock_guard lock(m_mutex);
             m_wanted = written;
         }
-        if (m_thread.joinable())
+        if (m_thread.joinable()) {
             m_changed.notify_one();
-        else
+            return;
+        }
+        try {
             m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the closing flush does it all.
+        }
     }
 
     // Waits for a flush under way: the file may be closed after this. 0, or
