@@ -11,7 +11,8 @@
 //                                            disk's floor for it
 //
 // A load prints one line: "<milliseconds> ms <peak KiB> KiB"; a save one
-// line a pair: "<save> ms <floor> ms".
+// line a pair: "<save> ms <floor> ms <resident MiB> MiB resident", the
+// memory the store's process holds after the save.
 #include "bench/bench_support.h"
 #include "book/atomicfile.h"
 #include "book/codec.h"
@@ -77,6 +78,15 @@ bool walk(od::value value, size_t& values) {
         return value.is_null();
     }
     return false;
+}
+
+// The memory the process holds now, in KiB; 0 when unknown.
+long residentKiB() {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly)) return 0;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:")) return line.mid(6).trimmed().split(' ').value(0).toLong();
+    return 0;
 }
 
 int floor(const char* path) {
@@ -160,7 +170,10 @@ int save(int argc, char** argv, int runs) {
         const bool ok = fd >= 0 && done == bytes.size() && ::fsync(fd) == 0;
         if (fd >= 0) ::close(fd);
         if (!ok) return 1;
-        std::printf("%.1f ms %.1f ms\n", saved, double(timer.nsecsElapsed()) / 1e6);
+        // The probe's own copy of the bytes is no part of the store's memory.
+        std::printf("%.1f ms %.1f ms %lld MiB resident\n", saved,
+                    double(timer.nsecsElapsed()) / 1e6,
+                    (residentKiB() * 1024LL - bytes.size()) >> 20);
     }
     ::unlink(floorPath.constData());
     return 0;

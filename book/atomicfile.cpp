@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include <cerrno>
@@ -38,12 +39,9 @@ bool syncFolder(const QByteArray& folder) {
     return ok;
 }
 
-// Writes the pieces whole, in as few calls as the system allows, and asks
-// the disk to start on them: the flush that ends the write then finds most
-// of the file already on its way.
+// Writes the pieces whole, in as few calls as the system allows.
 bool writeAll(int fd, std::span<const QByteArrayView> pieces, off_t& offset) {
     constexpr size_t kMaxVectors = 64;
-    const off_t start = offset;
     while (!pieces.empty()) {
         iovec vectors[kMaxVectors];
         const size_t count = std::min(pieces.size(), kMaxVectors);
@@ -69,9 +67,81 @@ bool writeAll(int fd, std::span<const QByteArrayView> pieces, off_t& offset) {
         }
         pieces = pieces.subspan(count);
     }
-    if (offset > start) ::sync_file_range(fd, start, offset - start, SYNC_FILE_RANGE_WRITE);
     return true;
 }
+
+// Flushes a file that is still being written, on a thread of its own, each
+// time enough new bytes have arrived: the disk takes the file while the
+// rest is being made, and the flush that ends the write finds little left.
+// Merely starting the write-back is not enough where the disk's own cache
+// must be flushed too, which is the larger part of a flush on virtual disks.
+class Flusher {
+public:
+    explicit Flusher(int fd) : m_fd(fd) {}
+    Flusher(const Flusher&) = delete;
+    Flusher& operator=(const Flusher&) = delete;
+    ~Flusher() { stop(); }
+
+    // The file holds `written` bytes now.
+    void wrote(off_t written) {
+        if (written - m_asked < kStep) return;
+        m_asked = written;
+        {
+            const std::lock_guard lock(m_mutex);
+            m_wanted = written;
+        }
+        if (m_thread.joinable()) {
+            m_changed.notify_one();
+            return;
+        }
+        try {
+            m_thread = std::thread([this] { run(); });
+        } catch (const std::system_error&) {
+            // No thread to be had: the closing flush does it all.
+        }
+    }
+
+    // Waits for a flush under way: the file may be closed after this. 0, or
+    // the error of a flush that failed, which must fail the write: a later
+    // flush of the same file may succeed although the pages the failed one
+    // dropped never reached the disk.
+    int stop() {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_stopping = true;
+        }
+        m_changed.notify_one();
+        if (m_thread.joinable()) m_thread.join();
+        return m_error;
+    }
+
+private:
+    // Small files are flushed once, at the end.
+    static constexpr off_t kStep = 8 << 20;
+
+    void run() {
+        std::unique_lock lock(m_mutex);
+        for (off_t done = 0;;) {
+            m_changed.wait(lock, [&] { return m_stopping || m_wanted > done; });
+            if (m_stopping) return;
+            done = m_wanted;
+            lock.unlock();
+            const int rc = ::fdatasync(m_fd);
+            const int code = errno;
+            lock.lock();
+            if (rc != 0 && m_error == 0) m_error = code;
+        }
+    }
+
+    const int m_fd;
+    off_t m_asked = 0;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    off_t m_wanted = 0;
+    bool m_stopping = false;
+    int m_error = 0;
+    std::thread m_thread;
+};
 
 constexpr int kRandomLetters = 12;
 constexpr char kLeftoverSuffix[] = ".tillora-part";
@@ -157,6 +227,24 @@ QByteArray holdReplaced(const QByteArray& folder, const QByteArray& target, cons
     return {};
 }
 
+// Gives back the memory that caches the content of the regular file at
+// `target` when it is at least `from` bytes (and `from` not negative). The
+// file is about to be replaced and its pages are clean, so nothing is lost;
+// the new content then takes memory the system has just used rather than
+// fresh pages, which are far dearer to touch first on some machines.
+void dropCachedPages(const QByteArray& target, qint64 from) {
+    struct stat st;
+    if (from < 0 || ::lstat(target.constData(), &st) != 0 || !S_ISREG(st.st_mode) ||
+        st.st_size < from)
+        return;
+    const int fd = ::open(target.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return;
+    struct stat opened;
+    if (::fstat(fd, &opened) == 0 && opened.st_dev == st.st_dev && opened.st_ino == st.st_ino)
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+    ::close(fd);
+}
+
 } // namespace
 
 void waitForReleases() {
@@ -190,6 +278,8 @@ bool write(const QString& path, const std::function<bool(const Sink& sink)>& pro
         return false;
     };
 
+    dropCachedPages(target, options.releaseLaterFrom);
+
     // Created with its final bits (or those of any new file), so nobody can
     // open it before they are set.
     const mode_t createMode = options.keepPermissions ? 0666 : mode_t(options.mode);
@@ -219,18 +309,24 @@ bool write(const QString& path, const std::function<bool(const Sink& sink)>& pro
     }
     off_t offset = 0;
     int writeError = 0;
+    Flusher flusher(fd);
     const bool produced = produce([&](std::span<const QByteArrayView> pieces) {
-        if (writeAll(fd, pieces, offset)) return true;
+        if (writeAll(fd, pieces, offset)) {
+            flusher.wrote(offset);
+            return true;
+        }
         writeError = errno;
         return false;
     });
+    const int flushError = flusher.stop();
     if (!produced && writeError == 0) {
         ::close(fd);
         ::unlink(temp.constData());
         return false;
     }
-    if (!produced || ::fsync(fd) != 0) {
-        const int code = produced ? errno : writeError;
+    if (produced && flushError != 0) writeError = flushError;
+    if (!produced || writeError != 0 || ::fsync(fd) != 0) {
+        const int code = writeError != 0 ? writeError : errno;
         ::close(fd);
         ::unlink(temp.constData());
         return fail("Could not write %1", code);

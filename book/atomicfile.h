@@ -39,6 +39,8 @@ struct Options {
     // a good part of a rename's time, and nobody needs to wait for it. The
     // old file keeps a second name of the temporary form until then (swept
     // by removeLeftovers() after a crash); waitForReleases() waits for it.
+    // The memory that caches such a file's content is given back before the
+    // new content is written, which then takes it instead of fresh memory.
     qint64 releaseLaterFrom = -1;
 };
 

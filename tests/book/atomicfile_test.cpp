@@ -8,11 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdlib>
 #include <optional>
 #include <thread>
+#include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -171,6 +174,71 @@ TEST_F(AtomicWrite, ALargeReplacedFileIsReleasedLaterAndLeavesNothing) {
             EXPECT_EQ(entries(), QStringList{"out.json"});
         }
     }
+}
+
+// A file of many megabytes handed over in pieces is flushed while it is
+// still being written; it arrives whole, and a producer that stops or a
+// write that fails after those flushes began leaves the old file alone and
+// no temporary file behind.
+TEST_F(AtomicWrite, ALargeFileInPiecesArrivesWholeOrNotAtAll) {
+    struct Case {
+        const char* label;
+        qint64 stopAfter; // the producer stops once this much is written (-1: never)
+        rlim_t sizeLimit; // the largest file this process may write
+        bool written;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"whole", -1, RLIM_INFINITY, true, ""},
+        {"producer stops", 20 << 20, RLIM_INFINITY, false, ""},
+        {"disk refuses", -1, 12 << 20, false, "Could not write out.json: File too large"},
+    };
+    // Pieces of uneven sizes whose bytes tell where they belong.
+    QByteArray expected;
+    std::vector<QByteArray> pieces;
+    for (int i = 0; expected.size() < (30 << 20); ++i) {
+        QByteArray piece(300'000 + (i * 7919) % 900'000, char('a' + i % 26));
+        piece.prepend(QByteArray::number(i));
+        expected += piece;
+        pieces.push_back(std::move(piece));
+    }
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before = {};
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
+    rlimit limits;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limits), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(put(path(), "old content", 0600));
+        rlimit narrowed = limits;
+        narrowed.rlim_cur = std::min(c.sizeLimit, limits.rlim_max);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &narrowed), 0);
+        QString error;
+        const bool ok = AtomicFile::write(
+            path(),
+            [&](const AtomicFile::Sink& sink) {
+                qint64 sent = 0;
+                for (size_t i = 0; i < pieces.size(); i += 3) {
+                    if (c.stopAfter >= 0 && sent >= c.stopAfter) return false;
+                    const QByteArrayView some[3] = {
+                        pieces[i], i + 1 < pieces.size() ? pieces[i + 1] : QByteArrayView(),
+                        i + 2 < pieces.size() ? pieces[i + 2] : QByteArrayView()};
+                    if (!sink(some)) return false;
+                    for (const QByteArrayView piece : some)
+                        sent += piece.size();
+                }
+                return true;
+            },
+            AtomicFile::Options{}, &error);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limits), 0);
+        EXPECT_EQ(ok, c.written);
+        EXPECT_EQ(error, QString::fromUtf8(c.error));
+        EXPECT_EQ(read(path()), c.written ? expected : QByteArray("old content"));
+        EXPECT_EQ(modeOf(path()), 0600);
+        EXPECT_EQ(entries(), QStringList{"out.json"});
+    }
+    ::sigaction(SIGXFSZ, &before, nullptr);
 }
 
 // A process killed in the middle of a save leaves its temporary file
