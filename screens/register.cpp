@@ -9,6 +9,8 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
+#include <string_view>
 
 namespace {
 
@@ -29,6 +31,24 @@ void appendLowered(QString& out, const QString& text) {
         const char16_t c = src[i];
         dst[i] = char16_t(c + (char16_t(c - u'A') < 26 ? 32 : 0));
     }
+}
+
+// The amount in hundredths when it is a whole number of them that fits in
+// 64 bits.
+std::optional<qint64> centsOf(const Decimal& amount) {
+    if (!amount.isValid() || amount.scale() > 2) return std::nullopt;
+    __int128 c = amount.coefficient();
+    for (int s = amount.scale(); s < 2; ++s)
+        c *= 10;
+    if (c > std::numeric_limits<qint64>::max() || c < std::numeric_limits<qint64>::min())
+        return std::nullopt;
+    return qint64(c);
+}
+
+// Whether `query` lies anywhere in `text`: no set-up to pay for on the short
+// texts of one transaction.
+bool holds(std::u16string_view text, std::u16string_view query) {
+    return text.find(query) != std::u16string_view::npos;
 }
 
 // The positions (in `from`) of the elements that are not in `sub`, when
@@ -184,6 +204,26 @@ void RegisterModel::rebuildBookCaches() {
     }
 
     m_hitsValid = false;
+    const QList<Transaction>& txs = book.transactions;
+    m_facts.resize(size_t(txs.size()));
+    m_bookIds.resize(size_t(txs.size()));
+    m_accountKeys.clear();
+    for (qsizetype i = 0; i < txs.size(); ++i) {
+        const Transaction& t = txs[i];
+        Facts& f = m_facts[size_t(i)];
+        const auto key = m_accountKeys.constFind(t.accountID);
+        f.account = key != m_accountKeys.constEnd()
+                        ? *key
+                        : *m_accountKeys.insert(t.accountID, int(m_accountKeys.size()));
+        f.sign = qint8(t.amount.sign());
+        const std::optional<qint64> cents = centsOf(t.amount);
+        f.exact = cents.has_value();
+        f.cents = cents.value_or(0);
+        f.dated = t.date.isValid();
+        f.msecs = f.dated ? t.date.toMSecsSinceEpoch() : 0;
+        m_bookIds[size_t(i)] = t.id;
+    }
+
     // The buffer keeps its memory from one book to the next.
     SearchText& s = m_searchText;
     const QList<Transaction>& all = book.transactions;
@@ -240,10 +280,14 @@ const std::vector<qsizetype>& RegisterModel::searchHits(const QString& query) {
     } else if (narrow) {
         // A match cannot cross from one field into the next, since the
         // query holds no separator.
-        for (const qsizetype i : m_hits)
-            if (text.sliced(start[size_t(i)], start[size_t(i) + 1] - start[size_t(i)])
-                    .contains(query))
-                hits.push_back(i);
+        const auto* chars = reinterpret_cast<const char16_t*>(text.data());
+        const std::u16string_view q(reinterpret_cast<const char16_t*>(query.constData()),
+                                    size_t(query.size()));
+        hits.reserve(m_hits.size());
+        for (const qsizetype i : m_hits) {
+            const qsizetype from = start[size_t(i)];
+            if (holds({chars + from, size_t(start[size_t(i) + 1] - from)}, q)) hits.push_back(i);
+        }
     } else {
         // One pass over the whole text. After a hit the search goes on at
         // the next transaction. Candidates by their first character (the
@@ -283,6 +327,7 @@ void RegisterModel::recompute() {
     m_filtersDirty = false;
 
     const QList<Transaction>& all = m_store->book().transactions;
+    const size_t known = std::min(m_facts.size(), size_t(all.size()));
     const QString query = m_search.toLower();
     // With a search, only its hits are looked at.
     const std::vector<qsizetype>* hits = query.isEmpty() ? nullptr : &searchHits(query);
@@ -292,25 +337,56 @@ void RegisterModel::recompute() {
     std::vector<QUuid> ids;
     rows.reserve(size_t(candidates));
     ids.reserve(size_t(candidates));
-    Decimal in, out;
+    // The account asked for, by its place among the transactions' accounts
+    // (none of them when no transaction names it).
+    const int account = m_account ? m_accountKeys.value(*m_account, -1) : -1;
+    // Months bounded by instants compare as milliseconds.
+    const bool monthInMsecs = month.start.isValid() && month.end.isValid();
+    const qint64 monthStart = monthInMsecs ? month.start.toMSecsSinceEpoch() : 0;
+    const qint64 monthEnd = monthInMsecs ? month.end.toMSecsSinceEpoch() : 0;
+    // The sums in hundredths while every amount is a whole number of them.
+    __int128 inCents = 0, outCents = 0;
+    bool exact = true;
     // The tests in their order: account, money in or out, month.
     for (qsizetype k = 0; k < candidates; ++k) {
         const qsizetype i = hits ? (*hits)[size_t(k)] : k;
-        const Transaction& t = all[i];
-        if (m_account && *m_account != t.accountID) continue;
-        const int sign = t.amount.sign();
+        if (size_t(i) >= known) break;
+        const Facts& f = m_facts[size_t(i)];
+        if (m_account && f.account != account) continue;
+        const int sign = f.sign;
         if (m_flow == 1 && sign <= 0) continue;
         if (m_flow != 0 && m_flow != 1 && sign >= 0) continue;
-        if (m_monthOnly && !month.contains(t.date)) continue;
+        if (m_monthOnly) {
+            if (!monthInMsecs) {
+                if (!month.contains(all[i].date)) continue;
+            } else if (!f.dated || f.msecs < monthStart || f.msecs > monthEnd) {
+                continue;
+            }
+        }
         rows.push_back(i);
-        ids.push_back(t.id);
+        ids.push_back(m_bookIds[size_t(i)]);
+        exact = exact && f.exact;
         if (sign > 0)
-            in += t.amount;
+            inCents += f.cents;
         else if (sign < 0)
-            out += t.amount;
+            outCents += f.cents;
     }
-    m_in = in;
-    m_out = out;
+    if (exact) {
+        m_in = Decimal::fromParts(inCents, 2);
+        m_out = Decimal::fromParts(outCents, 2);
+    } else {
+        // Some amount has finer parts than hundredths: add them as they are.
+        Decimal in, out;
+        for (const qsizetype i : rows) {
+            const Decimal& amount = all[i].amount;
+            if (amount.sign() > 0)
+                in += amount;
+            else if (amount.sign() < 0)
+                out += amount;
+        }
+        m_in = in;
+        m_out = out;
+    }
     applyRows(std::move(rows), std::move(ids), reset);
     Q_EMIT summaryChanged();
 }

@@ -152,8 +152,28 @@ private:
     bool m_monthOnly = false;
     QString m_search;
 
+    // What the filters and sums look at of each transaction, in book order
+    // and side by side, so that a pass over a hundred thousand of them reads
+    // a few bytes of each rather than the whole record.
+    struct Facts {
+        // The amount in hundredths, when it is a whole number of them that
+        // fits; the sums then add these instead of decimals.
+        qint64 cents = 0;
+        // The date in milliseconds since the epoch (when `dated`).
+        qint64 msecs = 0;
+        // Its account id's place in m_accountKeys.
+        int account = -1;
+        qint8 sign = 0;
+        bool exact = false;
+        bool dated = false;
+    };
+
     // Kept per book change.
     SearchText m_searchText;
+    std::vector<Facts> m_facts;
+    std::vector<QUuid> m_bookIds;
+    // Every account id the transactions name, to its place.
+    QHash<QUuid, int> m_accountKeys;
     // The last query searched for and its hits, until the book changes.
     QString m_hitsQuery;
     std::vector<qsizetype> m_hits;

@@ -5,7 +5,8 @@
 //   screens_speed [runs] [part]
 //
 // where part is "store", "switch", "register" or "ledger" (Bills,
-// Royalties and Accounts) (all when not given).
+// Royalties and Accounts) (all when not given), or "search": the register's
+// search alone, for a profiler.
 // Every figure is the median of `runs` (default 7) and is timed from the
 // action to the window's next frame on screen, except the compute figures,
 // which time the work alone.
@@ -228,12 +229,13 @@ int main(int argc, char** argv) {
     }
 
     // ---- The register ----------------------------------------------------------
-    if (!wanted("register")) return 0;
+    const bool searchOnly = g_part == QLatin1String("search");
+    if (!wanted("register") && !searchOnly) return 0;
     nav->setScreen(Screen::Value::register_);
     shell.settle();
     auto* view = shell.find(QStringLiteral("registerView"));
     auto* model = qobject_cast<RegisterModel*>(view->property("model").value<QObject*>());
-    {
+    if (!searchOnly) {
         std::vector<Ms> flow, account, month, computeFlow;
         for (int i = 0; i < g_runs; ++i) {
             flow.push_back(toFrame(window, [&] { model->setFlow(i % 2 + 1); }));
@@ -287,7 +289,7 @@ int main(int argc, char** argv) {
         report("register: search, first key, compute alone", firstCompute);
         report("register: search, next keys, compute alone", nextCompute);
     }
-    {
+    if (!searchOnly) {
         std::vector<Ms> mark, remove, save;
         for (int i = 0; i < g_runs; ++i) {
             const QString id = model->data(model->index(i * 3), RegisterModel::IdRole).toString();
