@@ -25,6 +25,7 @@ Item {
         id: registerModel
         store: view.store
         chooser: view.chooser
+        onListedAnew: list.positionViewAtBeginning()
     }
 
     SaveChooser {

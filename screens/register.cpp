@@ -9,8 +9,11 @@
 #include <QSet>
 
 #include <algorithm>
+#include <string>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 #include <limits>
-#include <string_view>
 
 namespace {
 
@@ -45,10 +48,39 @@ std::optional<qint64> centsOf(const Decimal& amount) {
     return qint64(c);
 }
 
-// Whether `query` lies anywhere in `text`: no set-up to pay for on the short
-// texts of one transaction.
-bool holds(std::u16string_view text, std::u16string_view query) {
-    return text.find(query) != std::u16string_view::npos;
+// Where `query` (not empty) lies in `text` at or after `from`, or -1.
+// Eight places at a time, a candidate being a place that holds the query's
+// first character and, as far on as the query is long, its last one; only
+// the rare candidate is checked in full.
+qsizetype firstMatch(QStringView text, qsizetype from, QStringView query) {
+    const auto* t = reinterpret_cast<const char16_t*>(text.data());
+    const auto* q = reinterpret_cast<const char16_t*>(query.data());
+    const qsizetype n = text.size();
+    const qsizetype k = query.size() - 1;
+    const char16_t first = q[0];
+    const char16_t last = q[k];
+    const auto holdsAt = [&](qsizetype at) {
+        return std::char_traits<char16_t>::compare(t + at + 1, q + 1, size_t(k)) == 0;
+    };
+    qsizetype i = from;
+#if defined(__SSE2__)
+    const __m128i firsts = _mm_set1_epi16(short(first));
+    const __m128i lasts = _mm_set1_epi16(short(last));
+    for (; i + k + 8 <= n; i += 8) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + k));
+        unsigned mask = unsigned(_mm_movemask_epi8(
+            _mm_and_si128(_mm_cmpeq_epi16(a, firsts), _mm_cmpeq_epi16(b, lasts))));
+        while (mask) {
+            const int bit = __builtin_ctz(mask);
+            if (holdsAt(i + bit / 2)) return i + bit / 2;
+            mask &= ~(3u << bit);
+        }
+    }
+#endif
+    for (; i + k < n; ++i)
+        if (t[i] == first && t[i + k] == last && holdsAt(i)) return i;
+    return -1;
 }
 
 // The positions (in `from`) of the elements that are not in `sub`, when
@@ -258,8 +290,10 @@ const std::vector<qsizetype>& RegisterModel::searchHits(const QString& query) {
     const qsizetype n = start.empty() ? 0 : qsizetype(start.size()) - 1;
     // Whatever holds the new query holds the old one too, in the same
     // field: a keystroke that adds to the query looks only among the
-    // previous hits.
-    const bool narrow = m_hitsValid && !m_hitsQuery.isEmpty() && query.contains(m_hitsQuery);
+    // previous hits, when they are few enough that looking at each of them
+    // costs less than one pass over all the text.
+    const bool narrow = m_hitsValid && !m_hitsQuery.isEmpty() && query.contains(m_hitsQuery) &&
+                        qsizetype(m_hits.size()) * 4 < n;
     std::vector<qsizetype> hits;
     const QStringView text(m_searchText.text);
     if (query.contains(QChar(0))) {
@@ -280,28 +314,18 @@ const std::vector<qsizetype>& RegisterModel::searchHits(const QString& query) {
     } else if (narrow) {
         // A match cannot cross from one field into the next, since the
         // query holds no separator.
-        const auto* chars = reinterpret_cast<const char16_t*>(text.data());
-        const std::u16string_view q(reinterpret_cast<const char16_t*>(query.constData()),
-                                    size_t(query.size()));
         hits.reserve(m_hits.size());
         for (const qsizetype i : m_hits) {
             const qsizetype from = start[size_t(i)];
-            if (holds({chars + from, size_t(start[size_t(i) + 1] - from)}, q)) hits.push_back(i);
+            const QStringView own = text.sliced(from, start[size_t(i) + 1] - from);
+            if (firstMatch(own, 0, query) >= 0) hits.push_back(i);
         }
     } else {
         // One pass over the whole text. After a hit the search goes on at
-        // the next transaction. Candidates by their first character (the
-        // fast search of one character), each checked for the rest.
-        const QChar first = query.front();
-        const QStringView rest = QStringView(query).sliced(1);
-        const auto next = [&](qsizetype from) {
-            for (qsizetype at = text.indexOf(first, from); at >= 0;
-                 at = text.indexOf(first, at + 1))
-                if (text.sliced(at + 1).startsWith(rest)) return at;
-            return qsizetype(-1);
-        };
+        // the next transaction.
         qsizetype row = 0;
-        for (qsizetype at = next(0); at >= 0; at = next(start[size_t(row)])) {
+        for (qsizetype at = firstMatch(text, 0, query); at >= 0;
+             at = firstMatch(text, start[size_t(row)], query)) {
             while (row + 1 < n && start[size_t(row) + 1] <= at)
                 ++row;
             hits.push_back(row);
@@ -446,21 +470,26 @@ void RegisterModel::applyRows(std::vector<qsizetype> rows, std::vector<QUuid> id
     // others are removed and inserted at their new places.
     // Ids held twice (a damaged book) cannot be matched up: list anew.
     if (reset) {
-        // Listed anew: every row out, then the new ones in, rather than a
-        // reset, so that a list hands its row items on to the new rows
-        // instead of making them again.
-        if (!m_ids.empty()) {
-            beginRemoveRows({}, 0, int(m_ids.size()) - 1);
-            m_rows.clear();
-            m_ids.clear();
+        // Listed anew: the rows there were take the new lines in place, the
+        // surplus goes or the shortfall comes at the end, so that a list
+        // keeps the row items it shows and only refills them (a key typed in
+        // the search then redraws texts, not rows).
+        const size_t kept = std::min(m_ids.size(), ids.size());
+        if (m_ids.size() > ids.size()) {
+            beginRemoveRows({}, int(kept), int(m_ids.size()) - 1);
+            m_rows.resize(kept);
+            m_ids.resize(kept);
             endRemoveRows();
-        }
-        if (!ids.empty()) {
-            beginInsertRows({}, 0, int(ids.size()) - 1);
-            m_rows = std::move(rows);
-            m_ids = std::move(ids);
+        } else if (ids.size() > m_ids.size()) {
+            beginInsertRows({}, int(kept), int(ids.size()) - 1);
+            m_rows = rows;
+            m_ids = ids;
             endInsertRows();
         }
+        m_rows = std::move(rows);
+        m_ids = std::move(ids);
+        if (kept > 0) Q_EMIT dataChanged(index(0), index(int(kept) - 1));
+        Q_EMIT listedAnew();
         return;
     }
     QHash<QUuid, qsizetype> oldAt;

@@ -28,8 +28,9 @@
 // taken in once per turn of the event loop and turned into the smallest
 // change of rows, found by id: rows removed and inserted where they were,
 // the rest updated in place, so that a list keeps its place. A change of a
-// filter lists everything anew: all rows removed, then the new ones
-// inserted.
+// filter lists everything anew: the rows there were updated in place to the
+// new lines, the surplus removed or the rest inserted at the end, then
+// listedAnew.
 class RegisterModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -120,6 +121,9 @@ Q_SIGNALS:
     void filtersChanged();
     void summaryChanged();
     void chooserChanged();
+    // The rows were listed anew for a change of the filters: a list shows
+    // them from the first.
+    void listedAnew();
 
 private:
     struct SearchText {

@@ -260,8 +260,10 @@ TEST_F(Register, ABookChangeChangesRowsInPlaceAndKeepsTheirPlaces) {
     EXPECT_EQ(shownPayees().first(), "Shop 2");
 }
 
-// Every row out and the new ones in, once per turn, also when the old and
-// the new rows overlap.
+// Once per turn, the rows there were take the new lines in place, the
+// surplus goes from the end or the rest comes at the end, and the list is
+// told to show them from the first; also when the old and the new rows
+// overlap.
 TEST_F(Register, AFilterChangeListsAnew) {
     add(tx("A", "-1", at(2026, 3, 1)));
     add(tx("B", "-2", at(2026, 3, 2)));
@@ -270,20 +272,26 @@ TEST_F(Register, AFilterChangeListsAnew) {
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy updated(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy anew(&model, &RegisterModel::listedAnew);
     model.setFlow(2);
     model.setSearch("a");
-    EXPECT_EQ(removed.size() + inserted.size(), 0);
+    EXPECT_EQ(removed.size() + inserted.size() + updated.size() + anew.size(), 0);
     settle();
+    // C B A to A: the first row becomes A, the other two go.
     ASSERT_EQ(removed.size(), 1);
-    EXPECT_EQ(removed[0].at(1).toInt(), 0);
+    EXPECT_EQ(removed[0].at(1).toInt(), 1);
     EXPECT_EQ(removed[0].at(2).toInt(), 2);
-    ASSERT_EQ(inserted.size(), 1);
-    EXPECT_EQ(inserted[0].at(1).toInt(), 0);
-    EXPECT_EQ(inserted[0].at(2).toInt(), 0);
+    EXPECT_EQ(inserted.size(), 0);
+    ASSERT_EQ(updated.size(), 1);
+    EXPECT_EQ(updated[0].at(0).toModelIndex().row(), 0);
+    EXPECT_EQ(updated[0].at(1).toModelIndex().row(), 0);
+    EXPECT_EQ(anew.size(), 1);
     EXPECT_EQ(payees(), QStringList({"A"}));
+    EXPECT_EQ(shownPayees(), payees());
 
     // A key that lets the same lines pass leaves the rows alone.
-    QSignalSpy updated(&model, &QAbstractItemModel::dataChanged);
+    updated.clear();
     model.setSearch("a ");
     model.setSearch("a");
     settle();
@@ -291,25 +299,42 @@ TEST_F(Register, AFilterChangeListsAnew) {
     model.setFlow(2);
     settle();
     EXPECT_EQ(removed.size(), 1);
-    EXPECT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted.size(), 0);
     EXPECT_EQ(updated.size(), 0);
+    EXPECT_EQ(anew.size(), 1);
     EXPECT_EQ(payees(), QStringList({"A"}));
     // The same line for its own account: it drops the account's name.
     EXPECT_EQ(role(0, RegisterModel::SubRole), "Groceries \u00B7 Main checking");
     model.setAccountIndex(1);
     settle();
-    EXPECT_EQ(removed.size() + inserted.size(), 2);
+    EXPECT_EQ(removed.size() + inserted.size(), 1);
     EXPECT_EQ(updated.size(), 1);
     EXPECT_EQ(role(0, RegisterModel::SubRole), "Groceries");
 
-    // Nothing passes, then everything again.
+    // Nothing passes, then everything again: the rows come at the end.
     model.setSearch("zzz");
     settle();
     EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(removed.size(), 2);
+    model.setAccountIndex(0);
     model.setFlow(0);
     model.setSearch({});
     settle();
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0].at(1).toInt(), 0);
+    EXPECT_EQ(inserted[0].at(2).toInt(), 2);
     EXPECT_EQ(payees(), QStringList({"C", "B", "A"}));
+    expectRowsMatchTheBook();
+
+    // From three rows to two different ones: both updated, one removed.
+    updated.clear();
+    model.setFlow(2);
+    settle();
+    EXPECT_EQ(removed.size(), 3);
+    ASSERT_EQ(updated.size(), 1);
+    EXPECT_EQ(updated[0].at(1).toModelIndex().row(), 1);
+    EXPECT_EQ(payees(), QStringList({"B", "A"}));
+    EXPECT_EQ(shownPayees(), payees());
 }
 
 TEST_F(Register, RowActionsActOnTheStoredRecord) {
