@@ -25,7 +25,8 @@ Item {
         id: registerModel
         store: view.store
         chooser: view.chooser
-        onListedAnew: list.positionViewAtBeginning()
+        // Only when it has moved: placing the view lays the list out anew.
+        onListedAnew: if (!list.atYBeginning) list.positionViewAtBeginning()
     }
 
     SaveChooser {

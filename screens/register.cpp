@@ -9,7 +9,6 @@
 #include <QSet>
 
 #include <algorithm>
-#include <string>
 #if defined(__SSE2__)
 #include <emmintrin.h>
 #endif
@@ -48,39 +47,80 @@ std::optional<qint64> centsOf(const Decimal& amount) {
     return qint64(c);
 }
 
-// Where `query` (not empty) lies in `text` at or after `from`, or -1.
-// Eight places at a time, a candidate being a place that holds the query's
-// first character and, as far on as the query is long, its last one; only
-// the rare candidate is checked in full.
-qsizetype firstMatch(QStringView text, qsizetype from, QStringView query) {
-    const auto* t = reinterpret_cast<const char16_t*>(text.data());
-    const auto* q = reinterpret_cast<const char16_t*>(query.data());
-    const qsizetype n = text.size();
-    const qsizetype k = query.size() - 1;
-    const char16_t first = q[0];
-    const char16_t last = q[k];
-    const auto holdsAt = [&](qsizetype at) {
-        return std::char_traits<char16_t>::compare(t + at + 1, q + 1, size_t(k)) == 0;
-    };
+// Where `query` (`m` characters, not none) lies in `text` (`n` characters)
+// at or after `from`, or -1. A block of places at a time, a candidate being
+// a place that holds the query's first character and, as far on as the
+// query is long, its last one; only the rare candidate is checked in full.
+template <typename Char>
+qsizetype firstMatch(const Char* t, qsizetype n, qsizetype from, const Char* q, qsizetype m) {
+    const qsizetype k = m - 1;
+    const Char first = q[0];
+    const Char last = q[k];
+    const auto holdsAt = [&](qsizetype at) { return std::equal(q + 1, q + m, t + at + 1); };
     qsizetype i = from;
 #if defined(__SSE2__)
-    const __m128i firsts = _mm_set1_epi16(short(first));
-    const __m128i lasts = _mm_set1_epi16(short(last));
-    for (; i + k + 8 <= n; i += 8) {
+    constexpr qsizetype lanes = 16 / sizeof(Char);
+    const auto same = [](__m128i a, __m128i b) {
+        if constexpr (sizeof(Char) == 1)
+            return _mm_cmpeq_epi8(a, b);
+        else
+            return _mm_cmpeq_epi16(a, b);
+    };
+    const auto spread = [](Char c) {
+        if constexpr (sizeof(Char) == 1)
+            return _mm_set1_epi8(char(c));
+        else
+            return _mm_set1_epi16(short(c));
+    };
+    const __m128i firsts = spread(first);
+    const __m128i lasts = spread(last);
+    for (; i + k + lanes <= n; i += lanes) {
         const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
         const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + k));
-        unsigned mask = unsigned(_mm_movemask_epi8(
-            _mm_and_si128(_mm_cmpeq_epi16(a, firsts), _mm_cmpeq_epi16(b, lasts))));
+        // One bit a byte: a character's place is its first bit.
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(same(a, firsts), same(b, lasts))));
         while (mask) {
             const int bit = __builtin_ctz(mask);
-            if (holdsAt(i + bit / 2)) return i + bit / 2;
-            mask &= ~(3u << bit);
+            const qsizetype at = i + bit / qsizetype(sizeof(Char));
+            if (holdsAt(at)) return at;
+            mask &= ~(((1u << sizeof(Char)) - 1) << bit);
         }
     }
 #endif
     for (; i + k < n; ++i)
         if (t[i] == first && t[i + k] == last && holdsAt(i)) return i;
     return -1;
+}
+
+// The positions of the transactions whose part of `text` holds `query`:
+// among `among` when given, else in one pass over the whole text, going on
+// at the next transaction after a hit.
+template <typename Char>
+std::vector<qsizetype> transactionsHolding(const Char* text, const std::vector<qsizetype>& start,
+                                           const Char* query, qsizetype m,
+                                           const std::vector<qsizetype>* among) {
+    std::vector<qsizetype> hits;
+    const qsizetype n = start.empty() ? 0 : qsizetype(start.size()) - 1;
+    if (n == 0) return hits;
+    if (among) {
+        hits.reserve(among->size());
+        for (const qsizetype i : *among) {
+            const qsizetype from = start[size_t(i)];
+            if (firstMatch(text + from, start[size_t(i) + 1] - from, 0, query, m) >= 0)
+                hits.push_back(i);
+        }
+        return hits;
+    }
+    const qsizetype size = start.back();
+    qsizetype row = 0;
+    for (qsizetype at = firstMatch(text, size, 0, query, m); at >= 0;
+         at = firstMatch(text, size, start[size_t(row)], query, m)) {
+        while (row + 1 < n && start[size_t(row) + 1] <= at)
+            ++row;
+        hits.push_back(row);
+        if (++row >= n) break;
+    }
+    return hits;
 }
 
 // The positions (in `from`) of the elements that are not in `sub`, when
@@ -282,6 +322,7 @@ void RegisterModel::rebuildBookCaches() {
         s.text += QChar(0);
     }
     s.start.push_back(s.text.size());
+    s.bytes = QtPrivate::isLatin1(s.text) ? s.text.toLatin1() : QByteArray();
 }
 
 const std::vector<qsizetype>& RegisterModel::searchHits(const QString& query) {
@@ -311,26 +352,21 @@ const std::vector<qsizetype>& RegisterModel::searchHits(const QString& query) {
             for (qsizetype i = 0; i < n && i < all.size(); ++i)
                 if (holds(i)) hits.push_back(i);
         }
-    } else if (narrow) {
+    } else if (!m_searchText.bytes.isEmpty()) {
         // A match cannot cross from one field into the next, since the
-        // query holds no separator.
-        hits.reserve(m_hits.size());
-        for (const qsizetype i : m_hits) {
-            const qsizetype from = start[size_t(i)];
-            const QStringView own = text.sliced(from, start[size_t(i) + 1] - from);
-            if (firstMatch(own, 0, query) >= 0) hits.push_back(i);
+        // query holds no separator. A character past 255 is nowhere in a
+        // text of bytes.
+        if (QtPrivate::isLatin1(query)) {
+            const QByteArray q = query.toLatin1();
+            hits =
+                transactionsHolding(reinterpret_cast<const uchar*>(m_searchText.bytes.constData()),
+                                    start, reinterpret_cast<const uchar*>(q.constData()), q.size(),
+                                    narrow ? &m_hits : nullptr);
         }
     } else {
-        // One pass over the whole text. After a hit the search goes on at
-        // the next transaction.
-        qsizetype row = 0;
-        for (qsizetype at = firstMatch(text, 0, query); at >= 0;
-             at = firstMatch(text, start[size_t(row)], query)) {
-            while (row + 1 < n && start[size_t(row) + 1] <= at)
-                ++row;
-            hits.push_back(row);
-            if (++row >= n) break;
-        }
+        hits = transactionsHolding(reinterpret_cast<const char16_t*>(text.data()), start,
+                                   reinterpret_cast<const char16_t*>(query.constData()),
+                                   query.size(), narrow ? &m_hits : nullptr);
     }
     m_hitsQuery = query;
     m_hits = std::move(hits);
@@ -475,19 +511,21 @@ void RegisterModel::applyRows(std::vector<qsizetype> rows, std::vector<QUuid> id
         // keeps the row items it shows and only refills them (a key typed in
         // the search then redraws texts, not rows).
         const size_t kept = std::min(m_ids.size(), ids.size());
-        if (m_ids.size() > ids.size()) {
-            beginRemoveRows({}, int(kept), int(m_ids.size()) - 1);
-            m_rows.resize(kept);
-            m_ids.resize(kept);
-            endRemoveRows();
-        } else if (ids.size() > m_ids.size()) {
+        if (ids.size() > m_ids.size()) {
             beginInsertRows({}, int(kept), int(ids.size()) - 1);
-            m_rows = rows;
-            m_ids = ids;
+            m_rows = std::move(rows);
+            m_ids = std::move(ids);
             endInsertRows();
+        } else {
+            if (m_ids.size() > ids.size()) {
+                beginRemoveRows({}, int(kept), int(m_ids.size()) - 1);
+                m_rows.resize(kept);
+                m_ids.resize(kept);
+                endRemoveRows();
+            }
+            m_rows = std::move(rows);
+            m_ids = std::move(ids);
         }
-        m_rows = std::move(rows);
-        m_ids = std::move(ids);
         if (kept > 0) Q_EMIT dataChanged(index(0), index(int(kept) - 1));
         Q_EMIT listedAnew();
         return;

@@ -130,6 +130,9 @@ private:
         // Each transaction's lower-cased payee, category and note, each
         // followed by a NUL, one transaction after the other.
         QString text;
+        // The same text one byte a character, when every character of it is
+        // below 256 (empty otherwise): half the memory to go through.
+        QByteArray bytes;
         // Where each transaction's part starts; one more for the end.
         std::vector<qsizetype> start;
     };

@@ -7,11 +7,14 @@
 #include "rootstate.h"
 #include "screens/widgets.h"
 
+#include "book/money.h"
+
 #include "tests/support/fakesavechooser.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
 using namespace screenstest;
@@ -162,6 +165,64 @@ TEST_F(Filters, SearchTypedKeyByKeyListsWhatAFreshSearchLists) {
     store->add(t);
     type({"hous", "house"});
     EXPECT_EQ(payees(), QStringList({"Houseplants"}));
+}
+
+// A random book against the plain definition: a line passes when its
+// lower-cased payee, category or note holds the lower-cased search, and the
+// sums add the exact amounts, also those finer than a cent. Once with texts
+// of one byte a character, once with characters past 255 in the book.
+TEST_F(Register, RandomBooksListAndAddUpWhatThePlainDefinitionDoes) {
+    const QStringList latin{"Gro", "cer", "ies", "CAF", "é", "É", "e", " ", "  ", "x", "rent"};
+    const QStringList wide{"Ł", "ódź", "☕", "ŁÓDŹ", "ç"};
+    const QStringList queries{"g", "gr",  "gro", "é",    "É",  "cafÉ", " ", "  ", "e e",
+                              "ł", "ódź", "☕",   "rent", "xx", "ies ", "ç", "zzz"};
+    for (const bool withWide : {false, true}) {
+        SCOPED_TRACE(withWide ? "characters past 255" : "one byte a character");
+        QRandomGenerator random(withWide ? 7 : 3);
+        const auto text = [&] {
+            QString out;
+            const int parts = random.bounded(6);
+            for (int i = 0; i < parts; ++i) {
+                const QStringList& from = withWide && random.bounded(4) == 0 ? wide : latin;
+                out += from[random.bounded(from.size())];
+            }
+            return out;
+        };
+        Book book = store->book();
+        book.transactions.clear();
+        const char* amounts[] = {"-12.5", "3", "-0.005", "1.001", "0", "-7.25", "100"};
+        for (int i = 0; i < 600; ++i) {
+            Transaction t = tx("", amounts[random.bounded(7)], at(2026, 3, 1 + i % 28));
+            // Mostly whole cents; now and then a finer amount.
+            if (random.bounded(10) != 0 && t.amount.scale() > 2) t.amount = dec("-1");
+            t.payee = text();
+            t.category = text();
+            t.note = text();
+            book.transactions.append(t);
+        }
+        store->setBook(book);
+        for (const QString& query : queries) {
+            SCOPED_TRACE(query.toStdString());
+            model.setSearch(query);
+            model.refresh();
+            const QString lowered = query.toLower();
+            QStringList expected;
+            Decimal in, out;
+            for (const Transaction& t : store->book().transactions) {
+                if (!t.payee.toLower().contains(lowered) &&
+                    !t.category.toLower().contains(lowered) && !t.note.toLower().contains(lowered))
+                    continue;
+                expected.append(t.id.toString(QUuid::WithoutBraces));
+                if (t.amount.sign() > 0) in += t.amount;
+                if (t.amount.sign() < 0) out += t.amount;
+            }
+            QStringList shown;
+            for (int r = 0; r < model.rowCount(); ++r)
+                shown.append(role(r, RegisterModel::IdRole));
+            EXPECT_EQ(shown, expected);
+            EXPECT_EQ(model.summaryText(), "In " + Money::s(in) + "   Out " + Money::s(-out));
+        }
+    }
 }
 
 TEST_F(Filters, SummaryAddsUpTheLinesThatPass) {
