@@ -279,14 +279,10 @@ void RegisterModel::rebuildBookCaches() {
     const QList<Transaction>& txs = book.transactions;
     m_facts.resize(size_t(txs.size()));
     m_bookIds.resize(size_t(txs.size()));
-    m_accountKeys.clear();
     for (qsizetype i = 0; i < txs.size(); ++i) {
         const Transaction& t = txs[i];
         Facts& f = m_facts[size_t(i)];
-        const auto key = m_accountKeys.constFind(t.accountID);
-        f.account = key != m_accountKeys.constEnd()
-                        ? *key
-                        : *m_accountKeys.insert(t.accountID, int(m_accountKeys.size()));
+        f.account = t.accountID;
         f.sign = qint8(t.amount.sign());
         const std::optional<qint64> cents = centsOf(t.amount);
         f.exact = cents.has_value();
@@ -397,9 +393,6 @@ void RegisterModel::recompute() {
     std::vector<QUuid> ids;
     rows.reserve(size_t(candidates));
     ids.reserve(size_t(candidates));
-    // The account asked for, by its place among the transactions' accounts
-    // (none of them when no transaction names it).
-    const int account = m_account ? m_accountKeys.value(*m_account, -1) : -1;
     // Months bounded by instants compare as milliseconds.
     const bool monthInMsecs = month.start.isValid() && month.end.isValid();
     const qint64 monthStart = monthInMsecs ? month.start.toMSecsSinceEpoch() : 0;
@@ -412,7 +405,7 @@ void RegisterModel::recompute() {
         const qsizetype i = hits ? (*hits)[size_t(k)] : k;
         if (size_t(i) >= known) break;
         const Facts& f = m_facts[size_t(i)];
-        if (m_account && f.account != account) continue;
+        if (m_account && f.account != *m_account) continue;
         const int sign = f.sign;
         if (m_flow == 1 && sign <= 0) continue;
         if (m_flow != 0 && m_flow != 1 && sign >= 0) continue;

@@ -168,8 +168,7 @@ private:
         qint64 cents = 0;
         // The date in milliseconds since the epoch (when `dated`).
         qint64 msecs = 0;
-        // Its account id's place in m_accountKeys.
-        int account = -1;
+        QUuid account;
         qint8 sign = 0;
         bool exact = false;
         bool dated = false;
@@ -179,8 +178,6 @@ private:
     SearchText m_searchText;
     std::vector<Facts> m_facts;
     std::vector<QUuid> m_bookIds;
-    // Every account id the transactions name, to its place.
-    QHash<QUuid, int> m_accountKeys;
     // The last query searched for and its hits, until the book changes.
     QString m_hitsQuery;
     std::vector<qsizetype> m_hits;
