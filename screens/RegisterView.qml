@@ -25,6 +25,8 @@ Item {
         id: registerModel
         store: view.store
         chooser: view.chooser
+        // Only when it has moved: placing the view lays the list out anew.
+        onListedAnew: if (!list.atYBeginning) list.positionViewAtBeginning()
     }
 
     SaveChooser {

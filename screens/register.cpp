@@ -9,6 +9,10 @@
 #include <QSet>
 
 #include <algorithm>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+#include <limits>
 
 namespace {
 
@@ -29,6 +33,94 @@ void appendLowered(QString& out, const QString& text) {
         const char16_t c = src[i];
         dst[i] = char16_t(c + (char16_t(c - u'A') < 26 ? 32 : 0));
     }
+}
+
+// The amount in hundredths when it is a whole number of them that fits in
+// 64 bits.
+std::optional<qint64> centsOf(const Decimal& amount) {
+    if (!amount.isValid() || amount.scale() > 2) return std::nullopt;
+    __int128 c = amount.coefficient();
+    for (int s = amount.scale(); s < 2; ++s)
+        c *= 10;
+    if (c > std::numeric_limits<qint64>::max() || c < std::numeric_limits<qint64>::min())
+        return std::nullopt;
+    return qint64(c);
+}
+
+// Where `query` (`m` characters, not none) lies in `text` (`n` characters)
+// at or after `from`, or -1. A block of places at a time, a candidate being
+// a place that holds the query's first character and, as far on as the
+// query is long, its last one; only the rare candidate is checked in full.
+template <typename Char>
+qsizetype firstMatch(const Char* t, qsizetype n, qsizetype from, const Char* q, qsizetype m) {
+    const qsizetype k = m - 1;
+    const Char first = q[0];
+    const Char last = q[k];
+    const auto holdsAt = [&](qsizetype at) { return std::equal(q + 1, q + m, t + at + 1); };
+    qsizetype i = from;
+#if defined(__SSE2__)
+    constexpr qsizetype lanes = 16 / sizeof(Char);
+    const auto same = [](__m128i a, __m128i b) {
+        if constexpr (sizeof(Char) == 1)
+            return _mm_cmpeq_epi8(a, b);
+        else
+            return _mm_cmpeq_epi16(a, b);
+    };
+    const auto spread = [](Char c) {
+        if constexpr (sizeof(Char) == 1)
+            return _mm_set1_epi8(char(c));
+        else
+            return _mm_set1_epi16(short(c));
+    };
+    const __m128i firsts = spread(first);
+    const __m128i lasts = spread(last);
+    for (; i + k + lanes <= n; i += lanes) {
+        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
+        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + k));
+        // One bit a byte: a character's place is its first bit.
+        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(same(a, firsts), same(b, lasts))));
+        while (mask) {
+            const int bit = __builtin_ctz(mask);
+            const qsizetype at = i + bit / qsizetype(sizeof(Char));
+            if (holdsAt(at)) return at;
+            mask &= ~(((1u << sizeof(Char)) - 1) << bit);
+        }
+    }
+#endif
+    for (; i + k < n; ++i)
+        if (t[i] == first && t[i + k] == last && holdsAt(i)) return i;
+    return -1;
+}
+
+// The positions of the transactions whose part of `text` holds `query`:
+// among `among` when given, else in one pass over the whole text, going on
+// at the next transaction after a hit.
+template <typename Char>
+std::vector<qsizetype> transactionsHolding(const Char* text, const std::vector<qsizetype>& start,
+                                           const Char* query, qsizetype m,
+                                           const std::vector<qsizetype>* among) {
+    std::vector<qsizetype> hits;
+    const qsizetype n = start.empty() ? 0 : qsizetype(start.size()) - 1;
+    if (n == 0) return hits;
+    if (among) {
+        hits.reserve(among->size());
+        for (const qsizetype i : *among) {
+            const qsizetype from = start[size_t(i)];
+            if (firstMatch(text + from, start[size_t(i) + 1] - from, 0, query, m) >= 0)
+                hits.push_back(i);
+        }
+        return hits;
+    }
+    const qsizetype size = start.back();
+    qsizetype row = 0;
+    for (qsizetype at = firstMatch(text, size, 0, query, m); at >= 0;
+         at = firstMatch(text, size, start[size_t(row)], query, m)) {
+        while (row + 1 < n && start[size_t(row) + 1] <= at)
+            ++row;
+        hits.push_back(row);
+        if (++row >= n) break;
+    }
+    return hits;
 }
 
 // The positions (in `from`) of the elements that are not in `sub`, when
@@ -184,6 +276,22 @@ void RegisterModel::rebuildBookCaches() {
     }
 
     m_hitsValid = false;
+    const QList<Transaction>& txs = book.transactions;
+    m_facts.resize(size_t(txs.size()));
+    m_bookIds.resize(size_t(txs.size()));
+    for (qsizetype i = 0; i < txs.size(); ++i) {
+        const Transaction& t = txs[i];
+        Facts& f = m_facts[size_t(i)];
+        f.account = t.accountID;
+        f.sign = qint8(t.amount.sign());
+        const std::optional<qint64> cents = centsOf(t.amount);
+        f.exact = cents.has_value();
+        f.cents = cents.value_or(0);
+        f.dated = t.date.isValid();
+        f.msecs = f.dated ? t.date.toMSecsSinceEpoch() : 0;
+        m_bookIds[size_t(i)] = t.id;
+    }
+
     // The buffer keeps its memory from one book to the next.
     SearchText& s = m_searchText;
     const QList<Transaction>& all = book.transactions;
@@ -210,6 +318,7 @@ void RegisterModel::rebuildBookCaches() {
         s.text += QChar(0);
     }
     s.start.push_back(s.text.size());
+    s.bytes = QtPrivate::isLatin1(s.text) ? s.text.toLatin1() : QByteArray();
 }
 
 const std::vector<qsizetype>& RegisterModel::searchHits(const QString& query) {
@@ -218,8 +327,10 @@ const std::vector<qsizetype>& RegisterModel::searchHits(const QString& query) {
     const qsizetype n = start.empty() ? 0 : qsizetype(start.size()) - 1;
     // Whatever holds the new query holds the old one too, in the same
     // field: a keystroke that adds to the query looks only among the
-    // previous hits.
-    const bool narrow = m_hitsValid && !m_hitsQuery.isEmpty() && query.contains(m_hitsQuery);
+    // previous hits, when they are few enough that looking at each of them
+    // costs less than one pass over all the text.
+    const bool narrow = m_hitsValid && !m_hitsQuery.isEmpty() && query.contains(m_hitsQuery) &&
+                        qsizetype(m_hits.size()) * 4 < n;
     std::vector<qsizetype> hits;
     const QStringView text(m_searchText.text);
     if (query.contains(QChar(0))) {
@@ -237,32 +348,21 @@ const std::vector<qsizetype>& RegisterModel::searchHits(const QString& query) {
             for (qsizetype i = 0; i < n && i < all.size(); ++i)
                 if (holds(i)) hits.push_back(i);
         }
-    } else if (narrow) {
+    } else if (!m_searchText.bytes.isEmpty()) {
         // A match cannot cross from one field into the next, since the
-        // query holds no separator.
-        for (const qsizetype i : m_hits)
-            if (text.sliced(start[size_t(i)], start[size_t(i) + 1] - start[size_t(i)])
-                    .contains(query))
-                hits.push_back(i);
-    } else {
-        // One pass over the whole text. After a hit the search goes on at
-        // the next transaction. Candidates by their first character (the
-        // fast search of one character), each checked for the rest.
-        const QChar first = query.front();
-        const QStringView rest = QStringView(query).sliced(1);
-        const auto next = [&](qsizetype from) {
-            for (qsizetype at = text.indexOf(first, from); at >= 0;
-                 at = text.indexOf(first, at + 1))
-                if (text.sliced(at + 1).startsWith(rest)) return at;
-            return qsizetype(-1);
-        };
-        qsizetype row = 0;
-        for (qsizetype at = next(0); at >= 0; at = next(start[size_t(row)])) {
-            while (row + 1 < n && start[size_t(row) + 1] <= at)
-                ++row;
-            hits.push_back(row);
-            if (++row >= n) break;
+        // query holds no separator. A character past 255 is nowhere in a
+        // text of bytes.
+        if (QtPrivate::isLatin1(query)) {
+            const QByteArray q = query.toLatin1();
+            hits =
+                transactionsHolding(reinterpret_cast<const uchar*>(m_searchText.bytes.constData()),
+                                    start, reinterpret_cast<const uchar*>(q.constData()), q.size(),
+                                    narrow ? &m_hits : nullptr);
         }
+    } else {
+        hits = transactionsHolding(reinterpret_cast<const char16_t*>(text.data()), start,
+                                   reinterpret_cast<const char16_t*>(query.constData()),
+                                   query.size(), narrow ? &m_hits : nullptr);
     }
     m_hitsQuery = query;
     m_hits = std::move(hits);
@@ -283,6 +383,7 @@ void RegisterModel::recompute() {
     m_filtersDirty = false;
 
     const QList<Transaction>& all = m_store->book().transactions;
+    const size_t known = std::min(m_facts.size(), size_t(all.size()));
     const QString query = m_search.toLower();
     // With a search, only its hits are looked at.
     const std::vector<qsizetype>* hits = query.isEmpty() ? nullptr : &searchHits(query);
@@ -292,25 +393,53 @@ void RegisterModel::recompute() {
     std::vector<QUuid> ids;
     rows.reserve(size_t(candidates));
     ids.reserve(size_t(candidates));
-    Decimal in, out;
+    // Months bounded by instants compare as milliseconds.
+    const bool monthInMsecs = month.start.isValid() && month.end.isValid();
+    const qint64 monthStart = monthInMsecs ? month.start.toMSecsSinceEpoch() : 0;
+    const qint64 monthEnd = monthInMsecs ? month.end.toMSecsSinceEpoch() : 0;
+    // The sums in hundredths while every amount is a whole number of them.
+    __int128 inCents = 0, outCents = 0;
+    bool exact = true;
     // The tests in their order: account, money in or out, month.
     for (qsizetype k = 0; k < candidates; ++k) {
         const qsizetype i = hits ? (*hits)[size_t(k)] : k;
-        const Transaction& t = all[i];
-        if (m_account && *m_account != t.accountID) continue;
-        const int sign = t.amount.sign();
+        if (size_t(i) >= known) break;
+        const Facts& f = m_facts[size_t(i)];
+        if (m_account && f.account != *m_account) continue;
+        const int sign = f.sign;
         if (m_flow == 1 && sign <= 0) continue;
         if (m_flow != 0 && m_flow != 1 && sign >= 0) continue;
-        if (m_monthOnly && !month.contains(t.date)) continue;
+        if (m_monthOnly) {
+            if (!monthInMsecs) {
+                if (!month.contains(all[i].date)) continue;
+            } else if (!f.dated || f.msecs < monthStart || f.msecs > monthEnd) {
+                continue;
+            }
+        }
         rows.push_back(i);
-        ids.push_back(t.id);
+        ids.push_back(m_bookIds[size_t(i)]);
+        exact = exact && f.exact;
         if (sign > 0)
-            in += t.amount;
+            inCents += f.cents;
         else if (sign < 0)
-            out += t.amount;
+            outCents += f.cents;
     }
-    m_in = in;
-    m_out = out;
+    if (exact) {
+        m_in = Decimal::fromParts(inCents, 2);
+        m_out = Decimal::fromParts(outCents, 2);
+    } else {
+        // Some amount has finer parts than hundredths: add them as they are.
+        Decimal in, out;
+        for (const qsizetype i : rows) {
+            const Decimal& amount = all[i].amount;
+            if (amount.sign() > 0)
+                in += amount;
+            else if (amount.sign() < 0)
+                out += amount;
+        }
+        m_in = in;
+        m_out = out;
+    }
     applyRows(std::move(rows), std::move(ids), reset);
     Q_EMIT summaryChanged();
 }
@@ -370,21 +499,28 @@ void RegisterModel::applyRows(std::vector<qsizetype> rows, std::vector<QUuid> id
     // others are removed and inserted at their new places.
     // Ids held twice (a damaged book) cannot be matched up: list anew.
     if (reset) {
-        // Listed anew: every row out, then the new ones in, rather than a
-        // reset, so that a list hands its row items on to the new rows
-        // instead of making them again.
-        if (!m_ids.empty()) {
-            beginRemoveRows({}, 0, int(m_ids.size()) - 1);
-            m_rows.clear();
-            m_ids.clear();
-            endRemoveRows();
-        }
-        if (!ids.empty()) {
-            beginInsertRows({}, 0, int(ids.size()) - 1);
+        // Listed anew: the rows there were take the new lines in place, the
+        // surplus goes or the shortfall comes at the end, so that a list
+        // keeps the row items it shows and only refills them (a key typed in
+        // the search then redraws texts, not rows).
+        const size_t kept = std::min(m_ids.size(), ids.size());
+        if (ids.size() > m_ids.size()) {
+            beginInsertRows({}, int(kept), int(ids.size()) - 1);
             m_rows = std::move(rows);
             m_ids = std::move(ids);
             endInsertRows();
+        } else {
+            if (m_ids.size() > ids.size()) {
+                beginRemoveRows({}, int(kept), int(m_ids.size()) - 1);
+                m_rows.resize(kept);
+                m_ids.resize(kept);
+                endRemoveRows();
+            }
+            m_rows = std::move(rows);
+            m_ids = std::move(ids);
         }
+        if (kept > 0) Q_EMIT dataChanged(index(0), index(int(kept) - 1));
+        Q_EMIT listedAnew();
         return;
     }
     QHash<QUuid, qsizetype> oldAt;

@@ -28,8 +28,9 @@
 // taken in once per turn of the event loop and turned into the smallest
 // change of rows, found by id: rows removed and inserted where they were,
 // the rest updated in place, so that a list keeps its place. A change of a
-// filter lists everything anew: all rows removed, then the new ones
-// inserted.
+// filter lists everything anew: the rows there were updated in place to the
+// new lines, the surplus removed or the rest inserted at the end, then
+// listedAnew.
 class RegisterModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -120,12 +121,18 @@ Q_SIGNALS:
     void filtersChanged();
     void summaryChanged();
     void chooserChanged();
+    // The rows were listed anew for a change of the filters: a list shows
+    // them from the first.
+    void listedAnew();
 
 private:
     struct SearchText {
         // Each transaction's lower-cased payee, category and note, each
         // followed by a NUL, one transaction after the other.
         QString text;
+        // The same text one byte a character, when every character of it is
+        // below 256 (empty otherwise): half the memory to go through.
+        QByteArray bytes;
         // Where each transaction's part starts; one more for the end.
         std::vector<qsizetype> start;
     };
@@ -152,8 +159,25 @@ private:
     bool m_monthOnly = false;
     QString m_search;
 
+    // What the filters and sums look at of each transaction, in book order
+    // and side by side, so that a pass over a hundred thousand of them reads
+    // a few bytes of each rather than the whole record.
+    struct Facts {
+        // The amount in hundredths, when it is a whole number of them that
+        // fits; the sums then add these instead of decimals.
+        qint64 cents = 0;
+        // The date in milliseconds since the epoch (when `dated`).
+        qint64 msecs = 0;
+        QUuid account;
+        qint8 sign = 0;
+        bool exact = false;
+        bool dated = false;
+    };
+
     // Kept per book change.
     SearchText m_searchText;
+    std::vector<Facts> m_facts;
+    std::vector<QUuid> m_bookIds;
     // The last query searched for and its hits, until the book changes.
     QString m_hitsQuery;
     std::vector<qsizetype> m_hits;

@@ -7,11 +7,14 @@
 #include "rootstate.h"
 #include "screens/widgets.h"
 
+#include "book/money.h"
+
 #include "tests/support/fakesavechooser.h"
 
 #include <QAbstractItemModelTester>
 #include <QDir>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QSignalSpy>
 
 using namespace screenstest;
@@ -164,6 +167,64 @@ TEST_F(Filters, SearchTypedKeyByKeyListsWhatAFreshSearchLists) {
     EXPECT_EQ(payees(), QStringList({"Houseplants"}));
 }
 
+// A random book against the plain definition: a line passes when its
+// lower-cased payee, category or note holds the lower-cased search, and the
+// sums add the exact amounts, also those finer than a cent. Once with texts
+// of one byte a character, once with characters past 255 in the book.
+TEST_F(Register, RandomBooksListAndAddUpWhatThePlainDefinitionDoes) {
+    const QStringList latin{"Gro", "cer", "ies", "CAF", "é", "É", "e", " ", "  ", "x", "rent"};
+    const QStringList wide{"Ł", "ódź", "☕", "ŁÓDŹ", "ç"};
+    const QStringList queries{"g", "gr",  "gro", "é",    "É",  "cafÉ", " ", "  ", "e e",
+                              "ł", "ódź", "☕",   "rent", "xx", "ies ", "ç", "zzz"};
+    for (const bool withWide : {false, true}) {
+        SCOPED_TRACE(withWide ? "characters past 255" : "one byte a character");
+        QRandomGenerator random(withWide ? 7 : 3);
+        const auto text = [&] {
+            QString out;
+            const int parts = random.bounded(6);
+            for (int i = 0; i < parts; ++i) {
+                const QStringList& from = withWide && random.bounded(4) == 0 ? wide : latin;
+                out += from[random.bounded(from.size())];
+            }
+            return out;
+        };
+        Book book = store->book();
+        book.transactions.clear();
+        const char* amounts[] = {"-12.5", "3", "-0.005", "1.001", "0", "-7.25", "100"};
+        for (int i = 0; i < 600; ++i) {
+            Transaction t = tx("", amounts[random.bounded(7)], at(2026, 3, 1 + i % 28));
+            // Mostly whole cents; now and then a finer amount.
+            if (random.bounded(10) != 0 && t.amount.scale() > 2) t.amount = dec("-1");
+            t.payee = text();
+            t.category = text();
+            t.note = text();
+            book.transactions.append(t);
+        }
+        store->setBook(book);
+        for (const QString& query : queries) {
+            SCOPED_TRACE(query.toStdString());
+            model.setSearch(query);
+            model.refresh();
+            const QString lowered = query.toLower();
+            QStringList expected;
+            Decimal in, out;
+            for (const Transaction& t : store->book().transactions) {
+                if (!t.payee.toLower().contains(lowered) &&
+                    !t.category.toLower().contains(lowered) && !t.note.toLower().contains(lowered))
+                    continue;
+                expected.append(t.id.toString(QUuid::WithoutBraces));
+                if (t.amount.sign() > 0) in += t.amount;
+                if (t.amount.sign() < 0) out += t.amount;
+            }
+            QStringList shown;
+            for (int r = 0; r < model.rowCount(); ++r)
+                shown.append(role(r, RegisterModel::IdRole));
+            EXPECT_EQ(shown, expected);
+            EXPECT_EQ(model.summaryText(), "In " + Money::s(in) + "   Out " + Money::s(-out));
+        }
+    }
+}
+
 TEST_F(Filters, SummaryAddsUpTheLinesThatPass) {
     EXPECT_EQ(model.linesText(), "7 lines");
     EXPECT_EQ(model.summaryText(), "In $2,000.00   Out $1,251.00");
@@ -260,8 +321,10 @@ TEST_F(Register, ABookChangeChangesRowsInPlaceAndKeepsTheirPlaces) {
     EXPECT_EQ(shownPayees().first(), "Shop 2");
 }
 
-// Every row out and the new ones in, once per turn, also when the old and
-// the new rows overlap.
+// Once per turn, the rows there were take the new lines in place, the
+// surplus goes from the end or the rest comes at the end, and the list is
+// told to show them from the first; also when the old and the new rows
+// overlap.
 TEST_F(Register, AFilterChangeListsAnew) {
     add(tx("A", "-1", at(2026, 3, 1)));
     add(tx("B", "-2", at(2026, 3, 2)));
@@ -270,20 +333,26 @@ TEST_F(Register, AFilterChangeListsAnew) {
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy updated(&model, &QAbstractItemModel::dataChanged);
+    QSignalSpy anew(&model, &RegisterModel::listedAnew);
     model.setFlow(2);
     model.setSearch("a");
-    EXPECT_EQ(removed.size() + inserted.size(), 0);
+    EXPECT_EQ(removed.size() + inserted.size() + updated.size() + anew.size(), 0);
     settle();
+    // C B A to A: the first row becomes A, the other two go.
     ASSERT_EQ(removed.size(), 1);
-    EXPECT_EQ(removed[0].at(1).toInt(), 0);
+    EXPECT_EQ(removed[0].at(1).toInt(), 1);
     EXPECT_EQ(removed[0].at(2).toInt(), 2);
-    ASSERT_EQ(inserted.size(), 1);
-    EXPECT_EQ(inserted[0].at(1).toInt(), 0);
-    EXPECT_EQ(inserted[0].at(2).toInt(), 0);
+    EXPECT_EQ(inserted.size(), 0);
+    ASSERT_EQ(updated.size(), 1);
+    EXPECT_EQ(updated[0].at(0).toModelIndex().row(), 0);
+    EXPECT_EQ(updated[0].at(1).toModelIndex().row(), 0);
+    EXPECT_EQ(anew.size(), 1);
     EXPECT_EQ(payees(), QStringList({"A"}));
+    EXPECT_EQ(shownPayees(), payees());
 
     // A key that lets the same lines pass leaves the rows alone.
-    QSignalSpy updated(&model, &QAbstractItemModel::dataChanged);
+    updated.clear();
     model.setSearch("a ");
     model.setSearch("a");
     settle();
@@ -291,25 +360,42 @@ TEST_F(Register, AFilterChangeListsAnew) {
     model.setFlow(2);
     settle();
     EXPECT_EQ(removed.size(), 1);
-    EXPECT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted.size(), 0);
     EXPECT_EQ(updated.size(), 0);
+    EXPECT_EQ(anew.size(), 1);
     EXPECT_EQ(payees(), QStringList({"A"}));
     // The same line for its own account: it drops the account's name.
     EXPECT_EQ(role(0, RegisterModel::SubRole), "Groceries \u00B7 Main checking");
     model.setAccountIndex(1);
     settle();
-    EXPECT_EQ(removed.size() + inserted.size(), 2);
+    EXPECT_EQ(removed.size() + inserted.size(), 1);
     EXPECT_EQ(updated.size(), 1);
     EXPECT_EQ(role(0, RegisterModel::SubRole), "Groceries");
 
-    // Nothing passes, then everything again.
+    // Nothing passes, then everything again: the rows come at the end.
     model.setSearch("zzz");
     settle();
     EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(removed.size(), 2);
+    model.setAccountIndex(0);
     model.setFlow(0);
     model.setSearch({});
     settle();
+    ASSERT_EQ(inserted.size(), 1);
+    EXPECT_EQ(inserted[0].at(1).toInt(), 0);
+    EXPECT_EQ(inserted[0].at(2).toInt(), 2);
     EXPECT_EQ(payees(), QStringList({"C", "B", "A"}));
+    expectRowsMatchTheBook();
+
+    // From three rows to two different ones: both updated, one removed.
+    updated.clear();
+    model.setFlow(2);
+    settle();
+    EXPECT_EQ(removed.size(), 3);
+    ASSERT_EQ(updated.size(), 1);
+    EXPECT_EQ(updated[0].at(1).toModelIndex().row(), 1);
+    EXPECT_EQ(payees(), QStringList({"B", "A"}));
+    EXPECT_EQ(shownPayees(), payees());
 }
 
 TEST_F(Register, RowActionsActOnTheStoredRecord) {

@@ -5,7 +5,8 @@
 //   screens_speed [runs] [part]
 //
 // where part is "store", "switch", "register" or "ledger" (Bills,
-// Royalties and Accounts) (all when not given).
+// Royalties and Accounts) (all when not given), or "search": the register's
+// search alone, for a profiler.
 // Every figure is the median of `runs` (default 7) and is timed from the
 // action to the window's next frame on screen, except the compute figures,
 // which time the work alone.
@@ -23,6 +24,7 @@
 #include "platform/clock.h"
 
 #include <QGuiApplication>
+#include <QTest>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -228,12 +230,13 @@ int main(int argc, char** argv) {
     }
 
     // ---- The register ----------------------------------------------------------
-    if (!wanted("register")) return 0;
+    const bool searchOnly = g_part == QLatin1String("search");
+    if (!wanted("register") && !searchOnly) return 0;
     nav->setScreen(Screen::Value::register_);
     shell.settle();
     auto* view = shell.find(QStringLiteral("registerView"));
     auto* model = qobject_cast<RegisterModel*>(view->property("model").value<QObject*>());
-    {
+    if (!searchOnly) {
         std::vector<Ms> flow, account, month, computeFlow;
         for (int i = 0; i < g_runs; ++i) {
             flow.push_back(toFrame(window, [&] { model->setFlow(i % 2 + 1); }));
@@ -256,12 +259,16 @@ int main(int argc, char** argv) {
         report("register: this month only (to frame)", month);
         report("register: filter, compute alone", computeFlow);
     }
-    {
-        // Typing "groc", one key at a time, and taking it back. The first
-        // key searches the whole book; the next ones look only among the
-        // previous key's hits.
+    // Typing "groc", one key at a time, and taking it back. The first key
+    // searches the whole book; the next ones the previous key's hits, or
+    // the whole text again when that is quicker. `within` names what else
+    // the window holds.
+    const auto measureSearch = [&](const char* within) {
+        const auto label = [&](const char* what) {
+            return QStringLiteral("register%1: %2").arg(QLatin1String(within), QLatin1String(what));
+        };
         const QString word = QStringLiteral("groc");
-        std::vector<Ms> firstKey, nextKeys, firstCompute, nextCompute;
+        std::vector<Ms> firstKey, nextKeys, firstCompute, nextCompute, typed, floor;
         std::vector<int> hits(size_t(word.size()));
         for (int r = 0; r < g_runs; ++r) {
             for (int n = 1; n <= word.size(); ++n)
@@ -279,15 +286,32 @@ int main(int argc, char** argv) {
             }
             model->setSearch({});
             shell.settle();
+            floor.push_back(
+                toFrame(window, [&] { window->contentItem()->setOpacity(r % 2 ? 1.0 : 0.999); }));
+        }
+        window->contentItem()->setOpacity(1.0);
+        // The same keys typed into the search field, each with the field's
+        // own redraw.
+        QQuickItem* field = shell.find(QStringLiteral("searchField"));
+        field->forceActiveFocus();
+        shell.settle();
+        for (int r = 0; r < g_runs; ++r) {
+            for (const QChar c : word)
+                typed.push_back(toFrame(window, [&] { QTest::keyClick(window, c.toLatin1()); }));
+            field->setProperty("text", QString());
+            shell.settle();
         }
         std::printf("lines found for g, gr, gro, groc: %d, %d, %d, %d\n", hits[0], hits[1], hits[2],
                     hits[3]);
-        report("register: search, first key (to frame)", firstKey);
-        report("register: search, next keys (to frame)", nextKeys);
-        report("register: search, first key, compute alone", firstCompute);
-        report("register: search, next keys, compute alone", nextCompute);
-    }
-    {
+        report(qPrintable(label("search, first key (to frame)")), firstKey);
+        report(qPrintable(label("search, next keys (to frame)")), nextKeys);
+        report(qPrintable(label("search, keys typed in the field (to frame)")), typed);
+        report(qPrintable(label("search, first key, compute alone")), firstCompute);
+        report(qPrintable(label("search, next keys, compute alone")), nextCompute);
+        report(qPrintable(label("a frame for a change too small to see")), floor);
+    };
+    measureSearch("");
+    if (!searchOnly) {
         std::vector<Ms> mark, remove, save;
         for (int i = 0; i < g_runs; ++i) {
             const QString id = model->data(model->index(i * 3), RegisterModel::IdRole).toString();
@@ -301,6 +325,14 @@ int main(int argc, char** argv) {
         report("register: Mark, the store's save itself", save);
         report("register: Mark, redraw after the save (to frame)", mark);
         report("register: Delete, redraw after the save (to frame)", remove);
+    }
+    // What the hidden Dashboard, kept for a quick way back, costs each
+    // frame: its nodes are visited and weighed on every frame of the other
+    // screens too.
+    if (QQuickItem* dashboardLoader = shell.find(QStringLiteral("dashboardLoader"), false)) {
+        dashboardLoader->setProperty("active", false);
+        shell.settle();
+        measureSearch(" (no Dashboard kept)");
     }
     return 0;
 }
