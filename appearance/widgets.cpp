@@ -467,10 +467,17 @@ void BrushedLines::geometryChange(const QRectF& newGeometry, const QRectF& oldGe
     if (newGeometry.size() != oldGeometry.size()) polish();
 }
 
+void BrushedLines::itemChange(ItemChange change, const ItemChangeData& data) {
+    QQuickItem::itemChange(change, data);
+    if (change == ItemVisibleHasChanged) polish();
+}
+
 void BrushedLines::updatePolish() {
     // However often the plate was resized since the last frame, the bands
-    // are worked out once, before that frame.
-    m_bands = bands(width(), height(), m_radius);
+    // are worked out once, before that frame. A plate out of sight (a kept,
+    // hidden screen) keeps none: the software renderer would still go
+    // through each of its hundreds of nodes on every frame of the window.
+    m_bands = isVisible() ? bands(width(), height(), m_radius) : QList<Band>();
     update();
     if (m_bandCount != m_bands.size()) {
         m_bandCount = int(m_bands.size());

@@ -225,7 +225,7 @@ class BrushedLines : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY radiusChanged)
-    // The number of bands drawn now (for tests).
+    // The number of bands drawn now (for tests); none while out of sight.
     Q_PROPERTY(int bandCount READ bandCount NOTIFY bandCountChanged)
 public:
     struct Band {
@@ -254,6 +254,7 @@ protected:
     QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData*) override;
     void updatePolish() override;
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    void itemChange(ItemChange change, const ItemChangeData& data) override;
 
 private:
     double m_radius = 0;

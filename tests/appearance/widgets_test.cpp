@@ -253,6 +253,14 @@ TEST(ZoomHost, WeaveSymbolsAndBandsRedrawAtTheNewScaleWhenTheZoomChanges) {
     s.item("panel")->setHeight(h + 21);
     s.window->grabWindow();
     EXPECT_EQ(lines->property("bandCount").toInt(), int(std::ceil((h + 21) / 2)));
+    // A plate hidden with what holds it keeps no bands, and has them all
+    // again when it shows.
+    s.item("panel")->setVisible(false);
+    s.window->grabWindow();
+    EXPECT_EQ(lines->property("bandCount").toInt(), 0);
+    s.item("panel")->setVisible(true);
+    s.window->grabWindow();
+    EXPECT_EQ(lines->property("bandCount").toInt(), int(std::ceil((h + 21) / 2)));
     settings.remove(VQZoom::key);
 }
 
