@@ -1,6 +1,7 @@
 // Which platform theme the program asks Qt for: the portal's, unless the
 // user chose one or no session bus runs to reach a portal through.
 #include "platform/platformtheme.h"
+#include "support/scopedenv.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,36 +16,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Sets the environment for one case and puts it back afterwards.
-class Env {
-public:
-    explicit Env(std::initializer_list<std::pair<const char*, QByteArray>> values) {
-        for (const auto& [name, value] : values) {
-            m_saved.append({name, qgetenv(name), qEnvironmentVariableIsSet(name)});
-            if (value.isNull())
-                qunsetenv(name);
-            else
-                qputenv(name, value);
-        }
-    }
-    ~Env() {
-        for (const auto& saved : m_saved) {
-            if (saved.set)
-                qputenv(saved.name, saved.value);
-            else
-                qunsetenv(saved.name);
-        }
-    }
-
-private:
-    struct Saved {
-        const char* name;
-        QByteArray value;
-        bool set;
-    };
-    QList<Saved> m_saved;
-};
 
 // A listening socket at `path`, as a session bus's own.
 int listenAt(const QByteArray& path) {
@@ -78,15 +49,15 @@ TEST(PlatformTheme, ThePortalOnlyWhereASessionBusRunsAndNoThemeWasChosen) {
     ASSERT_TRUE(runtime.isValid());
     const QByteArray folder = QFile::encodeName(runtime.path());
     {
-        Env env{{"QT_QPA_PLATFORMTHEME", {}},
-                {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus"}};
+        ScopedEnv env{{"QT_QPA_PLATFORMTHEME", nullptr},
+                      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus"}};
         EXPECT_EQ(themeChosen(), "xdgdesktopportal");
     }
     {
         // No bus: connecting would launch one just to find no portal.
-        Env env{{"QT_QPA_PLATFORMTHEME", {}},
-                {"DBUS_SESSION_BUS_ADDRESS", {}},
-                {"XDG_RUNTIME_DIR", folder}};
+        ScopedEnv env{{"QT_QPA_PLATFORMTHEME", nullptr},
+                      {"DBUS_SESSION_BUS_ADDRESS", nullptr},
+                      {"XDG_RUNTIME_DIR", folder.constData()}};
         EXPECT_FALSE(PlatformTheme::sessionBusRunning());
         EXPECT_EQ(themeChosen(), QByteArray());
     }
@@ -94,21 +65,21 @@ TEST(PlatformTheme, ThePortalOnlyWhereASessionBusRunsAndNoThemeWasChosen) {
         // The user's bus at its usual place, with no address given.
         const int bus = listenAt(folder + "/bus");
         ASSERT_GE(bus, 0);
-        Env env{{"QT_QPA_PLATFORMTHEME", {}},
-                {"DBUS_SESSION_BUS_ADDRESS", {}},
-                {"XDG_RUNTIME_DIR", folder}};
+        ScopedEnv env{{"QT_QPA_PLATFORMTHEME", nullptr},
+                      {"DBUS_SESSION_BUS_ADDRESS", nullptr},
+                      {"XDG_RUNTIME_DIR", folder.constData()}};
         EXPECT_EQ(themeChosen(), "xdgdesktopportal");
         ::close(bus);
     }
     {
         // The user's own choice stays.
-        Env env{{"QT_QPA_PLATFORMTHEME", "gtk3"},
-                {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus"}};
+        ScopedEnv env{{"QT_QPA_PLATFORMTHEME", "gtk3"},
+                      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus"}};
         EXPECT_EQ(themeChosen(), "gtk3");
     }
     {
-        Env env{{"QT_QPA_PLATFORMTHEME", {}},
-                {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus"}};
+        ScopedEnv env{{"QT_QPA_PLATFORMTHEME", nullptr},
+                      {"DBUS_SESSION_BUS_ADDRESS", "unix:path=/run/user/1000/bus"}};
         EXPECT_EQ(themeChosen({"-platformtheme", "gtk3"}), QByteArray());
     }
 }
