@@ -40,14 +40,16 @@ Flickable {
     property bool allRows: false
     Connections {
         target: view.Window.window
-        enabled: !view.allRows
+        // Restarting a running timer would put its tick off again.
+        enabled: !view.allRows && !growRows.running
         function onFrameSwapped() {
             growRows.start()
         }
     }
     Timer {
         id: growRows
-        interval: 0
+        // Not 0: a repeating timer of no length never ticks.
+        interval: 1
         repeat: true
         onTriggered: {
             if (dashboard.complete) {
