@@ -6,7 +6,10 @@
 // where no portal answers.
 namespace PlatformTheme {
 // Chooses the portal theme unless the user chose a platform theme
-// (QT_QPA_PLATFORMTHEME or the -platformtheme argument). Before the
-// application object is made.
+// (QT_QPA_PLATFORMTHEME or the -platformtheme argument) or no session bus
+// runs (Qt's own dialogs then). Before the application object is made.
 void preferPortal(int argc, char** argv);
+// A session bus is there to connect to without launching one: its address
+// is in the environment, or its socket is in $XDG_RUNTIME_DIR.
+bool sessionBusRunning();
 } // namespace PlatformTheme

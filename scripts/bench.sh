@@ -76,6 +76,12 @@ for n in $sizes; do
     fig[map,$n]=$(awk '$1 == "tillora" {print $2}' "$scratch/$n/frames" | median)
     fig[frame,$n]=$(awk '$1 == "tillora" {print $3}' "$scratch/$n/frames" | median)
     fig[peer,$n]=$(awk '$1 == "peer" {print $3}' "$scratch/$n/frames" | median)
+    fig[floor,$n]=$(awk '$1 == "floor" {print $3}' "$scratch/$n/frames" | median)
+    # Tillora ÷ floor as the median of the paired ratios, which the load
+    # of a shared machine moves less than either time.
+    fig[overfloor,$n]=$(awk '$1 == "tillora" {t[++a] = $3} $1 == "floor" {f[++b] = $3}
+      END {for (i = 1; i <= a && i <= b; i++) if (f[i] > 0) printf "%.2f\n", t[i] / f[i]}' \
+      "$scratch/$n/frames" | median)
   fi
   rm -rf "$scratch/$n"
 done
@@ -114,6 +120,8 @@ row "peak memory of the load, MiB" peak "under 600 at 1M" ""
 row "one whole-file save, ms (disk floor: write + fsync)" save "within 1.2× of the floor" savefloor
 row "launch to window mapped, ms (Xvfb)" map "" ""
 row "launch to first frame, ms (Xvfb)" frame "under 500 at 100k, under 2000 at 1M" ""
+row "floor: least Qt Quick window, ms (Xvfb)" floor "" ""
+row "launch to first frame, Tillora ÷ floor (median of pairs)" overfloor "" ""
 row "peer: launch to first frame, ms (Xvfb)" peer "" ""
 peerrow
 echo "| bank import, 10,000 lines against the 100k book, ms | ${fig[import]:--} | | | under 40 |"

@@ -18,25 +18,43 @@ Item {
 
     readonly property bool onDashboard: Screens.viewName(nav.screen) === "DashboardView"
 
-    function componentFor(screen) {
-        switch (Screens.viewName(screen)) {
-        case "DashboardView": return null
-        case "RegisterView": return register
-        case "BillsView": return bills
-        case "RoyaltiesView": return royalties
-        case "CalendarView": return calendar
-        case "ReportsView": return reports
-        case "AccountsView": return accounts
-        default: return placeholder
+    // Every screen but the Dashboard is loaded by its file when it is first
+    // asked for, so that its types are not read before the first frame.
+    function showScreen(screen) {
+        const name = Screens.viewName(screen)
+        screenLoader.source = ""
+        switch (name) {
+        case "DashboardView":
+            return
+        case "RegisterView":
+        case "BillsView":
+        case "RoyaltiesView":
+        case "AccountsView":
+            screenLoader.setSource(content.screenFile(name), {
+                store: content.store, nav: content.nav, look: content.look })
+            return
+        case "CalendarView":
+        case "ReportsView":
+            screenLoader.setSource(content.screenFile(name), {
+                store: content.store, look: content.look })
+            return
+        default:
+            // A screen with no view of its own shows its title.
+            screenLoader.setSource("ScreenPlaceholder.qml", {
+                screen: screen, statusLine: "", look: content.look })
         }
     }
+    function screenFile(name) {
+        return "qrc:/qt/qml/Tillora/Screens/" + name + ".qml"
+    }
 
-    // Every screen but the Dashboard. Set here rather than bound, so that a
-    // change of screen builds the new view once.
+    // Every screen but the Dashboard, made afresh whenever the screen
+    // changes (the look is fixed for the life of this view: a new look
+    // builds the window's content anew).
     Loader {
         id: screenLoader
         anchors.fill: parent
-        Component.onCompleted: sourceComponent = content.componentFor(content.nav.screen)
+        Component.onCompleted: content.showScreen(content.nav.screen)
     }
 
     // Made the first time the Dashboard shows, then only hidden.
@@ -53,13 +71,7 @@ Item {
     Connections {
         target: content.nav
         function onScreenChanged() {
-            const next = content.componentFor(content.nav.screen)
-            if (next !== null && next === screenLoader.sourceComponent) {
-                screenLoader.active = false
-                screenLoader.active = true
-            } else {
-                screenLoader.sourceComponent = next
-            }
+            content.showScreen(content.nav.screen)
             if (content.onDashboard) {
                 if (dashboardLoader.active)
                     dashboardLoader.item.contentY = 0
@@ -76,68 +88,6 @@ Item {
             nav: content.nav
             look: content.look
             statusLine: content.notices.statusLine
-        }
-    }
-
-    Component {
-        id: register
-        RegisterView {
-            store: content.store
-            nav: content.nav
-            look: content.look
-        }
-    }
-
-    Component {
-        id: bills
-        BillsView {
-            store: content.store
-            nav: content.nav
-            look: content.look
-        }
-    }
-
-    Component {
-        id: royalties
-        RoyaltiesView {
-            store: content.store
-            nav: content.nav
-            look: content.look
-        }
-    }
-
-    Component {
-        id: calendar
-        CalendarView {
-            store: content.store
-            look: content.look
-        }
-    }
-
-    Component {
-        id: reports
-        ReportsView {
-            store: content.store
-            look: content.look
-        }
-    }
-
-    Component {
-        id: accounts
-        AccountsView {
-            store: content.store
-            nav: content.nav
-            look: content.look
-        }
-    }
-
-    // A screen with no view of its own shows its title.
-    Component {
-        id: placeholder
-        ScreenPlaceholder {
-            screen: content.nav.screen
-            statusLine: ""
-            look: content.look
         }
     }
 }

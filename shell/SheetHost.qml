@@ -3,7 +3,9 @@ import Tillora.Sheets
 import Tillora.Shell
 
 // What a sheet shows: the one view that its case builds, handed the store
-// (all but help) and the closing action.
+// (all but help) and the closing action. Each view is loaded by its file
+// when its sheet first opens, so that no sheet's types are read before the
+// window's first frame.
 Loader {
     id: host
     required property Store store
@@ -11,106 +13,33 @@ Loader {
     required property var done
 
     focus: true
-    sourceComponent: {
-        switch (Sheets.viewName(sheet)) {
-        case "TLHelpView": return helpView
-        case "TxEditor": return txEditor
-        case "TransferEditor": return transferEditor
-        case "AccountEditor": return accountEditor
-        case "BillEditor": return billEditor
-        case "PayBillView": return payBillView
-        case "RoyaltyEditor": return royaltyEditor
-        case "ReceiveRoyaltyView": return receiveRoyaltyView
-        case "ImportView": return importView
-        default: return placeholder
-        }
+
+    function sheetFile(name) {
+        return "qrc:/qt/qml/Tillora/Sheets/" + name + ".qml"
     }
 
-    Component {
-        id: helpView
-        TLHelpView {
-            done: host.done
-        }
-    }
-    Component {
-        id: txEditor
-        TxEditor {
-            focus: true
-            store: host.store
-            sheet: host.sheet
-            done: host.done
-        }
-    }
-    Component {
-        id: transferEditor
-        TransferEditor {
-            focus: true
-            store: host.store
-            done: host.done
-        }
-    }
-    Component {
-        id: accountEditor
-        AccountEditor {
-            focus: true
-            store: host.store
-            sheet: host.sheet
-            done: host.done
-        }
-    }
-
-    Component {
-        id: billEditor
-        BillEditor {
-            focus: true
-            store: host.store
-            sheet: host.sheet
-            done: host.done
-        }
-    }
-    Component {
-        id: payBillView
-        PayBillView {
-            focus: true
-            store: host.store
-            sheet: host.sheet
-            done: host.done
-        }
-    }
-    Component {
-        id: royaltyEditor
-        RoyaltyEditor {
-            focus: true
-            store: host.store
-            sheet: host.sheet
-            done: host.done
-        }
-    }
-    Component {
-        id: receiveRoyaltyView
-        ReceiveRoyaltyView {
-            focus: true
-            store: host.store
-            sheet: host.sheet
-            done: host.done
-        }
-    }
-    Component {
-        id: importView
-        ImportView {
-            focus: true
-            store: host.store
-            sheet: host.sheet
-            done: host.done
-        }
-    }
-
-    // A case without a view of its own shows its name and a way out.
-    Component {
-        id: placeholder
-        SheetPlaceholder {
-            sheet: host.sheet
-            done: host.done
+    Component.onCompleted: {
+        const name = Sheets.viewName(sheet)
+        switch (name) {
+        case "TLHelpView":
+            setSource("TLHelpView.qml", { done: host.done })
+            return
+        case "TransferEditor":
+            setSource(sheetFile(name), { focus: true, store: host.store, done: host.done })
+            return
+        case "TxEditor":
+        case "AccountEditor":
+        case "BillEditor":
+        case "PayBillView":
+        case "RoyaltyEditor":
+        case "ReceiveRoyaltyView":
+        case "ImportView":
+            setSource(sheetFile(name), {
+                focus: true, store: host.store, sheet: host.sheet, done: host.done })
+            return
+        default:
+            // A case without a view of its own shows its name and a way out.
+            setSource("SheetPlaceholder.qml", { sheet: host.sheet, done: host.done })
         }
     }
 }

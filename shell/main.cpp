@@ -36,8 +36,10 @@ void reserveHeapInHugePages() {
     mallopt(M_TRIM_THRESHOLD, int(kReserve));
     mallopt(M_TOP_PAD, int(kReserve));
     const auto before = reinterpret_cast<uintptr_t>(sbrk(0));
-    // More than the heap has free: it grows by this and the reserve.
-    void* grow = std::malloc(kHugePage);
+    // More than the heap has free: it grows by this and the reserve. The
+    // compiler may drop a malloc whose block is only freed, and the heap
+    // growth with it: the volatile keeps the call.
+    void* volatile grow = std::malloc(kHugePage);
     const auto after = reinterpret_cast<uintptr_t>(sbrk(0));
     std::free(grow);
     mallopt(M_TOP_PAD, 128 << 10); // the default again for any later growth
