@@ -40,16 +40,14 @@ Flickable {
     property bool allRows: false
     Connections {
         target: view.Window.window
-        // Restarting a running timer would put its tick off again.
-        enabled: !view.allRows && !growRows.running
+        enabled: !view.allRows
         function onFrameSwapped() {
             growRows.start()
         }
     }
     Timer {
         id: growRows
-        // Not 0: a repeating timer of no length never ticks.
-        interval: 1
+        interval: 0
         repeat: true
         onTriggered: {
             if (dashboard.complete) {

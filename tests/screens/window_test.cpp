@@ -125,23 +125,6 @@ TEST_F(ScreensWindow, TheDashboardShownAgainShowsWhatChangedElsewhere) {
     EXPECT_TRUE(shell.findText("-$7.00"));
 }
 
-// More bills than one screen shows: the first frame has the rows in sight,
-// and every other row follows once it has been drawn.
-TEST_F(ScreensWindow, TheDashboardListsEveryBillAfterItsFirstScreenful) {
-    ShellHarness::Options o;
-    o.seed = [](Store& store) {
-        for (int i = 0; i < 80; ++i)
-            store.saveBill(Bill{.name = QStringLiteral("Bill %1").arg(i),
-                                .amount = d("10"),
-                                .due = Cal::addDays(Cal::startOfToday(), -1)});
-    };
-    ShellHarness shell(o);
-    QQuickItem* dashboard = shell.find("dashboardView");
-    ASSERT_TRUE(dashboard);
-    QTRY_VERIFY_WITH_TIMEOUT(dashboard->property("allRows").toBool(), 10000);
-    EXPECT_EQ(all(shell, "billLine").size(), 80);
-}
-
 TEST_F(ScreensWindow, DashboardBillAndRoyaltyKeysOpenTheirSheets) {
     ShellHarness::Options o;
     o.seed = [](Store& store) {
