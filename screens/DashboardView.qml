@@ -31,41 +31,11 @@ Flickable {
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar {}
 
-    // The page comes in steps: first the rows one screen can show (no row
-    // is shorter than 30 with its spacing), and once that has been drawn the rest, a
-    // screenful per turn of the event loop, so that a long list of bills
-    // neither holds back the first frame nor the input after it.
-    readonly property int screenRows: Math.ceil(view.height / 30) + 1
-    property int moreRows: 0
-    property bool allRows: false
-    Connections {
-        target: view.Window.window
-        enabled: !view.allRows
-        function onFrameSwapped() {
-            growRows.start()
-        }
-    }
-    Timer {
-        id: growRows
-        interval: 0
-        repeat: true
-        onTriggered: {
-            if (dashboard.complete) {
-                stop()
-                view.allRows = true
-            } else {
-                view.moreRows += view.screenRows
-            }
-        }
-    }
-
     // Kept while another screen shows: figures only while in sight.
     DashboardModel {
         id: dashboard
-        objectName: "dashboardModel"
         store: view.store
         active: view.visible
-        rowBudget: view.allRows ? -1 : view.screenRows + view.moreRows
     }
 
     ColumnLayout {

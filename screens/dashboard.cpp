@@ -5,9 +5,6 @@
 #include "book/money.h"
 #include "platform/clock.h"
 
-#include <algorithm>
-#include <limits>
-
 namespace {
 constexpr int kLatest = 8;
 constexpr int kRoyalties = 5;
@@ -35,41 +32,6 @@ void DashboardModel::setActive(bool active) {
     m_active = active;
     Q_EMIT activeChanged();
     if (m_active && (m_stale || Cal::startOfToday() != m_computedDay)) recompute();
-}
-
-void DashboardModel::setRowBudget(int budget) {
-    if (budget < 0) budget = -1;
-    if (budget == m_rowBudget) return;
-    m_rowBudget = budget;
-    Q_EMIT rowBudgetChanged();
-    applyBudget();
-}
-
-void DashboardModel::applyBudget() {
-    qsizetype left = m_rowBudget < 0 ? std::numeric_limits<qsizetype>::max() : m_rowBudget;
-    bool all = true;
-    auto fill = [&](KeyedListModel& list, const QList<QVariantMap>& rows) {
-        const qsizetype n =
-            std::min(rows.size(), std::max<qsizetype>(left, rows.isEmpty() ? 0 : 1));
-        left = std::max<qsizetype>(0, left - n);
-        all = all && n == rows.size();
-        const qsizetype shown = list.count();
-        // Rows that only come in: the ones shown are those the list holds.
-        bool grows = n > shown;
-        for (qsizetype i = 0; grows && i < shown; ++i)
-            grows = list.rows()[i] == rows[i];
-        if (grows)
-            list.appendRows(rows.mid(shown, n - shown));
-        else
-            list.setRows(n == rows.size() ? rows : rows.first(n));
-    };
-    fill(m_accounts, m_allAccounts);
-    fill(m_bills, m_allBills);
-    fill(m_royaltyRows, m_allRoyalties);
-    if (all != m_complete) {
-        m_complete = all;
-        Q_EMIT completeChanged();
-    }
 }
 
 void DashboardModel::bookChanged() {
@@ -116,7 +78,7 @@ void DashboardModel::recompute() {
                          {"belowZero", balance.sign() < 0}});
     }
     m_total = Money::s(total);
-    m_allAccounts = std::move(accounts);
+    m_accounts.setRows(accounts);
 
     QList<QVariantMap> latest;
     for (qsizetype i = 0; i < book.transactions.size() && i < kLatest; ++i) {
@@ -145,7 +107,7 @@ void DashboardModel::recompute() {
                       {"dot", dotName(state.dot)},
                       {"amountText", Money::s(b.amount)}});
     }
-    m_allBills = std::move(bills);
+    m_bills.setRows(bills);
 
     QList<QVariantMap> royalties;
     for (const Royalty& r : store.pendingRoyalties()) {
@@ -155,8 +117,7 @@ void DashboardModel::recompute() {
                           {"detail", royaltyExpectedLine(r)},
                           {"amountText", Money::s(r.expectedAmount)}});
     }
-    m_allRoyalties = std::move(royalties);
-    applyBudget();
+    m_royaltyRows.setRows(royalties);
 
     Q_EMIT changed();
 }

@@ -43,15 +43,6 @@ class DashboardModel : public QObject {
     Q_PROPERTY(KeyedListModel* accounts READ accounts CONSTANT)
     Q_PROPERTY(KeyedListModel* bills READ bills CONSTANT)
     Q_PROPERTY(KeyedListModel* royalties READ royalties CONSTANT)
-    // How many rows the accounts, bills and royalties lists (one column of
-    // the page, in that order) hold together, or -1 for every row. A list
-    // with rows keeps at least one, so that an empty list means no rows. A
-    // page built in steps asks first for what one screen can show and for
-    // the rest once that has been drawn; a longer budget adds rows at the
-    // ends of the lists and leaves the rows there alone.
-    Q_PROPERTY(int rowBudget READ rowBudget WRITE setRowBudget NOTIFY rowBudgetChanged)
-    // Every row is in the lists (the budget holds them all).
-    Q_PROPERTY(bool complete READ complete NOTIFY completeChanged)
 
 public:
     explicit DashboardModel(QObject* parent = nullptr);
@@ -60,9 +51,6 @@ public:
     void setStore(Store* store);
     bool active() const { return m_active; }
     void setActive(bool active);
-    int rowBudget() const { return m_rowBudget; }
-    void setRowBudget(int budget);
-    bool complete() const { return m_complete; }
 
     QString totalBalance() const { return m_total; }
     QString inThisMonth() const { return m_in; }
@@ -92,8 +80,6 @@ public:
 Q_SIGNALS:
     void storeChanged();
     void activeChanged();
-    void rowBudgetChanged();
-    void completeChanged();
     // After each recompute.
     void changed();
 
@@ -101,12 +87,7 @@ private:
     QPointer<Store> m_store;
     OncePerTurn m_turn{this, [this] { bookChanged(); }};
     void bookChanged();
-    // Hands the lists the rows the budget allows of those computed.
-    void applyBudget();
     bool m_active = true;
-    int m_rowBudget = -1;
-    bool m_complete = true;
-    QList<QVariantMap> m_allAccounts, m_allBills, m_allRoyalties;
     // The book changed while the model was not active.
     bool m_stale = false;
     // The start of the day of the last recompute.

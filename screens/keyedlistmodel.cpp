@@ -23,14 +23,6 @@ void KeyedListModel::setRows(const QList<QVariantMap>& rows) {
     }
 }
 
-void KeyedListModel::appendRows(const QList<QVariantMap>& rows) {
-    if (rows.isEmpty()) return;
-    beginInsertRows({}, int(m_rows.size()), int(m_rows.size() + rows.size() - 1));
-    m_rows.append(rows);
-    endInsertRows();
-    Q_EMIT countChanged();
-}
-
 int KeyedListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : int(m_rows.size());
 }

@@ -23,8 +23,6 @@ public:
     explicit KeyedListModel(const QList<QByteArray>& roles, QObject* parent = nullptr);
 
     void setRows(const QList<QVariantMap>& rows);
-    // Adds rows at the end; the rows already there stay as they are.
-    void appendRows(const QList<QVariantMap>& rows);
     const QList<QVariantMap>& rows() const { return m_rows; }
     int count() const { return int(m_rows.size()); }
 

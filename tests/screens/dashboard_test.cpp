@@ -184,50 +184,6 @@ TEST_F(Dashboard, ListsChangeRowsInPlaceWhenOnlyValuesChange) {
     EXPECT_EQ(column(model.latest(), "pending"), QStringList({"true"}));
 }
 
-// A page built in steps: the accounts, then the bills, then the royalties
-// share the budget; a list with rows keeps one, and a longer budget adds
-// rows at the ends without making the rows there again.
-TEST_F(Dashboard, ARowBudgetFillsTheColumnInOrderAndGrowsByAddingRows) {
-    for (int i = 0; i < 4; ++i) {
-        Bill b;
-        b.name = QStringLiteral("Bill %1").arg(i);
-        b.amount = dec("20");
-        b.due = at(2026, 3, 12 + i, 9);
-        store->saveBill(b);
-    }
-    store->saveRoyalty(royalty("ASCAP", at(2026, 3, 20)));
-    settle();
-    ASSERT_EQ(model.accounts()->count(), 2);
-    ASSERT_EQ(model.bills()->count(), 4);
-    EXPECT_TRUE(model.complete());
-
-    QSignalSpy completeChanged(&model, &DashboardModel::completeChanged);
-    model.setRowBudget(3);
-    EXPECT_EQ(column(model.accounts(), "name"), QStringList({"Main checking", "Savings"}));
-    EXPECT_EQ(column(model.bills(), "name"), QStringList({"Bill 0"}));
-    EXPECT_EQ(model.royalties()->count(), 1); // past the budget, yet not empty
-    EXPECT_FALSE(model.complete());
-    EXPECT_EQ(completeChanged.size(), 1);
-
-    // A change of the book keeps to the budget.
-    add(tx("Client", "100", at(2026, 3, 2), TxKind::deposit));
-    settle();
-    EXPECT_EQ(model.bills()->count(), 1);
-
-    QAbstractItemModelTester tester(model.bills(),
-                                    QAbstractItemModelTester::FailureReportingMode::Fatal);
-    QSignalSpy resets(model.bills(), &QAbstractItemModel::modelReset);
-    QSignalSpy inserted(model.bills(), &QAbstractItemModel::rowsInserted);
-    model.setRowBudget(5);
-    EXPECT_EQ(column(model.bills(), "name"), QStringList({"Bill 0", "Bill 1", "Bill 2"}));
-    model.setRowBudget(-1);
-    EXPECT_EQ(column(model.bills(), "name"), QStringList({"Bill 0", "Bill 1", "Bill 2", "Bill 3"}));
-    EXPECT_EQ(resets.size(), 0);
-    EXPECT_EQ(inserted.size(), 2);
-    EXPECT_TRUE(model.complete());
-    EXPECT_EQ(completeChanged.size(), 2);
-}
-
 TEST_F(Dashboard, RowsOpenTheirSheetsByIdButATransferLegOpensNothing) {
     RootState nav;
     const Transaction deposit = add(tx("Client", "100", at(2026, 3, 2), TxKind::deposit));
