@@ -198,12 +198,11 @@ private:
 
 // The whole of a day cell, handed to Qt Quick's software renderer as one
 // rectangle to draw again whenever `token` changes (the cell's day and
-// items). That
-// renderer tracks what to redraw as the union of every changed node's
-// rectangle, and merging the many small rectangles of a month step's texts
-// costs it more than drawing them; with each changed cell dirty as a whole
-// the union stays a few rectangles. It draws nothing, and with any other
-// renderer it makes no node at all.
+// items). That renderer tracks what to redraw as the union of every changed
+// node's rectangle, and merging the many small rectangles of a month step's
+// texts costs it more than drawing them; with each changed cell dirty as a
+// whole the union stays a few rectangles. It draws nothing, and with any
+// other renderer it makes no node at all.
 class CalendarCellRepaint : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
