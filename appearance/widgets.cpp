@@ -8,9 +8,13 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QQuickWindow>
+#include <QSGGeometryNode>
 #include <QSGImageNode>
-#include <QSGRectangleNode>
+#include <QSGRenderNode>
+#include <QSGRendererInterface>
+#include <QSGVertexColorMaterial>
 #include <QSvgRenderer>
+#include <QVarLengthArray>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -475,41 +479,134 @@ void BrushedLines::itemChange(ItemChange change, const ItemChangeData& data) {
 void BrushedLines::updatePolish() {
     // However often the plate was resized since the last frame, the bands
     // are worked out once, before that frame. A plate out of sight (a kept,
-    // hidden screen) keeps none: the software renderer would still go
-    // through each of its hundreds of nodes on every frame of the window.
-    m_bands = isVisible() ? bands(width(), height(), m_radius) : QList<Band>();
-    update();
+    // hidden screen) keeps none, so that it costs the frames of what shows
+    // nothing.
+    QList<Band> fresh = isVisible() ? bands(width(), height(), m_radius) : QList<Band>();
+    if (fresh != m_bands) {
+        m_bands = std::move(fresh);
+        m_bandsChanged = true;
+        update();
+    }
     if (m_bandCount != m_bands.size()) {
         m_bandCount = int(m_bands.size());
         Q_EMIT bandCountChanged();
     }
 }
 
+namespace {
+
+QColor bandColor(const BrushedLines::Band& band) {
+    return QColor::fromRgbF(1, 1, 1, float(band.opacity));
+}
+
+// The bands painted by the software renderer's own painter, each as that
+// renderer paints a rectangle node: the same painter state, then one
+// fillRect, so that the plate looks exactly as it did with a node per
+// band.
+class PaintedBands : public QSGRenderNode {
+public:
+    explicit PaintedBands(QQuickWindow* window) : m_window(window) {}
+
+    void setBands(const QList<BrushedLines::Band>& bands, const QRectF& bounds) {
+        m_bands = bands;
+        m_bounds = bounds;
+        markDirty(QSGNode::DirtyMaterial);
+    }
+
+    RenderingFlags flags() const override { return BoundedRectRendering; }
+    QRectF rect() const override { return m_bounds; }
+
+    void render(const RenderState* state) override {
+        auto* painter = static_cast<QPainter*>(m_window->rendererInterface()->getResource(
+            m_window, QSGRendererInterface::PainterResource));
+        const QRegion* region = state->clipRegion();
+        if (!painter || !region || region->isEmpty()) return;
+        // The region is in window coordinates, so it is set before the
+        // transform, as the renderer does.
+        painter->resetTransform();
+        painter->setClipRegion(*region, Qt::ReplaceClip);
+        const QTransform transform = worldTransform();
+        painter->setTransform(transform, false);
+        painter->setOpacity(inheritedOpacity());
+        painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
+        // Only the bands across the region: the bands run top to bottom.
+        const QRectF area = transform.inverted().mapRect(QRectF(region->boundingRect()));
+        auto band = std::lower_bound(
+            m_bands.cbegin(), m_bands.cend(), area.top(),
+            [](const BrushedLines::Band& b, double top) { return b.rect.bottom() < top; });
+        for (; band != m_bands.cend() && band->rect.top() <= area.bottom(); ++band)
+            painter->fillRect(band->rect, bandColor(*band));
+    }
+
+private:
+    // The transform the software renderer gives the nodes under this one:
+    // the transform nodes' matrices, composed from the root down in the
+    // same order and precision. matrix() hands over the same transform in
+    // single precision, which may move an edge by a fraction of a pixel's
+    // shade at some zooms.
+    QTransform worldTransform() const {
+        QVarLengthArray<const QSGTransformNode*, 32> chain;
+        for (const QSGNode* n = parent(); n; n = n->parent())
+            if (n->type() == QSGNode::TransformNodeType)
+                chain.append(static_cast<const QSGTransformNode*>(n));
+        QTransform transform;
+        for (auto it = chain.crbegin(); it != chain.crend(); ++it)
+            transform = (*it)->matrix().toTransform() * transform;
+        return transform;
+    }
+
+    QQuickWindow* m_window;
+    QList<BrushedLines::Band> m_bands;
+    QRectF m_bounds;
+};
+
+// The bands as one mesh of two triangles each, coloured per vertex with the
+// premultiplied colour a rectangle node would give them.
+void fillMesh(QSGGeometry* geometry, const QList<BrushedLines::Band>& bands) {
+    geometry->allocate(int(bands.size()) * 6);
+    QSGGeometry::ColoredPoint2D* v = geometry->vertexDataAsColoredPoint2D();
+    for (const BrushedLines::Band& band : bands) {
+        const QColor color = bandColor(band);
+        const auto a = uchar(qRound(color.alphaF() * 255));
+        const auto c = uchar(qRound(color.redF() * color.alphaF() * 255));
+        const QRectF& r = band.rect;
+        const auto corner = [&](double x, double y) { (v++)->set(float(x), float(y), c, c, c, a); };
+        corner(r.left(), r.top());
+        corner(r.right(), r.top());
+        corner(r.left(), r.bottom());
+        corner(r.right(), r.top());
+        corner(r.right(), r.bottom());
+        corner(r.left(), r.bottom());
+    }
+}
+
+} // namespace
+
 QSGNode* BrushedLines::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
-    const QList<Band>& list = m_bands;
-    if (list.isEmpty()) {
+    if (m_bands.isEmpty()) {
         delete old;
         return nullptr;
     }
-    QSGNode* root = old ? old : new QSGNode;
-    // The bands of the last frame are reused in place; only the surplus goes.
-    while (root->childCount() > list.size()) {
-        QSGNode* last = root->lastChild();
-        root->removeChildNode(last);
-        delete last;
+    const bool changed = m_bandsChanged || !old;
+    m_bandsChanged = false;
+    if (window()->rendererInterface()->graphicsApi() == QSGRendererInterface::Software) {
+        auto* node = old ? static_cast<PaintedBands*>(old) : new PaintedBands(window());
+        if (changed) node->setBands(m_bands, boundingRect());
+        return node;
     }
-    QSGNode* node = root->firstChild();
-    for (const Band& band : list) {
-        auto* rect = static_cast<QSGRectangleNode*>(node);
-        if (!rect) {
-            rect = window()->createRectangleNode();
-            rect->setFlag(QSGNode::OwnedByParent, true);
-            root->appendChildNode(rect);
-        }
-        if (rect->rect() != band.rect) rect->setRect(band.rect);
-        const QColor color = QColor::fromRgbF(1, 1, 1, float(band.opacity));
-        if (rect->color() != color) rect->setColor(color);
-        node = rect->nextSibling();
+    auto* node = static_cast<QSGGeometryNode*>(old);
+    if (!node) {
+        node = new QSGGeometryNode;
+        auto* geometry = new QSGGeometry(QSGGeometry::defaultAttributes_ColoredPoint2D(), 0);
+        geometry->setDrawingMode(QSGGeometry::DrawTriangles);
+        node->setGeometry(geometry);
+        node->setFlag(QSGNode::OwnsGeometry);
+        node->setMaterial(new QSGVertexColorMaterial);
+        node->setFlag(QSGNode::OwnsMaterial);
     }
-    return root;
+    if (changed) {
+        fillMesh(node->geometry(), m_bands);
+        node->markDirty(QSGNode::DirtyGeometry);
+    }
+    return node;
 }

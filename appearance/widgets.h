@@ -216,11 +216,14 @@ private:
 
 // The brushed lines of a metal plate: white bands one point high every two
 // points, of thirteen faint opacities in turn, kept inside the plate's
-// rounded corners. Each band is a plain rectangle of the scene graph, so
-// the lines stay sharp at every zoom, cost nothing to lay out again when
-// the plate changes size, and obey every clip the way other items do (a
-// vector Shape entirely outside a clip is drawn unclipped by Qt 6.4's
-// software renderer).
+// rounded corners. The bands are plain rectangles, so the lines stay sharp
+// at every zoom and obey every clip the way other items do (a vector Shape
+// entirely outside a clip is drawn unclipped by Qt 6.4's software
+// renderer). The whole plate is one node of the scene graph: Qt Quick's
+// software renderer goes through every node on every frame, and a plate
+// has hundreds of bands. There the node paints the bands itself, only
+// those in the region being redrawn; any other renderer gets them as one
+// coloured mesh.
 class BrushedLines : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -231,6 +234,7 @@ public:
     struct Band {
         QRectF rect;
         double opacity = 0;
+        bool operator==(const Band&) const = default;
     };
 
     explicit BrushedLines(QQuickItem* parent = nullptr);
@@ -260,4 +264,6 @@ private:
     double m_radius = 0;
     int m_bandCount = 0;
     QList<Band> m_bands;
+    // The bands changed since the node last took them.
+    bool m_bandsChanged = false;
 };
