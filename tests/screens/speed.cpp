@@ -6,7 +6,8 @@
 //
 // where part is "store", "switch", "register" or "ledger" (Bills,
 // Royalties and Accounts) (all when not given), or "search": the register's
-// search alone, for a profiler.
+// search alone, for a profiler; "key" only types the first key and takes it
+// back, untimed, for a profiler.
 // Every figure is the median of `runs` (default 7) and is timed from the
 // action to the window's next frame on screen, except the compute figures,
 // which time the work alone.
@@ -231,11 +232,21 @@ int main(int argc, char** argv) {
 
     // ---- The register ----------------------------------------------------------
     const bool searchOnly = g_part == QLatin1String("search");
-    if (!wanted("register") && !searchOnly) return 0;
+    const bool firstKeyOnly = g_part == QLatin1String("key");
+    if (!wanted("register") && !searchOnly && !firstKeyOnly) return 0;
     nav->setScreen(Screen::Value::register_);
     shell.settle();
     auto* view = shell.find(QStringLiteral("registerView"));
     auto* model = qobject_cast<RegisterModel*>(view->property("model").value<QObject*>());
+    if (firstKeyOnly) {
+        // The first key and its frame, and the search taken back, `runs`
+        // times over: nearly every sample a profiler takes is of one of them.
+        for (int r = 0; r < g_runs; ++r) {
+            (void)toFrame(window, [&] { model->setSearch(QStringLiteral("g")); });
+            (void)toFrame(window, [&] { model->setSearch({}); });
+        }
+        return 0;
+    }
     if (!searchOnly) {
         std::vector<Ms> flow, account, month, computeFlow;
         for (int i = 0; i < g_runs; ++i) {
@@ -290,6 +301,20 @@ int main(int argc, char** argv) {
                 toFrame(window, [&] { window->contentItem()->setOpacity(r % 2 ? 1.0 : 0.999); }));
         }
         window->contentItem()->setOpacity(1.0);
+        // Where the time of a key goes: the model's work, then polish, sync
+        // and rendering up to the frame.
+        std::vector<Phases> firstPhases, nextPhases, floorPhases;
+        for (int r = 0; r < g_runs; ++r) {
+            for (int n = 1; n <= word.size(); ++n)
+                (n == 1 ? firstPhases : nextPhases).push_back(phasedToFrame(window, [&] {
+                    model->setSearch(word.left(n));
+                }));
+            model->setSearch({});
+            shell.settle();
+            floorPhases.push_back(phasedToFrame(
+                window, [&] { window->contentItem()->setOpacity(r % 2 ? 1.0 : 0.999); }));
+        }
+        window->contentItem()->setOpacity(1.0);
         // The same keys typed into the search field, each with the field's
         // own redraw.
         QQuickItem* field = shell.find(QStringLiteral("searchField"));
@@ -309,6 +334,10 @@ int main(int argc, char** argv) {
         report(qPrintable(label("search, first key, compute alone")), firstCompute);
         report(qPrintable(label("search, next keys, compute alone")), nextCompute);
         report(qPrintable(label("a frame for a change too small to see")), floor);
+        std::printf("phases (wall ms, medians):\n");
+        reportPhases(qPrintable(label("search, first key")), firstPhases);
+        reportPhases(qPrintable(label("search, next keys")), nextPhases);
+        reportPhases(qPrintable(label("a frame for a change too small to see")), floorPhases);
     };
     measureSearch("");
     if (!searchOnly) {

@@ -84,4 +84,60 @@ inline Ms timed(const std::function<void()>& work) {
     return watch.elapsed();
 }
 
+// Where the time of one action up to its frame goes, in wall milliseconds:
+// the action itself (the model's work and the bindings it sets off, all on
+// the main thread), then up to the scene graph's synchronisation (polish:
+// layouts and text), the synchronisation (paint nodes, glyphs) and the
+// rendering up to the frame on screen.
+struct Phases {
+    Ms action;
+    double polish = 0, sync = 0, render = 0;
+};
+
+inline Phases phasedToFrame(QQuickWindow* window, const std::function<void()>& action) {
+    QEventLoop loop;
+    QElapsedTimer clock;
+    double acted = 0, syncStart = 0, syncEnd = 0, swapped = 0;
+    const auto at = [&clock] { return clock.nsecsElapsed() / 1e6; };
+    const QList<QMetaObject::Connection> connections = {
+        QObject::connect(
+            window, &QQuickWindow::beforeSynchronizing, window,
+            [&] { syncStart = syncStart ? syncStart : at(); }, Qt::DirectConnection),
+        QObject::connect(
+            window, &QQuickWindow::afterSynchronizing, window,
+            [&] { syncEnd = syncEnd ? syncEnd : at(); }, Qt::DirectConnection),
+        QObject::connect(window, &QQuickWindow::frameSwapped, &loop, [&] {
+            swapped = at();
+            loop.quit();
+        })};
+    QTimer::singleShot(5000, &loop, &QEventLoop::quit);
+    clock.start();
+    Phases out;
+    out.action = timed(action);
+    acted = at();
+    window->requestUpdate();
+    loop.exec();
+    for (const auto& c : connections)
+        QObject::disconnect(c);
+    if (syncStart > 0) {
+        out.polish = syncStart - acted;
+        out.sync = syncEnd - syncStart;
+        out.render = swapped - syncEnd;
+    }
+    return out;
+}
+
+inline void reportPhases(const char* what, const std::vector<Phases>& runs) {
+    std::vector<double> action, actionCpu, polish, sync, render;
+    for (const Phases& p : runs) {
+        action.push_back(p.action.wall);
+        actionCpu.push_back(p.action.cpu);
+        polish.push_back(p.polish);
+        sync.push_back(p.sync);
+        render.push_back(p.render);
+    }
+    std::printf("  %-54s action %6.2f (cpu %6.2f)  polish %6.2f  sync %6.2f  render %6.2f\n", what,
+                median(action), median(actionCpu), median(polish), median(sync), median(render));
+}
+
 } // namespace frametiming
