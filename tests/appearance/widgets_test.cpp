@@ -1,12 +1,15 @@
 // The widgets and kit controls driven through their QML, offscreen.
 #include "appearance/kit.h"
+#include "appearance/widgets.h"
 #include "platform/settings.h"
 #include "test_support.h"
 
+#include <QPainter>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -287,6 +290,96 @@ TEST(SkinNodes, SymbolsAndBrushedLinesStayInsideAClip) {
     for (int y = 121; y < 200; ++y)
         for (int x = 0; x < 200; ++x)
             ASSERT_EQ(picture.pixel(x, y), black) << "drawn outside the clip at " << x << ", " << y;
+}
+
+// The bands as the renderer used to draw them, one rectangle at a time on a
+// painter with the plate's transform.
+QImage paintedBands(QSize size, const QTransform& transform, QSizeF plate, double radius) {
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::black);
+    QPainter p(&image);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setTransform(transform);
+    for (const BrushedLines::Band& band :
+         BrushedLines::bands(plate.width(), plate.height(), radius))
+        p.fillRect(band.rect, QColor::fromRgbF(1, 1, 1, float(band.opacity)));
+    return image;
+}
+
+TEST(SkinNodes, BrushedLinesPaintEachBandExactlyAtAnyScale) {
+    // Places and scales that single precision holds exactly, so that the
+    // scene's transform and the reference's are the same numbers.
+    Scene s(R"(
+        Rectangle {
+            width: 240; height: 200; color: "black"
+            Item {
+                objectName: "zoomed"
+                x: 3.5; y: 2.25; scale: 1.25; transformOrigin: Item.TopLeft
+                BrushedLines { objectName: "plate"; x: 7.5; y: 5.25; width: 150; height: 97; radius: 10 }
+            }
+        })",
+            QSize(240, 200));
+    ASSERT_TRUE(s.window) << s.error.toStdString();
+    const QImage picture =
+        s.window->grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const QTransform transform =
+        QTransform::fromTranslate(3.5, 2.25).scale(1.25, 1.25).translate(7.5, 5.25);
+    const QImage expected = paintedBands(picture.size(), transform, QSizeF(150, 97), 10);
+    EXPECT_EQ(s.item("plate")->property("bandCount").toInt(), 49);
+    int differing = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            differing += picture.pixel(x, y) != expected.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
+TEST(SkinNodes, BrushedLinesRepaintOnlyWhatChangedOverThem) {
+    // Shapes changing over the plate make the renderer draw the plate again
+    // in their rectangles alone; taken away again, the window must look
+    // exactly as before, with no band left out and none laid twice.
+    Scene s(R"(
+        Rectangle {
+            width: 300; height: 260; color: "#202428"
+            BrushedLines { x: 10; y: 10; width: 280; height: 240; radius: 10 }
+            Rectangle { objectName: "spot"; x: 40; y: 30; width: 13; height: 9; color: "#01000000" }
+            Rectangle { objectName: "wide"; x: 0; y: 101; width: 300; height: 3; color: "transparent" }
+        })",
+            QSize(300, 260));
+    ASSERT_TRUE(s.window) << s.error.toStdString();
+    QQuickWindow* window = s.window.get();
+    QQuickItem* spot = s.item("spot");
+    QQuickItem* wide = s.item("wide");
+    // What the window shows after the next frame (a copy of its own: the
+    // frame after is drawn into the same pixels).
+    const auto nextFrame = [window] {
+        QSignalSpy swapped(window, &QQuickWindow::frameSwapped);
+        window->requestUpdate();
+        EXPECT_TRUE(swapped.wait(2000));
+        return window->screen()
+            ->grabWindow(window->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32)
+            .copy();
+    };
+    const auto same = [](const QImage& a, const QImage& b) {
+        int differing = 0;
+        for (int y = 0; y < a.height(); ++y)
+            for (int x = 0; x < a.width(); ++x)
+                differing += a.pixel(x, y) != b.pixel(x, y);
+        return differing;
+    };
+    spot->setProperty("color", QColor(0, 0, 0, 2));
+    const QImage before = nextFrame();
+    for (const QColor& colour : {QColor(255, 0, 0, 90), QColor(0, 90, 255, 40)}) {
+        spot->setProperty("color", colour);
+        spot->setX(spot->x() + 37.5);
+        wide->setProperty("color", colour);
+        EXPECT_GT(same(nextFrame(), before), 0) << "the shapes show";
+        spot->setProperty("color", QColor(0, 0, 0, 2));
+        spot->setX(40);
+        wide->setProperty("color", QColor(Qt::transparent));
+        EXPECT_EQ(same(nextFrame(), before), 0) << colour.name(QColor::HexArgb).toStdString();
+    }
 }
 
 TEST(ZoomCommands, ShortcutsAndLevelMenuWriteTheUserDefault) {
