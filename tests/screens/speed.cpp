@@ -281,13 +281,18 @@ int main(int argc, char** argv) {
         const QString word = QStringLiteral("groc");
         std::vector<Ms> firstKey, nextKeys, firstCompute, nextCompute, typed, floor;
         std::vector<int> hits(size_t(word.size()));
-        for (int r = 0; r < g_runs; ++r) {
+        // Each key of the word to its frame, timed by `measure`, then the
+        // search taken back.
+        const auto typeWord = [&](auto measure, auto& first, auto& next) {
             for (int n = 1; n <= word.size(); ++n)
-                (n == 1 ? firstKey : nextKeys).push_back(toFrame(window, [&] {
+                (n == 1 ? first : next).push_back(measure(window, [&] {
                     model->setSearch(word.left(n));
                 }));
             model->setSearch({});
             shell.settle();
+        };
+        for (int r = 0; r < g_runs; ++r) {
+            typeWord(toFrame, firstKey, nextKeys);
             for (int n = 1; n <= word.size(); ++n) {
                 (n == 1 ? firstCompute : nextCompute).push_back(timed([&] {
                     model->setSearch(word.left(n));
@@ -305,12 +310,7 @@ int main(int argc, char** argv) {
         // and rendering up to the frame.
         std::vector<Phases> firstPhases, nextPhases, floorPhases;
         for (int r = 0; r < g_runs; ++r) {
-            for (int n = 1; n <= word.size(); ++n)
-                (n == 1 ? firstPhases : nextPhases).push_back(phasedToFrame(window, [&] {
-                    model->setSearch(word.left(n));
-                }));
-            model->setSearch({});
-            shell.settle();
+            typeWord(phasedToFrame, firstPhases, nextPhases);
             floorPhases.push_back(phasedToFrame(
                 window, [&] { window->contentItem()->setOpacity(r % 2 ? 1.0 : 0.999); }));
         }
