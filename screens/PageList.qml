@@ -16,6 +16,8 @@ ListView {
     visible: count > 0
     interactive: false
     cacheBuffer: 0
+    // A current row would be kept made wherever it is.
+    currentIndex: -1
     displayMarginBeginning: -Math.max(0, page.contentY - pageTop)
     displayMarginEnd: -Math.max(0, pageTop + height - page.contentY - page.height)
 }

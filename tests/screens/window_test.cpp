@@ -195,15 +195,20 @@ TEST_F(ScreensWindow, TheDashboardMakesTheBillLinesInSightAndTheRestAsTheyScroll
         }
         return names;
     };
-    // The rows in sight, each line one pitch below the one before.
+    // Each line made stands at its row's place: its row times one pitch
+    // down the list.
     const auto checkPlaces = [&] {
         const auto lines = all(shell, "billLine");
-        ASSERT_GE(lines.size(), 2);
-        const qreal pitch = lines[0]->height() + list->property("spacing").toReal();
-        for (int i = 1; i < lines.size(); ++i)
-            EXPECT_EQ(lines[i]->mapToScene(QPointF()).y() - lines[i - 1]->mapToScene(QPointF()).y(),
-                      pitch);
-        EXPECT_EQ(list->height(), bills * pitch - list->property("spacing").toReal());
+        ASSERT_FALSE(lines.isEmpty());
+        const qreal spacing = list->property("spacing").toReal();
+        const qreal pitch = lines[0]->height() + spacing;
+        for (QQuickItem* line : lines) {
+            int row = 0;
+            while (row < bills && nameAt(row) != line->property("name").toString())
+                ++row;
+            EXPECT_EQ(line->mapToItem(list, QPointF()).y(), row * pitch) << row;
+        }
+        EXPECT_EQ(list->height(), bills * pitch - spacing);
     };
 
     QStringList seen = inSight();
