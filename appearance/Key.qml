@@ -35,16 +35,7 @@ Item {
         anchors.fill: parent
         radius: 6
         color: root.look.accent
-        visible: root.lit
-    }
-    Rectangle {
-        anchors.fill: parent
-        radius: 6
-        visible: !root.lit
-        gradient: Gradient {
-            GradientStop { position: 0; color: "#4A4F57" }
-            GradientStop { position: 1; color: "#24272B" }
-        }
+        gradient: root.lit ? undefined : KeyParts.face
     }
     Rectangle {
         x: -0.5
@@ -82,7 +73,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             visible: root.title !== ""
             text: root.title.toUpperCase()
-            font: EFonts.tracked(EFonts.body(10.5, EFonts.Heavy), 0.8)
+            font: KeyParts.titleFont
             color: root.ink
         }
     }
@@ -92,8 +83,13 @@ Item {
         onClicked: root.clicked()
     }
     // A click does not take the focus, so only the keyboard brings it here.
-    VQFocusRing {
-        look: root.look
-        shown: root.activeFocus
+    // The ring is made then: most keys never need one.
+    onActiveFocusChanged: {
+        if (activeFocus && !_ring)
+            _ring = Qt.createComponent("VQFocusRing.qml").createObject(root, {
+                look: Qt.binding(() => root.look),
+                shown: Qt.binding(() => root.activeFocus)
+            })
     }
+    property Item _ring: null
 }

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Tillora.Appearance
 import Tillora.Navigation
 import Tillora.Screens
@@ -23,11 +22,19 @@ RowBG {
     readonly property color dotColor: dot === "red" ? look.red
                                      : dot === "accent" ? look.accent : Looks.c(0x4ADE80)
 
-    RowLayout {
-        spacing: 8
+    // Laid out by hand, as a row layout would place it (8 apart, on whole
+    // points, each part centred in the height): lists make one per bill.
+    Item {
+        id: content
+        implicitWidth: 9 + 8 + Math.max(billName.implicitWidth, billStatus.implicitWidth) + 8
+                       + amount.implicitWidth + 8 + payKey.implicitWidth
+        implicitHeight: Math.max(9, textHeight, amount.implicitHeight, payKey.implicitHeight)
+        readonly property real textHeight: billName.implicitHeight + 1 + billStatus.implicitHeight
+
         Item {
-            Layout.preferredWidth: 9
-            Layout.preferredHeight: 9
+            y: Math.round((content.height - 9) / 2)
+            width: 9
+            height: 9
             // The glow: rings of the dot's red fading outwards.
             Repeater {
                 model: line.overdue ? [{ r: 8.5, a: 0.18 }, { r: 6.5, a: 0.3 }] : []
@@ -48,38 +55,48 @@ RowBG {
                 color: line.dotColor
             }
         }
-        Column {
-            Layout.fillWidth: true
-            spacing: 1
-            Text {
-                objectName: "billName"
-                width: parent.width
-                text: line.name
-                textFormat: Text.PlainText
-                maximumLineCount: 1
-                elide: Text.ElideRight
-                font: EFonts.body(13, EFonts.Bold)
-                color: line.look.text
-            }
-            Text {
-                objectName: "billStatus"
-                width: parent.width
-                text: line.status
-                textFormat: Text.PlainText
-                maximumLineCount: 1
-                elide: Text.ElideRight
-                font: EFonts.body(11)
-                color: line.overdue ? line.look.red : line.look.muted
-            }
+        Text {
+            id: billName
+            objectName: "billName"
+            x: 17
+            y: Math.round((content.height - content.textHeight) / 2)
+            width: Math.max(0, amount.x - 8 - x)
+            text: line.name
+            textFormat: Text.PlainText
+            maximumLineCount: 1
+            elide: Text.ElideRight
+            font: EFonts.body(13, EFonts.Bold)
+            color: line.look.text
         }
         Text {
+            id: billStatus
+            objectName: "billStatus"
+            x: 17
+            y: billName.y + billName.implicitHeight + 1
+            width: billName.width
+            text: line.status
+            textFormat: Text.PlainText
+            maximumLineCount: 1
+            elide: Text.ElideRight
+            font: EFonts.body(11)
+            color: line.overdue ? line.look.red : line.look.muted
+        }
+        Text {
+            id: amount
+            x: payKey.x - 8 - width
+            y: Math.round((content.height - implicitHeight) / 2)
+            width: Math.ceil(implicitWidth)
             text: line.amountText
             textFormat: Text.PlainText
             font: EFonts.lcd(13)
             color: line.look.lcd
         }
         Key {
+            id: payKey
             objectName: "payKey"
+            x: content.width - width
+            y: Math.round((content.height - height) / 2)
+            width: Math.ceil(implicitWidth)
             look: line.look
             title: "Pay"
             lit: true

@@ -73,6 +73,7 @@ Flickable {
         }
 
         RowLayout {
+            id: mainRow
             Layout.fillWidth: true
             spacing: 10
 
@@ -163,15 +164,18 @@ Flickable {
             }
 
             ColumnLayout {
+                id: sideColumn
                 Layout.preferredWidth: 400
                 Layout.maximumWidth: 400
                 Layout.alignment: Qt.AlignTop
                 spacing: 10
 
                 Panel {
+                    id: accountsPanel
                     Layout.fillWidth: true
                     look: view.look
                     ColumnLayout {
+                        id: accountsBox
                         spacing: 6
                         RowLayout {
                             Layout.fillWidth: true
@@ -187,9 +191,14 @@ Flickable {
                                 onClicked: view.nav.open(Sheets.newAccount())
                             }
                         }
-                        Repeater {
+                        PageList {
+                            objectName: "accountList"
+                            page: view
+                            pageTop: page.y + mainRow.y + sideColumn.y + accountsPanel.y
+                                     + accountsBox.parent.y + accountsBox.y + y
+                            spacing: 6
                             model: view.ready ? dashboard.accounts : null
-                            RowBG {
+                            delegate: RowBG {
                                 id: accountRow
                                 required property string rowId
                                 required property string icon
@@ -197,7 +206,7 @@ Flickable {
                                 required property string balanceText
                                 required property bool belowZero
                                 objectName: "accountRow"
-                                Layout.fillWidth: true
+                                width: ListView.view.width
                                 look: view.look
                                 // Laid out by hand: one of these per open account.
                                 Item {
@@ -243,9 +252,11 @@ Flickable {
                 }
 
                 Panel {
+                    id: billsPanel
                     Layout.fillWidth: true
                     look: view.look
                     ColumnLayout {
+                        id: billsBox
                         spacing: 6
                         RowLayout {
                             Layout.fillWidth: true
@@ -267,9 +278,18 @@ Flickable {
                             look: view.look
                             text: "No bills due in the next two weeks."
                         }
-                        Repeater {
+                        // A long list of overdue bills would be hundreds of
+                        // lines: only those in the page's sight are made, the
+                        // list keeping the height of all of them.
+                        PageList {
+                            id: billList
+                            objectName: "billList"
+                            page: view
+                            pageTop: page.y + mainRow.y + sideColumn.y + billsPanel.y
+                                     + billsBox.parent.y + billsBox.y + y
+                            spacing: 6
                             model: view.ready ? dashboard.bills : null
-                            BillLine {
+                            delegate: BillLine {
                                 required property string rowId
                                 required name
                                 required status
@@ -277,7 +297,7 @@ Flickable {
                                 required dot
                                 required amountText
                                 objectName: "billLine"
-                                Layout.fillWidth: true
+                                width: billList.width
                                 store: view.store
                                 nav: view.nav
                                 look: view.look

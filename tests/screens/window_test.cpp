@@ -163,6 +163,76 @@ TEST_F(ScreensWindow, DashboardBillAndRoyaltyKeysOpenTheirSheets) {
     EXPECT_EQ(nav(shell)->screen(), Screen::Value::royalties);
 }
 
+// Forty overdue bills: the Dashboard makes the lines in the page's sight,
+// keeps the page as tall as all of them, and makes the others as they
+// scroll in, each at its place in the list.
+TEST_F(ScreensWindow, TheDashboardMakesTheBillLinesInSightAndTheRestAsTheyScrollIn) {
+    const int bills = 40;
+    ShellHarness::Options o;
+    o.seed = [](Store& store) {
+        for (int i = 0; i < bills; ++i)
+            store.saveBill(Bill{.name = QStringLiteral("Bill %1").arg(i, 2, 10, QLatin1Char('0')),
+                                .amount = d("10"),
+                                .due = Cal::addDays(Cal::startOfToday(), i - bills)});
+    };
+    ShellHarness shell(o);
+    auto* view = shell.find("dashboardView");
+    auto* list = shell.find("billList");
+    ASSERT_TRUE(view && list);
+    auto* model = list->property("model").value<QAbstractItemModel*>();
+    ASSERT_TRUE(model);
+    ASSERT_EQ(model->rowCount(), bills);
+    const int nameRole = model->roleNames().key("name");
+    const auto nameAt = [&](int row) { return model->index(row, 0).data(nameRole).toString(); };
+
+    const auto inSight = [&] {
+        const qreal top = view->mapToScene(QPointF()).y();
+        QStringList names;
+        for (QQuickItem* line : all(shell, "billLine")) {
+            const qreal y = line->mapToScene(QPointF()).y();
+            if (y + line->height() > top && y < top + view->height())
+                names << line->property("name").toString();
+        }
+        return names;
+    };
+    // Each line made stands at its row's place: its row times one pitch
+    // down the list.
+    const auto checkPlaces = [&] {
+        const auto lines = all(shell, "billLine");
+        ASSERT_FALSE(lines.isEmpty());
+        const qreal spacing = list->property("spacing").toReal();
+        const qreal pitch = lines[0]->height() + spacing;
+        for (QQuickItem* line : lines) {
+            int row = 0;
+            while (row < bills && nameAt(row) != line->property("name").toString())
+                ++row;
+            EXPECT_EQ(line->mapToItem(list, QPointF()).y(), row * pitch) << row;
+        }
+        EXPECT_EQ(list->height(), bills * pitch - spacing);
+    };
+
+    QStringList seen = inSight();
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.first(), nameAt(0));
+    EXPECT_LT(all(shell, "billLine").size(), bills);
+    checkPlaces();
+
+    // At the end of the page: the last bills, and still not all the lines.
+    view->setProperty("contentY", view->property("contentHeight").toReal() - view->height());
+    shell.settle();
+    seen = inSight();
+    ASSERT_FALSE(seen.isEmpty());
+    EXPECT_EQ(seen.last(), nameAt(bills - 1));
+    EXPECT_LT(all(shell, "billLine").size(), bills);
+    checkPlaces();
+    // Its key acts on its own bill.
+    QQuickItem* last = all(shell, "billLine").last();
+    shell.click(last->findChild<QQuickItem*>(QStringLiteral("payKey")));
+    ASSERT_EQ(nav(shell)->sheet().kind(), TLSheet::Case::payBill);
+    EXPECT_EQ(nav(shell)->sheet().bill()->name, nameAt(bills - 1));
+    shell.key(Qt::Key_Escape);
+}
+
 TEST_F(ScreensWindow, RegisterDoubleClickAndContextMenu) {
     ShellHarness shell(small());
     showRegister(shell);
