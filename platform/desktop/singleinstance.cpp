@@ -56,8 +56,10 @@ bool SingleInstance::claim() {
     m_path = folder + QLatin1Char('/') + m_appId + QLatin1Char('-') + QString::number(getuid());
 
     // Two copies started at the same moment must not both find the socket
-    // dead and both listen.
-    const ClaimLock lock(m_path + QStringLiteral(".lock"), 2 * kWaitMs);
+    // dead and both listen. The file stays; its name is not the ".lock" of
+    // the lock files that earlier versions made, which would take this
+    // empty one for a live lock of their own kind and wait for it.
+    const ClaimLock lock(m_path + QStringLiteral(".claim"), 2 * kWaitMs);
 
     QLocalSocket other;
     other.connectToServer(m_path);
