@@ -21,7 +21,29 @@ T.Menu {
     // Drawn at the page zoom of whatever it pops up from: a context menu
     // on a page at 200 % is as large as the page's own text.
     transformOrigin: T.Popup.TopLeft
-    onAboutToShow: scale = VQUI.sceneScale(parent)
+    onAboutToShow: {
+        if (deferredEntries && !_entriesMade) _makeEntries()
+        scale = VQUI.sceneScale(parent)
+    }
+
+    // Entries made the first time the menu opens rather than with it: a
+    // menu of the menu bar is made with the window but opened seldom, if
+    // ever. The component makes one VQMenuEntries. Such entries do not
+    // exist before the menu opens, so their key equivalents are Shortcuts
+    // of their own and the entries only show them (`shortcutText`).
+    property Component deferredEntries: null
+    property bool _entriesMade: false
+    function _makeEntries() {
+        _entriesMade = true
+        const made = control.deferredEntries.createObject(control)
+        for (let i = 0; i < made.entries.length; ++i) {
+            const entry = made.entries[i]
+            if (entry instanceof T.Menu)
+                addMenu(entry)
+            else if (entry instanceof Item)
+                addItem(entry)
+        }
+    }
 
     delegate: VQMenuItem {}
 

@@ -23,7 +23,7 @@ void install(Settings* settings) {
     (void)keep;
     UserDefaults::setInstance(settings);
     EFonts::registerFonts();
-    QQuickStyle::setStyle(QStringLiteral("Fusion"));
+    chooseStyle();
 
     chooseRenderer();
 
@@ -38,6 +38,11 @@ void install(Settings* settings) {
             if (key == Looks::key) applyPalette();
         });
     }
+}
+
+void chooseStyle() {
+    if (QQuickStyle::name() != QLatin1String("Fusion"))
+        QQuickStyle::setStyle(QStringLiteral("Fusion"));
 }
 
 void addImportPath(QQmlEngine& engine) {

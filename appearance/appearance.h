@@ -30,6 +30,12 @@ namespace Appearance {
 // `settings` must outlive every engine.
 void install(Settings* settings);
 
+// Picks the Fusion style for the standard controls, unless it is picked
+// already. install() does it too; a program that starts reading its QML
+// before install() calls it first, since the style must be chosen before
+// any QML that imports the controls is read.
+void chooseStyle();
+
 // Makes `import Tillora.Appearance` resolvable in this engine.
 void addImportPath(QQmlEngine& engine);
 

@@ -43,72 +43,86 @@ MenuBar {
         }
     }
 
+    // The key equivalents the entries show. The keys themselves are the
+    // window's (Main.qml), since the entries exist only once their menu has
+    // been opened.
+    readonly property string quitKeys: "Ctrl+Q"
+    readonly property string helpKeys: "Ctrl+?"
+
     VQMenu {
         title: "VLQ Tillora"
-        VQMenuItem {
-            objectName: "aboutItem"
-            text: "About VLQ Tillora"
-            onTriggered: VLQAbout.show()
-        }
-        VQMenuSeparator {}
-        Action {
-            objectName: "quitItem"
-            text: "Quit VLQ Tillora"
-            shortcut: "Ctrl+Q"
-            onTriggered: Qt.quit()
+        deferredEntries: VQMenuEntries {
+            VQMenuItem {
+                objectName: "aboutItem"
+                text: "About VLQ Tillora"
+                onTriggered: VLQAbout.show()
+            }
+            VQMenuSeparator {}
+            VQMenuItem {
+                objectName: "quitItem"
+                text: "Quit VLQ Tillora"
+                shortcutText: VQUI.shortcutText(bar.quitKeys)
+                onTriggered: Qt.quit()
+            }
         }
     }
     VQMenu {
         title: "View"
-        Action {
-            text: VQZoomCommands.zoomInTitle
-            shortcut: VQZoomCommands.zoomInShortcuts[0]
-            onTriggered: VQZoomCommands.zoomIn()
+        deferredEntries: VQMenuEntries {
+            VQMenuItem {
+                text: VQZoomCommands.zoomInTitle
+                shortcutText: VQUI.shortcutText(VQZoomCommands.zoomInShortcuts[0])
+                onTriggered: VQZoomCommands.zoomIn()
+            }
+            VQMenuItem {
+                text: VQZoomCommands.zoomOutTitle
+                shortcutText: VQUI.shortcutText(VQZoomCommands.zoomOutShortcuts[0])
+                onTriggered: VQZoomCommands.zoomOut()
+            }
+            VQMenuItem {
+                text: VQZoomCommands.actualSizeTitle
+                shortcutText: VQUI.shortcutText(VQZoomCommands.actualSizeShortcuts[0])
+                onTriggered: VQZoomCommands.actualSize()
+            }
+            VQZoomLevelMenu {}
+            VQMenuSeparator {}
         }
-        Action {
-            text: VQZoomCommands.zoomOutTitle
-            shortcut: VQZoomCommands.zoomOutShortcuts[0]
-            onTriggered: VQZoomCommands.zoomOut()
-        }
-        Action {
-            text: VQZoomCommands.actualSizeTitle
-            shortcut: VQZoomCommands.actualSizeShortcuts[0]
-            onTriggered: VQZoomCommands.actualSize()
-        }
-        VQZoomLevelMenu {}
-        VQMenuSeparator {}
     }
     VQMenu {
         id: themeMenu
         objectName: "themeMenu"
         title: "Theme"
-        Instantiator {
-            model: Looks.all
-            delegate: VQMenuItem {
-                required property var modelData
-                objectName: "theme_" + modelData.id
-                text: modelData.name
-                // Marked, not checkable: choosing the chosen look again
-                // keeps its mark.
-                selected: Looks.currentId === modelData.id
-                onTriggered: Looks.currentId = modelData.id
+        deferredEntries: VQMenuEntries {
+            Instantiator {
+                model: Looks.all
+                delegate: VQMenuItem {
+                    required property var modelData
+                    objectName: "theme_" + modelData.id
+                    text: modelData.name
+                    // Marked, not checkable: choosing the chosen look again
+                    // keeps its mark.
+                    selected: Looks.currentId === modelData.id
+                    onTriggered: Looks.currentId = modelData.id
+                }
+                onObjectAdded: (index, object) => themeMenu.insertItem(index, object)
+                onObjectRemoved: (index, object) => themeMenu.removeItem(object)
             }
-            onObjectAdded: (index, object) => themeMenu.insertItem(index, object)
-            onObjectRemoved: (index, object) => themeMenu.removeItem(object)
         }
     }
     VQMenu {
         title: "Help"
-        Action {
-            objectName: "helpItem"
-            text: "VLQ Tillora Help"
-            shortcut: "Ctrl+?"
-            onTriggered: TLHelpWindow.show(0)
-        }
-        VQMenuSeparator {}
-        VQMenuItem {
-            text: "Velquist Website"
-            onTriggered: Qt.openUrlExternally(VLQAbout.website)
+        deferredEntries: VQMenuEntries {
+            VQMenuItem {
+                objectName: "helpItem"
+                text: "VLQ Tillora Help"
+                shortcutText: VQUI.shortcutText(bar.helpKeys)
+                onTriggered: TLHelpWindow.show(0)
+            }
+            VQMenuSeparator {}
+            VQMenuItem {
+                text: "Velquist Website"
+                onTriggered: Qt.openUrlExternally(VLQAbout.website)
+            }
         }
     }
 }

@@ -28,7 +28,36 @@ ApplicationWindow {
         look: Looks.current
     }
 
-    menuBar: AppMenuBar {}
+    menuBar: AppMenuBar {
+        id: menus
+    }
+
+    // The menus' key equivalents, working from the first frame on, before
+    // any menu has made its entries. Held by the window itself, as the
+    // menus' actions were: they act while the window has the keyboard, a
+    // sheet open or not.
+    property list<QtObject> menuKeys: [
+        Shortcut {
+            sequence: menus.quitKeys
+            onActivated: Qt.quit()
+        },
+        Shortcut {
+            sequence: VQZoomCommands.zoomInShortcuts[0]
+            onActivated: VQZoomCommands.zoomIn()
+        },
+        Shortcut {
+            sequence: VQZoomCommands.zoomOutShortcuts[0]
+            onActivated: VQZoomCommands.zoomOut()
+        },
+        Shortcut {
+            sequence: VQZoomCommands.actualSizeShortcuts[0]
+            onActivated: VQZoomCommands.actualSize()
+        },
+        Shortcut {
+            sequence: menus.helpKeys
+            onActivated: TLHelpWindow.show(0)
+        }
+    ]
 
     // The content is built anew, with a new identity, whenever "look"
     // changes.

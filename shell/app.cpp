@@ -11,6 +11,7 @@
 #include "appearance/userdefaults.h"
 
 #include <QCoreApplication>
+#include <QDBusConnection>
 #include <QDir>
 #include <QGuiApplication>
 #include <QQmlComponent>
@@ -49,19 +50,28 @@ void showBackgroundFirst(QWindow* window, const QColor& color) {
 
 } // namespace
 
+// Entering the event loop (or making the first accessible item) makes the
+// platform's accessibility bridge, which opens the session bus and asks it
+// for the accessibility bus; where no bus runs yet, D-Bus first starts one. Either way the UI
+// thread would wait for the bus daemon before the first frame. Opened here,
+// while the book loads and the window's types are read, the bus is there
+// by then. The notifications use the same connection.
+TilloraApp::BusAhead::BusAhead() : thread([] { (void)QDBusConnection::sessionBus(); }) {}
+
+TilloraApp::BusAhead::~BusAhead() {
+    if (thread.joinable()) thread.join();
+}
+
 TilloraApp::TilloraApp()
     : m_owner([this](const QString& reason, const QString& prompt, bool echo,
                      PamOwnerCheck::Answer answer) {
           m_lock.ask(reason, prompt, echo, std::move(answer));
       }) {
-    // The user defaults ("look" among them) exist from here on; the fonts
-    // are registered with the rest of the appearance kit.
-    Appearance::install(&m_settings);
-    connectKit();
-
     // The window's QML is read and compiled on the engine's loader thread
-    // while the store loads; nothing of the window is built before the
-    // store exists.
+    // from the start, while the fonts are registered and the book is read
+    // ahead (main()). Only the controls' style must be known before the QML
+    // is read.
+    Appearance::chooseStyle();
     Shell::prepare(m_engine);
     // The window comes from a component, not from load(), so nothing ties
     // the engine's Qt.quit() to the application unless this does.
@@ -71,21 +81,38 @@ TilloraApp::TilloraApp()
         new QQmlComponent(&m_engine, QUrl(QStringLiteral("qrc:/qt/qml/Tillora/Shell/Main.qml")),
                           QQmlComponent::Asynchronous, this);
 
+    // The user defaults ("look" among them) exist from here on; the fonts
+    // are registered with the rest of the appearance kit.
+    Appearance::install(&m_settings);
+    connectKit();
+
     m_notifications.setDesktopEntry(QGuiApplication::desktopFileName());
     m_lock.setOwnerCheck(&m_owner);
+
+    // The store is made once the types are read, right before the window:
+    // the loader thread hands each QML module's start-up to this thread and
+    // waits for it, so this thread must not sit waiting for the book while
+    // the types are read.
+    if (component->isLoading())
+        connect(component, &QQmlComponent::statusChanged, this,
+                [this, component] { typesRead(component); });
+    else
+        typesRead(component);
+}
+
+void TilloraApp::typesRead(QQmlComponent* component) {
+    if (component->isLoading()) return;
+    makeStore();
+    buildWindow(component);
+}
+
+void TilloraApp::makeStore() {
     m_store = std::make_unique<Store>(m_settings, m_owner, m_notifications, dataHome());
     Store::setShared(m_store.get());
     m_notices = std::make_unique<NoticeModel>(*m_store);
-
-    if (component->isLoading())
-        connect(component, &QQmlComponent::statusChanged, this,
-                [this, component] { buildWindow(component); });
-    else
-        buildWindow(component);
 }
 
 void TilloraApp::buildWindow(QQmlComponent* component) {
-    if (component->isLoading()) return;
     component->deleteLater();
     QObject* object = component->createWithInitialProperties({
         {QStringLiteral("store"), QVariant::fromValue(m_store.get())},
@@ -99,8 +126,13 @@ void TilloraApp::buildWindow(QQmlComponent* component) {
         QCoreApplication::exit(1);
         return;
     }
-    connect(m_window, &QQuickWindow::frameSwapped, this, &TilloraApp::firstFrame,
-            Qt::SingleShotConnection);
+    connect(
+        m_window, &QQuickWindow::frameSwapped, this,
+        [this] {
+            m_drawn = true;
+            Q_EMIT firstFrame();
+        },
+        Qt::SingleShotConnection);
     // No black window while the first frame is drawn: the look's background
     // (the window's colour) is what shows first.
     showBackgroundFirst(m_window, m_window->color());
@@ -148,8 +180,23 @@ void TilloraApp::launchFinished() {
     if (Store* store = Store::shared()) store->sweepLeftovers();
     if (QQuickWindow* window = mainWindow())
         (new WindowMemory(window, m_settings, window->size()))->show();
-    if (Store* store = Store::shared()) store->requestNotifications();
-    if (Store* store = Store::shared()) store->scheduleReminders();
+    // Asking for notifications opens the session bus, which waits for the
+    // bus daemon (and starts one where none runs): the window's first frame
+    // goes first. A window that draws nothing (minimised at once) waits no
+    // longer than a moment.
+    auto notify = [this] {
+        if (m_notified) return;
+        m_notified = true;
+        if (Store* store = Store::shared()) store->requestNotifications();
+        if (Store* store = Store::shared()) store->scheduleReminders();
+    };
+    if (m_drawn) {
+        notify();
+    } else {
+        connect(this, &TilloraApp::firstFrame, this, notify,
+                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+        QTimer::singleShot(kNotifyAtLatest, this, notify);
+    }
 }
 
 void TilloraApp::raise() {

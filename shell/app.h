@@ -13,6 +13,7 @@
 #include <QQmlApplicationEngine>
 
 #include <memory>
+#include <thread>
 
 class NoticeModel;
 class QQmlComponent;
@@ -21,6 +22,8 @@ class QQuickWindow;
 // The application: start-up in its fixed order and what happens once
 // launching has finished. Made by main() after the self-test switch, once
 // the QGuiApplication exists; it holds the one store until the process ends.
+// The store is made in the event loop's first turns, once the window's
+// types are read, and before the window.
 class TilloraApp : public QObject {
     Q_OBJECT
 public:
@@ -40,13 +43,25 @@ Q_SIGNALS:
     void firstFrame();
 
 private:
+    // Opens the session bus on a thread of its own, joined when the
+    // application ends (see the constructor).
+    struct BusAhead {
+        BusAhead();
+        ~BusAhead();
+        std::thread thread;
+    };
+
     // Launch finished: a second copy hands over to the first and ends; the
     // first shows its window, asks for notifications and schedules the
     // first reminders.
     void launchFinished();
     void raise();
+    // The window's types are read: the store, then the window.
+    void typesRead(QQmlComponent* component);
+    void makeStore();
     void buildWindow(QQmlComponent* component);
 
+    BusAhead m_busAhead; // first: it starts before anything else is made
     Settings m_settings;
     LockModel m_lock;
     PamOwnerCheck m_owner;
@@ -56,4 +71,7 @@ private:
     SingleInstance m_single;
     QQmlApplicationEngine m_engine;
     QPointer<QQuickWindow> m_window;
+    bool m_drawn = false;
+    bool m_notified = false;
+    static constexpr int kNotifyAtLatest = 2000; // ms after launch finished
 };

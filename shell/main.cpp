@@ -8,8 +8,10 @@
 
 #include <cstdio>
 #include <cstring>
+#include <dlfcn.h>
 #include <malloc.h>
 #include <sys/mman.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -48,6 +50,19 @@ void reserveHeapInHugePages() {
     if (to > from) madvise(reinterpret_cast<void*>(from), to - from, MADV_HUGEPAGE);
 }
 
+// Fontconfig reads its configuration and its font caches the first time it
+// is asked anything, which registering the application's fonts does on the
+// UI thread. Asked first here, on a thread of its own while the
+// application object is made, it has them ready by then. The library comes
+// with Qt's GUI module; it is reached at run time so that nothing else
+// links it.
+std::thread prepareFontconfig() {
+    return std::thread([] {
+        using Init = int (*)();
+        if (const auto init = reinterpret_cast<Init>(dlsym(RTLD_DEFAULT, "FcInit"))) init();
+    });
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -61,6 +76,8 @@ int main(int argc, char** argv) {
     // window's QML are made; the store takes it when start-up reaches it.
     Store::readAhead(TilloraApp::dataHome());
 
+    std::thread fontconfig = prepareFontconfig();
+
     PlatformTheme::preferPortal(argc, argv);
     QGuiApplication app(argc, argv);
     QGuiApplication::setApplicationName(QStringLiteral("Tillora"));
@@ -70,5 +87,7 @@ int main(int argc, char** argv) {
     QGuiApplication::setDesktopFileName(QStringLiteral("tillora"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/tillora/app/tillora.svg")));
     TilloraApp tillora;
-    return QGuiApplication::exec();
+    const int status = QGuiApplication::exec();
+    fontconfig.join();
+    return status;
 }

@@ -17,32 +17,49 @@ const QString kPath = QStringLiteral("/org/freedesktop/Notifications");
 const QString kInterface = QStringLiteral("org.freedesktop.Notifications");
 } // namespace
 
+DBusNotificationScheduler::DBusNotificationScheduler(std::chrono::milliseconds checkEvery,
+                                                     QObject* parent)
+    : QObject(parent), m_checkEvery(std::max(checkEvery, std::chrono::milliseconds(1))) {
+    m_timer.setSingleShot(true);
+    connect(&m_timer, &QTimer::timeout, this, &DBusNotificationScheduler::check);
+}
+
 DBusNotificationScheduler::DBusNotificationScheduler(const QDBusConnection& bus,
                                                      std::chrono::milliseconds checkEvery,
                                                      QObject* parent)
-    : QObject(parent), m_bus(bus),
-      m_checkEvery(std::max(checkEvery, std::chrono::milliseconds(1))) {
-    m_timer.setSingleShot(true);
-    connect(&m_timer, &QTimer::timeout, this, &DBusNotificationScheduler::check);
-    if (!m_bus.isConnected()) return;
-    m_bus.connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
-                  SLOT(forget(uint, uint)));
+    : DBusNotificationScheduler(checkEvery, parent) {
+    m_bus = bus;
+    listen();
+}
+
+QDBusConnection& DBusNotificationScheduler::bus() {
+    if (!m_bus) {
+        m_bus = QDBusConnection::sessionBus();
+        listen();
+    }
+    return *m_bus;
+}
+
+void DBusNotificationScheduler::listen() {
+    if (!m_bus->isConnected()) return;
+    m_bus->connect(kService, kPath, kInterface, QStringLiteral("NotificationClosed"), this,
+                   SLOT(forget(uint, uint)));
     // A service that starts again numbers its notifications afresh; an old
     // number could then replace another program's notification.
     auto* watcher =
-        new QDBusServiceWatcher(kService, m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
+        new QDBusServiceWatcher(kService, *m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
     connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { m_shown.clear(); });
 }
 
 void DBusNotificationScheduler::requestPermission(std::function<void(bool)> done) {
     QMetaObject::invokeMethod(this, [this, done = std::move(done)] {
-        if (!m_bus.isConnected()) {
+        if (!bus().isConnected()) {
             if (done) done(false);
             return;
         }
         const QDBusMessage call = QDBusMessage::createMethodCall(
             kService, kPath, kInterface, QStringLiteral("GetServerInformation"));
-        auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+        auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call), this);
         connect(watcher, &QDBusPendingCallWatcher::finished, this,
                 [done](QDBusPendingCallWatcher* w) {
                     if (done) done(!w->isError());
@@ -108,14 +125,14 @@ void DBusNotificationScheduler::check() {
 }
 
 void DBusNotificationScheduler::post(const NotificationRequest& request) {
-    if (!m_bus.isConnected()) return;
+    if (!bus().isConnected()) return;
     QDBusMessage call =
         QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     QVariantMap hints{{QStringLiteral("sound-name"), QStringLiteral("message-new-instant")}};
     if (!m_desktopEntry.isEmpty()) hints.insert(QStringLiteral("desktop-entry"), m_desktopEntry);
     call << QStringLiteral("Tillora") << m_shown.value(request.identifier, 0u) << QString()
          << request.title << request.body << QStringList() << hints << qint32(-1);
-    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call), this);
+    auto* watcher = new QDBusPendingCallWatcher(m_bus->asyncCall(call), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this,
             [this, identifier = request.identifier](QDBusPendingCallWatcher* w) {
                 const QDBusPendingReply<uint> reply = *w;

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <optional>
 
 // Posts the pending requests through the desktop's notification service
 // (org.freedesktop.Notifications) when their time comes, while the program
@@ -29,9 +30,16 @@
 class DBusNotificationScheduler final : public QObject, public NotificationScheduler {
     Q_OBJECT
 public:
+    // Opens the session bus only when a member first needs it: opening it
+    // waits for the bus daemon, and where none runs yet D-Bus starts one,
+    // which takes longer still. Made at start-up, the scheduler costs
+    // nothing until the first reminder or permission request.
     explicit DBusNotificationScheduler(
-        const QDBusConnection& bus = QDBusConnection::sessionBus(),
         std::chrono::milliseconds checkEvery = std::chrono::seconds(30), QObject* parent = nullptr);
+    // Talks through `bus`.
+    explicit DBusNotificationScheduler(
+        const QDBusConnection& bus, std::chrono::milliseconds checkEvery = std::chrono::seconds(30),
+        QObject* parent = nullptr);
 
     // There is no permission to ask for here: answers whether a notification
     // service is there, on the scheduler's thread.
@@ -52,8 +60,11 @@ private:
     void check();
     void post(const NotificationRequest& request);
     static QDateTime fireTime(const NotificationRequest& request);
+    // The bus, opened and hooked up on first use when none was given.
+    QDBusConnection& bus();
+    void listen();
 
-    QDBusConnection m_bus;
+    std::optional<QDBusConnection> m_bus;
     std::chrono::milliseconds m_checkEvery;
     QList<NotificationRequest> m_pending;
     // What the service calls the notifications it shows, so that a later one

@@ -47,13 +47,15 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const qint64 application = sinceStart.elapsed();
     TilloraApp tillora;
-    const qint64 store = sinceStart.elapsed();
+    // The application object starts the start-up; the store and the window
+    // are made in the event loop's first turns.
+    const qint64 begun = sinceStart.elapsed();
     QObject::connect(&tillora, &TilloraApp::firstFrame, &app, [&] {
         // The frame counts only with the root view in it.
         const bool drawn = tillora.mainWindow() &&
                            tillora.mainWindow()->findChild<QQuickItem*>(QStringLiteral("rootView"));
-        std::printf("application %lld ms, start-up to window %lld ms, first frame %lld ms%s\n",
-                    static_cast<long long>(application), static_cast<long long>(store),
+        std::printf("application %lld ms, start-up begun %lld ms, first frame %lld ms%s\n",
+                    static_cast<long long>(application), static_cast<long long>(begun),
                     static_cast<long long>(sinceStart.elapsed()),
                     drawn ? "" : " (without the root view)");
         QCoreApplication::quit();

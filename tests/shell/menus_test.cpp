@@ -128,6 +128,33 @@ TEST(Menus, QuitAsksTheEngineToQuit) {
     EXPECT_EQ(quit.count(), 2);
 }
 
+TEST(Menus, TheKeyEquivalentsActBeforeAnyMenuOpensAndWhileASheetIsUp) {
+    // The menus make their entries only when first opened; their keys are
+    // the window's from the start.
+    ShellHarness shell({});
+    shell.window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+    QObject::disconnect(shell.engine.get(), &QQmlEngine::quit, nullptr, nullptr);
+    QSignalSpy quit(shell.engine.get(), &QQmlEngine::quit);
+    const auto zoom = [&] { return shell.settings->value("vlq.zoom", 1.0).toDouble(); };
+
+    shell.key(Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_GT(zoom(), 1.0);
+    shell.key(Qt::Key_0, Qt::ControlModifier);
+    EXPECT_EQ(zoom(), 1.0);
+    shell.key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quit.count(), 1);
+
+    // A sheet over the page leaves the window's keys acting, as the menu bar
+    // above it stays usable.
+    shell.click(shell.find("helpKey"));
+    ASSERT_TRUE(shell.nav()->property("sheetOpen").toBool());
+    shell.key(Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_LT(zoom(), 1.0);
+    shell.key(Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quit.count(), 2);
+}
+
 TEST(Menus, NoTitleLooksChosenUntilThePointerComesToIt) {
     // The window appears under a pointer resting at its top-left corner,
     // on the first title.

@@ -3,11 +3,14 @@
 #include "program_env.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 TEST(SingleCopy, ASecondCopyHandsOverToTheFirstAndEnds) {
     QTemporaryDir dir;
@@ -16,10 +19,14 @@ TEST(SingleCopy, ASecondCopyHandsOverToTheFirstAndEnds) {
     first.setProcessEnvironment(env);
     first.start(QStringLiteral(TILLORA_PROGRAM), {});
     ASSERT_TRUE(first.waitForStarted());
-    // The first copy listens once launching has finished.
+    // The first copy listens once launching has finished: its socket is the
+    // one entry of the runtime folder that is not a plain file.
     QDir runtime(dir.filePath("runtime"));
     const auto listening = [&] {
-        return !runtime.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty();
+        const QFileInfoList entries =
+            runtime.entryInfoList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot);
+        return std::any_of(entries.begin(), entries.end(),
+                           [](const QFileInfo& entry) { return !entry.isFile(); });
     };
     EXPECT_TRUE(QTest::qWaitFor(listening, 20000));
 
