@@ -40,6 +40,12 @@ inline void chooseRenderer() {
         qEnvironmentVariableIntValue("LIBGL_ALWAYS_SOFTWARE") != 0 || !hasGraphicsProcessor();
     if (softwareOnly) {
         QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+        // A change is drawn as soon as the event loop is free, not after
+        // Qt's default 5 ms of idle time: with no display refresh to pace
+        // the frames, that wait is only delay between a key and its answer
+        // on the screen. Animations still tick at their own pace.
+        if (!qEnvironmentVariableIsSet("QT_QPA_UPDATE_IDLE_TIME"))
+            qputenv("QT_QPA_UPDATE_IDLE_TIME", "0");
         return;
     }
     QSurfaceFormat format = QSurfaceFormat::defaultFormat();
