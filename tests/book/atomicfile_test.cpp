@@ -151,10 +151,11 @@ TEST_F(AtomicWrite, ALargeReplacedFileIsReleasedLaterAndLeavesNothing) {
         QFile::remove(path());
         QFile::remove(path(QStringLiteral("backup.json")));
         ASSERT_TRUE(put(path(), "old content", 0600));
-        if (c.otherName)
+        if (c.otherName) {
             ASSERT_EQ(::link(QFile::encodeName(path()).constData(),
                              QFile::encodeName(path(QStringLiteral("backup.json"))).constData()),
                       0);
+        }
         AtomicFile::Options options;
         options.releaseLaterFrom = c.from;
         QString error;
@@ -163,9 +164,11 @@ TEST_F(AtomicWrite, ALargeReplacedFileIsReleasedLaterAndLeavesNothing) {
         // Whatever still stands beside it has the form a sweep removes.
         static const QRegularExpression held(
             QStringLiteral("^\\.out\\.json\\.[A-Za-z0-9]{12}\\.tillora-part$"));
-        for (const QString& name : entries())
-            if (name != "out.json" && name != "backup.json")
+        for (const QString& name : entries()) {
+            if (name != "out.json" && name != "backup.json") {
                 EXPECT_TRUE(held.match(name).hasMatch()) << name.toStdString();
+            }
+        }
         AtomicFile::waitForReleases();
         if (c.otherName) {
             EXPECT_EQ(entries(), QStringList({"backup.json", "out.json"}));
