@@ -165,8 +165,9 @@ TEST_F(PortalImport, TheDesktopsDialogPicksTheFile) {
             if (log.open(QIODevice::ReadOnly) && log.readAll().count('\n') >= call) break;
         }
         shell.settle(800);
-        if (call == 1)
+        if (call == 1) {
             EXPECT_EQ(shell.find("fileName")->property("text").toString(), "No file chosen");
+        }
     }
     QFile log(logPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
