@@ -25,7 +25,7 @@
 #include "platform/clock.h"
 
 #include <QGuiApplication>
-#include <QTest>
+#include <QKeyEvent>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -316,13 +316,22 @@ int main(int argc, char** argv) {
         }
         window->contentItem()->setOpacity(1.0);
         // The same keys typed into the search field, each with the field's
-        // own redraw.
+        // own redraw. The key goes straight to the window: QTest's click
+        // runs the event loop itself, and the frame would be drawn (and
+        // missed) inside it.
         QQuickItem* field = shell.find(QStringLiteral("searchField"));
         field->forceActiveFocus();
         shell.settle();
+        const auto type = [window](QChar c) {
+            const int key = c.toUpper().unicode();
+            QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier, QString(c));
+            QCoreApplication::sendEvent(window, &press);
+            QCoreApplication::sendEvent(window, &release);
+        };
         for (int r = 0; r < g_runs; ++r) {
             for (const QChar c : word)
-                typed.push_back(toFrame(window, [&] { QTest::keyClick(window, c.toLatin1()); }));
+                typed.push_back(toFrame(window, [&] { type(c); }));
             field->setProperty("text", QString());
             shell.settle();
         }
