@@ -52,10 +52,10 @@ void showBackgroundFirst(QWindow* window, const QColor& color) {
 
 // Entering the event loop (or making the first accessible item) makes the
 // platform's accessibility bridge, which opens the session bus and asks it
-// for the accessibility bus; where no bus runs yet, D-Bus first starts one. Either way the UI
-// thread would wait for the bus daemon before the first frame. Opened here,
-// while the book loads and the window's types are read, the bus is there
-// by then. The notifications use the same connection.
+// for the accessibility bus; where no bus runs yet, D-Bus first starts one.
+// Either way the UI thread would wait for the bus daemon before the first
+// frame. Opened here, while the book loads and the window's types are read,
+// the bus is there by then. The notifications use the same connection.
 TilloraApp::BusAhead::BusAhead() : thread([] { (void)QDBusConnection::sessionBus(); }) {}
 
 TilloraApp::BusAhead::~BusAhead() {
