@@ -14,6 +14,7 @@
 #include "reports.h"
 #include "rootstate.h"
 #include "shell/shell_harness.h"
+#include "startmemory.h"
 #include "support/frametiming.h"
 
 #include "appearance/appearance.h"
@@ -30,6 +31,8 @@
 using namespace frametiming;
 
 int main(int argc, char** argv) {
+    // Memory as the program has it: fresh pages cost much of a first use.
+    reserveHeapInHugePages();
     QGuiApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     Appearance::install(nullptr);

@@ -18,6 +18,7 @@
 #include "rootstate.h"
 #include "royalties.h"
 #include "shell/shell_harness.h"
+#include "startmemory.h"
 #include "support/frametiming.h"
 
 #include "appearance/appearance.h"
@@ -46,6 +47,8 @@ bool wanted(const char* part) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Memory as the program has it: fresh pages cost much of a first use.
+    reserveHeapInHugePages();
     QGuiApplication app(argc, argv);
     if (argc > 1) g_runs = std::max(1, std::atoi(argv[1]));
     if (argc > 2) g_part = QString::fromLocal8Bit(argv[2]);

@@ -10,6 +10,7 @@
 #include "importview.h"
 #include "royaltyeditor.h"
 #include "shell/shell_harness.h"
+#include "startmemory.h"
 #include "support/frametiming.h"
 
 #include "appearance/appearance.h"
@@ -45,6 +46,8 @@ QString bankFile(const QString& folder, int lines) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Memory as the program has it: fresh pages cost much of a first use.
+    reserveHeapInHugePages();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc > 1) g_runs = std::max(1, std::atoi(argv[1]));

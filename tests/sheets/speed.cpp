@@ -10,6 +10,7 @@
 #include "accounteditor.h"
 #include "rootstate.h"
 #include "shell/shell_harness.h"
+#include "startmemory.h"
 #include "support/frametiming.h"
 #include "txeditor.h"
 
@@ -42,6 +43,8 @@ Transaction editable(const Store& store) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // Memory as the program has it: fresh pages cost much of a first use.
+    reserveHeapInHugePages();
     QGuiApplication app(argc, argv);
     if (argc > 1) g_runs = std::max(1, std::atoi(argv[1]));
     Appearance::install(nullptr);
