@@ -2,6 +2,7 @@
 
 #include "widgets.h"
 
+#include "book/freshmemory.h"
 #include "book/money.h"
 #include "platform/clock.h"
 
@@ -33,6 +34,27 @@ void appendLowered(QString& out, const QString& text) {
         const char16_t c = src[i];
         dst[i] = char16_t(c + (char16_t(c - u'A') < 26 ? 32 : 0));
     }
+}
+
+// The same, one byte a character, when every character lower-cased is
+// below 256 (false, with nothing appended, otherwise).
+bool appendLoweredLatin1(QByteArray& out, const QString& text) {
+    if (!QtPrivate::isAscii(text)) {
+        const QString lowered = text.toLower();
+        if (!QtPrivate::isLatin1(lowered)) return false;
+        out += lowered.toLatin1();
+        return true;
+    }
+    const qsizetype n = text.size();
+    const qsizetype at = out.size();
+    out.resize(at + n);
+    const auto* src = reinterpret_cast<const char16_t*>(text.constData());
+    auto* dst = reinterpret_cast<uchar*>(out.data()) + at;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = src[i];
+        dst[i] = uchar(c + (char16_t(c - u'A') < 26 ? 32 : 0));
+    }
+    return true;
 }
 
 // The amount in hundredths when it is a whole number of them that fits in
@@ -277,11 +299,17 @@ void RegisterModel::rebuildBookCaches() {
 
     m_hitsValid = false;
     const QList<Transaction>& txs = book.transactions;
-    m_facts.resize(size_t(txs.size()));
-    m_bookIds.resize(size_t(txs.size()));
-    for (qsizetype i = 0; i < txs.size(); ++i) {
-        const Transaction& t = txs[i];
-        Facts& f = m_facts[size_t(i)];
+    const size_t n = size_t(txs.size());
+    // Filled afresh, the buffers keep their memory from one book to the
+    // next; the first time, their pages are mapped in one go.
+    m_facts.clear();
+    m_facts.reserve(n);
+    mapAhead(m_facts.data(), n * sizeof(Facts));
+    m_bookIds.clear();
+    m_bookIds.reserve(n);
+    mapAhead(m_bookIds.data(), n * sizeof(QUuid));
+    for (const Transaction& t : txs) {
+        Facts& f = m_facts.emplace_back();
         f.account = t.accountID;
         f.sign = qint8(t.amount.sign());
         const std::optional<qint64> cents = centsOf(t.amount);
@@ -289,36 +317,56 @@ void RegisterModel::rebuildBookCaches() {
         f.cents = cents.value_or(0);
         f.dated = t.date.isValid();
         f.msecs = f.dated ? t.date.toMSecsSinceEpoch() : 0;
-        m_bookIds[size_t(i)] = t.id;
+        m_bookIds.push_back(t.id);
     }
 
-    // The buffer keeps its memory from one book to the next.
+    // One byte a character while every lower-cased character so far is
+    // below 256, as almost every book's are; two from the first that is not.
     SearchText& s = m_searchText;
-    const QList<Transaction>& all = book.transactions;
+    qsizetype chars = 0;
+    for (const Transaction& t : txs)
+        chars += t.payee.size() + t.category.size() + t.note.size() + 3;
     s.text.resize(0);
+    s.bytes.resize(0);
     s.start.clear();
-    s.start.reserve(size_t(all.size()) + 1);
-    for (qsizetype i = 0; i < all.size(); ++i) {
+    s.start.reserve(n + 1);
+    mapAhead(s.start.data(), (n + 1) * sizeof(qsizetype));
+    s.bytes.reserve(chars);
+    mapAhead(s.bytes.constData(), size_t(chars));
+    s.latin1 = true;
+    const auto append = [&](const QString& field) {
+        if (s.latin1 && appendLoweredLatin1(s.bytes, field)) {
+            s.bytes += '\0';
+            return;
+        }
+        if (s.latin1) {
+            // The characters so far keep their places in the wider text.
+            s.latin1 = false;
+            s.text.reserve(chars);
+            mapAhead(s.text.constData(), size_t(chars) * sizeof(QChar));
+            s.text.append(QLatin1StringView(s.bytes));
+            s.bytes = QByteArray();
+        }
+        appendLowered(s.text, field);
+        s.text += QChar(0);
+    };
+    for (qsizetype i = 0; i < txs.size(); ++i) {
         // Each transaction's texts lie anywhere in memory; asking for them
         // a few transactions ahead hides most of the wait for them.
         constexpr qsizetype ahead = 8;
-        if (i + ahead < all.size()) {
-            const Transaction& later = all[i + ahead];
+        if (i + ahead < txs.size()) {
+            const Transaction& later = txs[i + ahead];
             __builtin_prefetch(later.payee.constData());
             __builtin_prefetch(later.category.constData());
             __builtin_prefetch(later.note.constData());
         }
-        const Transaction& t = all[i];
-        s.start.push_back(s.text.size());
-        appendLowered(s.text, t.payee);
-        s.text += QChar(0);
-        appendLowered(s.text, t.category);
-        s.text += QChar(0);
-        appendLowered(s.text, t.note);
-        s.text += QChar(0);
+        const Transaction& t = txs[i];
+        s.start.push_back(s.latin1 ? s.bytes.size() : s.text.size());
+        append(t.payee);
+        append(t.category);
+        append(t.note);
     }
-    s.start.push_back(s.text.size());
-    s.bytes = QtPrivate::isLatin1(s.text) ? s.text.toLatin1() : QByteArray();
+    s.start.push_back(s.latin1 ? s.bytes.size() : s.text.size());
 }
 
 const std::vector<qsizetype>& RegisterModel::searchHits(const QString& query) {
@@ -348,7 +396,7 @@ const std::vector<qsizetype>& RegisterModel::searchHits(const QString& query) {
             for (qsizetype i = 0; i < n && i < all.size(); ++i)
                 if (holds(i)) hits.push_back(i);
         }
-    } else if (!m_searchText.bytes.isEmpty()) {
+    } else if (m_searchText.latin1) {
         // A match cannot cross from one field into the next, since the
         // query holds no separator. A character past 255 is nowhere in a
         // text of bytes.
@@ -392,7 +440,9 @@ void RegisterModel::recompute() {
     std::vector<qsizetype> rows;
     std::vector<QUuid> ids;
     rows.reserve(size_t(candidates));
+    mapAhead(rows.data(), size_t(candidates) * sizeof(qsizetype));
     ids.reserve(size_t(candidates));
+    mapAhead(ids.data(), size_t(candidates) * sizeof(QUuid));
     // Months bounded by instants compare as milliseconds.
     const bool monthInMsecs = month.start.isValid() && month.end.isValid();
     const qint64 monthStart = monthInMsecs ? month.start.toMSecsSinceEpoch() : 0;

@@ -128,11 +128,12 @@ Q_SIGNALS:
 private:
     struct SearchText {
         // Each transaction's lower-cased payee, category and note, each
-        // followed by a NUL, one transaction after the other.
-        QString text;
-        // The same text one byte a character, when every character of it is
-        // below 256 (empty otherwise): half the memory to go through.
+        // followed by a NUL, one transaction after the other: in `bytes`,
+        // one byte a character, when every character of it is below 256
+        // (`latin1`, half the memory to go through), else in `text`.
         QByteArray bytes;
+        QString text;
+        bool latin1 = true;
         // Where each transaction's part starts; one more for the end.
         std::vector<qsizetype> start;
     };

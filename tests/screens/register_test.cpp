@@ -170,18 +170,30 @@ TEST_F(Filters, SearchTypedKeyByKeyListsWhatAFreshSearchLists) {
 // A random book against the plain definition: a line passes when its
 // lower-cased payee, category or note holds the lower-cased search, and the
 // sums add the exact amounts, also those finer than a cent. Once with texts
-// of one byte a character, once with characters past 255 in the book.
+// of one byte a character (one of them, the Kelvin sign, only once
+// lower-cased), once with characters past 255 all through the book, once
+// with the first of them only late in it.
 TEST_F(Register, RandomBooksListAndAddUpWhatThePlainDefinitionDoes) {
-    const QStringList latin{"Gro", "cer", "ies", "CAF", "é", "É", "e", " ", "  ", "x", "rent"};
+    const QStringList latin{"Gro", "cer", "ies", "CAF", "é",    "É",
+                            "e",   " ",   "  ",  "x",   "rent", "\u212A"};
     const QStringList wide{"Ł", "ódź", "☕", "ŁÓDŹ", "ç"};
-    const QStringList queries{"g", "gr",  "gro", "é",    "É",  "cafÉ", " ", "  ", "e e",
-                              "ł", "ódź", "☕",   "rent", "xx", "ies ", "ç", "zzz"};
-    for (const bool withWide : {false, true}) {
-        SCOPED_TRACE(withWide ? "characters past 255" : "one byte a character");
-        QRandomGenerator random(withWide ? 7 : 3);
+    const QStringList queries{"g",   "gr", "gro",  "é",  "É",    "cafÉ", " ",   "  ", "e e", "ł",
+                              "ódź", "☕",  "rent", "xx", "ies ", "ç",    "zzz", "k",  "xk"};
+    const struct {
+        const char* name;
+        quint32 seed;
+        int wideFrom; // the first transaction that may hold them; -1 for none
+    } cases[] = {{"one byte a character", 3, -1},
+                 {"characters past 255", 7, 0},
+                 {"characters past 255 from the 500th transaction", 11, 500}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QRandomGenerator random(c.seed);
+        int index = 0;
         const auto text = [&] {
             QString out;
             const int parts = random.bounded(6);
+            const bool withWide = c.wideFrom >= 0 && index >= c.wideFrom;
             for (int i = 0; i < parts; ++i) {
                 const QStringList& from = withWide && random.bounded(4) == 0 ? wide : latin;
                 out += from[random.bounded(from.size())];
@@ -192,6 +204,7 @@ TEST_F(Register, RandomBooksListAndAddUpWhatThePlainDefinitionDoes) {
         book.transactions.clear();
         const char* amounts[] = {"-12.5", "3", "-0.005", "1.001", "0", "-7.25", "100"};
         for (int i = 0; i < 600; ++i) {
+            index = i;
             Transaction t = tx("", amounts[random.bounded(7)], at(2026, 3, 1 + i % 28));
             // Mostly whole cents; now and then a finer amount.
             if (random.bounded(10) != 0 && t.amount.scale() > 2) t.amount = dec("-1");
