@@ -272,6 +272,27 @@ int main(int argc, char** argv) {
         report("register: account filter (to frame)", account);
         report("register: this month only (to frame)", month);
         report("register: filter, compute alone", computeFlow);
+
+        // Scrolling: a step of three lines (a wheel's notch) and a page at
+        // a time, each to its frame; every frame has to come within 16.7 ms
+        // for the list to follow at 60 frames a second.
+        auto* list = shell.find(QStringLiteral("registerList"));
+        std::vector<Ms> notch, page;
+        const qreal pageHeight = list->height();
+        const qreal line =
+            list->property("contentHeight").toReal() / std::max(1, model->rowCount());
+        for (int i = 0; i < std::max(g_runs, 30); ++i)
+            notch.push_back(toFrame(window, [&] {
+                list->setProperty("contentY", list->property("contentY").toReal() + 3 * line);
+            }));
+        for (int i = 0; i < std::max(g_runs, 30); ++i)
+            page.push_back(toFrame(window, [&] {
+                list->setProperty("contentY", list->property("contentY").toReal() + pageHeight);
+            }));
+        list->setProperty("contentY", 0);
+        shell.settle();
+        report("register: scroll by three lines (to frame)", notch);
+        report("register: scroll by a page (to frame)", page);
     }
     // Typing "groc", one key at a time, and taking it back. The first key
     // searches the whole book; the next ones the previous key's hits, or
