@@ -17,6 +17,17 @@
 
 namespace {
 
+// An ASCII text lower-cased into `dst`, one unit a character. Branch-free,
+// so that the compiler can do many at a time.
+template <typename Unit> void lowerAscii(const QString& text, Unit* dst) {
+    const auto* src = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = src[i];
+        dst[i] = Unit(c + (char16_t(c - u'A') < 26 ? 32 : 0));
+    }
+}
+
 // Lower case as QString::toLower gives it, without a temporary string for
 // the plain ASCII texts that almost every payee and category is.
 void appendLowered(QString& out, const QString& text) {
@@ -24,16 +35,9 @@ void appendLowered(QString& out, const QString& text) {
         out += text.toLower();
         return;
     }
-    const qsizetype n = text.size();
     const qsizetype at = out.size();
-    out.resize(at + n);
-    const auto* src = reinterpret_cast<const char16_t*>(text.constData());
-    char16_t* dst = reinterpret_cast<char16_t*>(out.data()) + at;
-    // Branch-free, so that the compiler can do many at a time.
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = src[i];
-        dst[i] = char16_t(c + (char16_t(c - u'A') < 26 ? 32 : 0));
-    }
+    out.resize(at + text.size());
+    lowerAscii(text, reinterpret_cast<char16_t*>(out.data()) + at);
 }
 
 // The same, one byte a character, when every character lower-cased is
@@ -45,15 +49,9 @@ bool appendLoweredLatin1(QByteArray& out, const QString& text) {
         out += lowered.toLatin1();
         return true;
     }
-    const qsizetype n = text.size();
     const qsizetype at = out.size();
-    out.resize(at + n);
-    const auto* src = reinterpret_cast<const char16_t*>(text.constData());
-    auto* dst = reinterpret_cast<uchar*>(out.data()) + at;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = src[i];
-        dst[i] = uchar(c + (char16_t(c - u'A') < 26 ? 32 : 0));
-    }
+    out.resize(at + text.size());
+    lowerAscii(text, reinterpret_cast<uchar*>(out.data()) + at);
     return true;
 }
 
