@@ -227,6 +227,9 @@ Flickable {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: accountRow.name
                                         textFormat: Text.PlainText
+                                        // At the row's start even when it reads right to
+                                        // left, as in TxRow.
+                                        horizontalAlignment: Text.AlignLeft
                                         elide: Text.ElideRight
                                         font: EFonts.body(13, EFonts.Bold)
                                         color: view.look.text
@@ -351,6 +354,7 @@ Flickable {
                                             width: parent.width
                                             text: royaltyRow.payer
                                             textFormat: Text.PlainText
+                                            horizontalAlignment: Text.AlignLeft
                                             elide: Text.ElideRight
                                             font: EFonts.body(13, EFonts.Bold)
                                             color: view.look.text
@@ -359,6 +363,7 @@ Flickable {
                                             width: parent.width
                                             text: royaltyRow.detail
                                             textFormat: Text.PlainText
+                                            horizontalAlignment: Text.AlignLeft
                                             elide: Text.ElideRight
                                             font: EFonts.body(11)
                                             color: view.look.muted

@@ -314,6 +314,59 @@ TEST_F(ScreensWindow, TextFromTheBookIsNeverMarkup) {
     }
 }
 
+// Names that read right to left (Arabic here) start where the other rows'
+// names start, not at the far end beside the amount.
+TEST_F(ScreensWindow, TextThatReadsRightToLeftStartsAtTheRowsStart) {
+    const QString account = QStringLiteral("نقدي");
+    ShellHarness::Options o;
+    o.seed = [&](Store& store) {
+        const Account cash{.name = account, .kind = AccountKind::cash};
+        store.saveAccount(cash);
+        store.add(Transaction{.date = pinnedNow(),
+                              .accountID = cash.id,
+                              .amount = d("-3"),
+                              .payee = QStringLiteral("مقهى"),
+                              .category = QStringLiteral("قهوة")});
+        store.saveBill(Bill{.name = QStringLiteral("إيجار"),
+                            .amount = d("900"),
+                            .due = Cal::addDays(pinnedNow(), 2)});
+        store.saveRoyalty(Royalty{.payer = QStringLiteral("ناشر"),
+                                  .expectedAmount = d("50"),
+                                  .expectedDate = Cal::addDays(pinnedNow(), 5)});
+    };
+    ShellHarness shell(o);
+    // Every visible text that starts with an Arabic letter, and how it is
+    // aligned in the end (a Text's own choice when none is set).
+    const auto rightToLeft = [&] {
+        QMap<QString, int> found;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (!item || !item->isVisible()) return;
+            const QString t = item->property("text").toString();
+            const QVariant aligned = item->property("effectiveHorizontalAlignment");
+            if (aligned.isValid() && !t.isEmpty() && t.front().script() == QChar::Script_Arabic)
+                found.insert(t, aligned.toInt());
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(shell.window()->contentItem());
+        return found;
+    };
+    const QMap<QString, int> dashboard = rightToLeft();
+    for (const char* name : {"مقهى", "قهوة · نقدي", "نقدي", "إيجار", "ناشر"})
+        EXPECT_TRUE(dashboard.contains(QString::fromUtf8(name))) << name;
+    for (auto it = dashboard.begin(); it != dashboard.end(); ++it)
+        EXPECT_EQ(it.value(), int(Qt::AlignLeft)) << it.key().toStdString();
+
+    showRegister(shell);
+    shell.click(shell.find("accountPicker"));
+    shell.click(shell.findText(account));
+    const QMap<QString, int> onRegister = rightToLeft();
+    for (const char* name : {"مقهى", "قهوة", "نقدي"})
+        EXPECT_TRUE(onRegister.contains(QString::fromUtf8(name))) << name;
+    for (auto it = onRegister.begin(); it != onRegister.end(); ++it)
+        EXPECT_EQ(it.value(), int(Qt::AlignLeft)) << it.key().toStdString();
+}
+
 TEST_F(ScreensWindow, ExportFromTheKeyGoesThroughTheChooser) {
     ShellHarness shell(small());
     showRegister(shell);
