@@ -415,10 +415,10 @@ TEST_F(ScreensWindow, TheRealDialogIsAskedAndAnExistingFileNeedsAYes) {
         shell.click(name);
         shell.key(Qt::Key_A, Qt::ControlModifier);
         shell.type("existing.csv");
-        QQuickItem* save = nullptr;
-        for (const char* label : {"Save", "&Save", "Open", "&Open"})
-            if (!save) save = shell.findText(QString::fromLatin1(label));
+        // Its key says what it does (Qt's own labels it "Open" by itself).
+        QQuickItem* save = shell.findText("Save");
         ASSERT_TRUE(save);
+        EXPECT_FALSE(shell.findText("Open"));
         shell.click(save);
         QQuickItem* question = shell.find("replaceTitle");
         ASSERT_TRUE(question);
