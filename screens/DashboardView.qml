@@ -79,6 +79,10 @@ Flickable {
 
             ColumnLayout {
                 Layout.fillWidth: true
+                // Whatever is left beside the side column: a long payee
+                // (its row's natural width) must not take the side column's
+                // fixed width from it.
+                Layout.preferredWidth: 1
                 Layout.alignment: Qt.AlignTop
                 spacing: 10
 
@@ -165,6 +169,8 @@ Flickable {
 
             ColumnLayout {
                 id: sideColumn
+                objectName: "sideColumn"
+                Layout.minimumWidth: 400
                 Layout.preferredWidth: 400
                 Layout.maximumWidth: 400
                 Layout.alignment: Qt.AlignTop

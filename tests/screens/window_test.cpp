@@ -367,6 +367,28 @@ TEST_F(ScreensWindow, TextThatReadsRightToLeftStartsAtTheRowsStart) {
         EXPECT_EQ(it.value(), int(Qt::AlignLeft)) << it.key().toStdString();
 }
 
+// A payee from a bank file can be as long as it likes: the Dashboard's side
+// column keeps its 400 points and the rows end before it.
+TEST_F(ScreensWindow, ALongPayeeLeavesTheSideColumnItsWidth) {
+    ShellHarness::Options o;
+    o.seed = [](Store& store) {
+        store.add(Transaction{.date = pinnedNow(),
+                              .accountID = store.activeAccounts()[0].id,
+                              .amount = d("-999999999999.99"),
+                              .payee = QString(300, u'W'),
+                              .category = QString(200, u'c')});
+    };
+    ShellHarness shell(o);
+    QQuickItem* side = shell.find("sideColumn");
+    ASSERT_TRUE(side);
+    EXPECT_EQ(side->width(), 400);
+    const qreal sideLeft = side->mapToScene(QPointF()).x();
+    const QList<QQuickItem*> rows = all(shell, "latestRow");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_LT(rows[0]->mapToScene(QPointF(rows[0]->width(), 0)).x(), sideLeft);
+    EXPECT_EQ(text(rows[0]->findChild<QQuickItem*>("amountText")), "-$999,999,999,999.99");
+}
+
 TEST_F(ScreensWindow, ExportFromTheKeyGoesThroughTheChooser) {
     ShellHarness shell(small());
     showRegister(shell);
