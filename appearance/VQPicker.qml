@@ -73,6 +73,8 @@ T.AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             text: control.currentText
             textFormat: Text.PlainText
+            // At the picker's start even when the entry reads right to left.
+            horizontalAlignment: Text.AlignLeft
             elide: Text.ElideRight
             font: control.font
             color: control.look.text

@@ -36,7 +36,8 @@ void install(Settings* settings);
 // any QML that imports the controls is read.
 void chooseStyle();
 
-// Makes `import Tillora.Appearance` resolvable in this engine.
+// Makes `import Tillora.Appearance` resolvable in this engine, and Qt's own
+// dialogs in it drawn in the controls' style.
 void addImportPath(QQmlEngine& engine);
 
 } // namespace Appearance

@@ -63,6 +63,10 @@ RowBG {
             width: Math.max(0, amount.x - 8 - x)
             text: line.name
             textFormat: Text.PlainText
+            // Against the row's start even when it reads right to left (a name in
+            // Arabic or Hebrew), as the rest of the row is; left to itself a Text
+            // aligns such text to the right.
+            horizontalAlignment: Text.AlignLeft
             maximumLineCount: 1
             elide: Text.ElideRight
             font: EFonts.body(13, EFonts.Bold)
@@ -76,6 +80,7 @@ RowBG {
             width: billName.width
             text: line.status
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
             maximumLineCount: 1
             elide: Text.ElideRight
             font: EFonts.body(11)

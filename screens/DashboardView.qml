@@ -79,6 +79,10 @@ Flickable {
 
             ColumnLayout {
                 Layout.fillWidth: true
+                // Whatever is left beside the side column: a long payee
+                // (its row's natural width) must not take the side column's
+                // fixed width from it.
+                Layout.preferredWidth: 1
                 Layout.alignment: Qt.AlignTop
                 spacing: 10
 
@@ -165,6 +169,8 @@ Flickable {
 
             ColumnLayout {
                 id: sideColumn
+                objectName: "sideColumn"
+                Layout.minimumWidth: 400
                 Layout.preferredWidth: 400
                 Layout.maximumWidth: 400
                 Layout.alignment: Qt.AlignTop
@@ -227,6 +233,9 @@ Flickable {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: accountRow.name
                                         textFormat: Text.PlainText
+                                        // At the row's start even when it reads right to
+                                        // left, as in TxRow.
+                                        horizontalAlignment: Text.AlignLeft
                                         elide: Text.ElideRight
                                         font: EFonts.body(13, EFonts.Bold)
                                         color: view.look.text
@@ -351,6 +360,7 @@ Flickable {
                                             width: parent.width
                                             text: royaltyRow.payer
                                             textFormat: Text.PlainText
+                                            horizontalAlignment: Text.AlignLeft
                                             elide: Text.ElideRight
                                             font: EFonts.body(13, EFonts.Bold)
                                             color: view.look.text
@@ -359,6 +369,7 @@ Flickable {
                                             width: parent.width
                                             text: royaltyRow.detail
                                             textFormat: Text.PlainText
+                                            horizontalAlignment: Text.AlignLeft
                                             elide: Text.ElideRight
                                             font: EFonts.body(11)
                                             color: view.look.muted

@@ -50,6 +50,10 @@ Item {
             width: parent.width
             text: row.payee
             textFormat: Text.PlainText
+            // Against the row's start even when it reads right to left (a name in
+            // Arabic or Hebrew), as the rest of the row is; left to itself a Text
+            // aligns such text to the right.
+            horizontalAlignment: Text.AlignLeft
             maximumLineCount: 1
             elide: Text.ElideRight
             font: EFonts.body(13, EFonts.Bold)
@@ -61,6 +65,7 @@ Item {
             width: parent.width
             text: row.sub
             textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
             maximumLineCount: 1
             elide: Text.ElideRight
             font: EFonts.body(11)

@@ -135,10 +135,13 @@ Item {
         Connections {
             target: nav
             // A sheet with another identity is a new sheet: built afresh.
+            // The loader stays bound to the sheet being open, so that a
+            // closed sheet's view goes with it: left loaded, the help's
+            // Return key would go on swallowing every Return in the window.
             function onSheetChanged() {
                 if (nav.sheetOpen) {
                     host.active = false
-                    host.active = true
+                    host.active = Qt.binding(() => nav.sheetOpen)
                 }
             }
         }

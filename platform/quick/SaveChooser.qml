@@ -24,6 +24,8 @@ Item {
         id: fileDialog
         objectName: "saveFileDialog"
         fileMode: FileDialog.SaveFile
+        // Qt's own dialog labels its key "Open" even when it saves.
+        acceptLabel: "Save"
         modality: Qt.WindowModal
         onAccepted: impl.dialogAccepted(selectedFile)
         onRejected: impl.dialogRejected()

@@ -6,10 +6,12 @@
 #include "test_support.h"
 
 #include <QKeySequence>
+#include <QQuickWindow>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 
 namespace {
@@ -433,6 +435,63 @@ TEST(FocusRing, ShowsForTheKeyboardOnlyInTheAccent) {
     QQuickItem* line = ring->childItems().first();
     EXPECT_EQ(line->property("border").value<QObject*>()->property("color").value<QColor>(),
               Look::rose().accent);
+}
+
+// Qt's own save dialog, shown where the desktop has none, comes in the
+// controls' style. Its plain variant draws the folder path in the look's
+// light text on white.
+TEST(FileDialog, QtsOwnDialogComesInTheControlsStyle) {
+    QQmlComponent component(&testEngine());
+    // Drawn in the window's palette, which the look gives it, as the main
+    // window's is.
+    component.setData("import QtQuick\nimport QtQuick.Controls\nimport QtQuick.Window\n"
+                      "import QtQuick.Dialogs\nimport Tillora.Appearance\n"
+                      "Window { id: win; width: 800; height: 600; visible: true\n"
+                      "    property alias dialog: dialog\n"
+                      "    LookPalette { target: win; look: Looks.named(\"studio\") }\n"
+                      "    FileDialog { id: dialog; fileMode: FileDialog.SaveFile }\n}",
+                      QUrl(QStringLiteral("file:///dialog.qml")));
+    std::unique_ptr<QQuickWindow> window(qobject_cast<QQuickWindow*>(component.create()));
+    ASSERT_TRUE(window) << component.errorString().toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    QObject* dialog = window->property("dialog").value<QObject*>();
+    ASSERT_TRUE(QMetaObject::invokeMethod(dialog, "open"));
+    QObject* impl = nullptr;
+    // Once open, it belongs to the window.
+    for (QObject* child : window->findChildren<QObject*>())
+        if (child->inherits("QQuickFileDialogImpl")) impl = child;
+    ASSERT_TRUE(impl) << "Qt's own dialog";
+    // Its folder path: light text on the look's own raised colour, not on
+    // the plain variant's white.
+    QQuickItem* bar = nullptr;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (item->inherits("QQuickFolderBreadcrumbBar")) bar = item;
+        for (QQuickItem* child : item->childItems())
+            walk(child);
+    };
+    QTest::qWaitFor([&] {
+        walk(window->contentItem());
+        return bar && bar->isVisible();
+    });
+    ASSERT_TRUE(bar);
+    // What lies under it: the opaque plates as wide as the bar, or nearly.
+    QList<QColor> under;
+    std::function<void(QQuickItem*)> plates = [&](QQuickItem* item) {
+        if (!item->isVisible()) return;
+        if (item->inherits("QQuickRectangle") && item->width() >= 0.8 * bar->width()) {
+            const QColor colour = item->property("color").value<QColor>();
+            if (colour.alpha() == 255) under << colour;
+        }
+        for (QQuickItem* child : item->childItems())
+            plates(child);
+    };
+    plates(bar);
+    ASSERT_FALSE(under.isEmpty());
+    QObject* palette = bar->property("palette").value<QObject*>();
+    const QColor text = palette->property("buttonText").value<QColor>();
+    for (const QColor& plate : under)
+        EXPECT_GT(text.lightness() - plate.lightness(), 100) << plate.name().toStdString();
+    QMetaObject::invokeMethod(dialog, "close");
 }
 
 } // namespace

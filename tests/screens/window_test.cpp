@@ -314,6 +314,81 @@ TEST_F(ScreensWindow, TextFromTheBookIsNeverMarkup) {
     }
 }
 
+// Names that read right to left (Arabic here) start where the other rows'
+// names start, not at the far end beside the amount.
+TEST_F(ScreensWindow, TextThatReadsRightToLeftStartsAtTheRowsStart) {
+    const QString account = QStringLiteral("نقدي");
+    ShellHarness::Options o;
+    o.seed = [&](Store& store) {
+        const Account cash{.name = account, .kind = AccountKind::cash};
+        store.saveAccount(cash);
+        store.add(Transaction{.date = pinnedNow(),
+                              .accountID = cash.id,
+                              .amount = d("-3"),
+                              .payee = QStringLiteral("مقهى"),
+                              .category = QStringLiteral("قهوة")});
+        store.saveBill(Bill{.name = QStringLiteral("إيجار"),
+                            .amount = d("900"),
+                            .due = Cal::addDays(pinnedNow(), 2)});
+        store.saveRoyalty(Royalty{.payer = QStringLiteral("ناشر"),
+                                  .expectedAmount = d("50"),
+                                  .expectedDate = Cal::addDays(pinnedNow(), 5)});
+    };
+    ShellHarness shell(o);
+    // Every visible text that starts with an Arabic letter, and how it is
+    // aligned in the end (a Text's own choice when none is set).
+    const auto rightToLeft = [&] {
+        QMap<QString, int> found;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            if (!item || !item->isVisible()) return;
+            const QString t = item->property("text").toString();
+            const QVariant aligned = item->property("effectiveHorizontalAlignment");
+            if (aligned.isValid() && !t.isEmpty() && t.front().script() == QChar::Script_Arabic)
+                found.insert(t, aligned.toInt());
+            for (QQuickItem* child : item->childItems())
+                walk(child);
+        };
+        walk(shell.window()->contentItem());
+        return found;
+    };
+    const QMap<QString, int> dashboard = rightToLeft();
+    for (const char* name : {"مقهى", "قهوة · نقدي", "نقدي", "إيجار", "ناشر"})
+        EXPECT_TRUE(dashboard.contains(QString::fromUtf8(name))) << name;
+    for (auto it = dashboard.begin(); it != dashboard.end(); ++it)
+        EXPECT_EQ(it.value(), int(Qt::AlignLeft)) << it.key().toStdString();
+
+    showRegister(shell);
+    shell.click(shell.find("accountPicker"));
+    shell.click(shell.findText(account));
+    const QMap<QString, int> onRegister = rightToLeft();
+    for (const char* name : {"مقهى", "قهوة", "نقدي"})
+        EXPECT_TRUE(onRegister.contains(QString::fromUtf8(name))) << name;
+    for (auto it = onRegister.begin(); it != onRegister.end(); ++it)
+        EXPECT_EQ(it.value(), int(Qt::AlignLeft)) << it.key().toStdString();
+}
+
+// A payee from a bank file can be as long as it likes: the Dashboard's side
+// column keeps its 400 points and the rows end before it.
+TEST_F(ScreensWindow, ALongPayeeLeavesTheSideColumnItsWidth) {
+    ShellHarness::Options o;
+    o.seed = [](Store& store) {
+        store.add(Transaction{.date = pinnedNow(),
+                              .accountID = store.activeAccounts()[0].id,
+                              .amount = d("-999999999999.99"),
+                              .payee = QString(300, u'W'),
+                              .category = QString(200, u'c')});
+    };
+    ShellHarness shell(o);
+    QQuickItem* side = shell.find("sideColumn");
+    ASSERT_TRUE(side);
+    EXPECT_EQ(side->width(), 400);
+    const qreal sideLeft = side->mapToScene(QPointF()).x();
+    const QList<QQuickItem*> rows = all(shell, "latestRow");
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_LT(rows[0]->mapToScene(QPointF(rows[0]->width(), 0)).x(), sideLeft);
+    EXPECT_EQ(text(rows[0]->findChild<QQuickItem*>("amountText")), "-$999,999,999,999.99");
+}
+
 TEST_F(ScreensWindow, ExportFromTheKeyGoesThroughTheChooser) {
     ShellHarness shell(small());
     showRegister(shell);
@@ -362,10 +437,10 @@ TEST_F(ScreensWindow, TheRealDialogIsAskedAndAnExistingFileNeedsAYes) {
         shell.click(name);
         shell.key(Qt::Key_A, Qt::ControlModifier);
         shell.type("existing.csv");
-        QQuickItem* save = nullptr;
-        for (const char* label : {"Save", "&Save", "Open", "&Open"})
-            if (!save) save = shell.findText(QString::fromLatin1(label));
+        // Its key says what it does (Qt's own labels it "Open" by itself).
+        QQuickItem* save = shell.findText("Save");
         ASSERT_TRUE(save);
+        EXPECT_FALSE(shell.findText("Open"));
         shell.click(save);
         QQuickItem* question = shell.find("replaceTitle");
         ASSERT_TRUE(question);

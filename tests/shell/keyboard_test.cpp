@@ -110,4 +110,25 @@ TEST(Keyboard, ArrowsMoveThroughTheHelpChapters) {
     EXPECT_EQ(shell.find("chapterHeading")->property("text").toString(), "BILLS & REMINDERS");
 }
 
+// A closed sheet leaves nothing behind that takes keys: after the help
+// (whose Return presses Done) closes, Return picks a menu's entry again.
+TEST(Keyboard, ReturnPicksAMenuEntryAfterTheHelpSheetClosed) {
+    for (const int closeKey : {Qt::Key_Escape, Qt::Key_Return}) {
+        ShellHarness shell({});
+        shell.window()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+        shell.click(shell.find("helpKey"));
+        ASSERT_TRUE(shell.find("helpView"));
+        shell.key(closeKey);
+        ASSERT_EQ(shell.nav()->property("sheetId").toString(), "");
+        EXPECT_FALSE(shell.find("helpView", false));
+
+        shell.find("themePicker")->forceActiveFocus(Qt::TabFocusReason);
+        shell.key(Qt::Key_Space);
+        shell.key(Qt::Key_Down);
+        shell.key(Qt::Key_Return);
+        EXPECT_EQ(shell.settings->stringValue("look"), QStringLiteral("ice")) << closeKey;
+    }
+}
+
 } // namespace
