@@ -267,6 +267,63 @@ TEST_F(ScreensWindow, RegisterDoubleClickAndContextMenu) {
     EXPECT_EQ(text(shell.find("linesLabel")), "2 lines");
 }
 
+// The keyboard alone: Tab from the search field reaches the list with the
+// first row current and ringed, the arrows move along it, Return edits
+// (nothing on a transfer leg), the menu key opens the row's menu, whose
+// Delete takes both legs.
+TEST_F(ScreensWindow, RegisterRowsWorkFromTheKeyboard) {
+    ShellHarness shell(small());
+    showRegister(shell);
+    shell.window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+    QQuickItem* list = shell.find("registerList");
+    QQuickItem* ring = shell.find("registerRowRing", false);
+    ASSERT_TRUE(ring);
+    EXPECT_FALSE(ring->isVisible());
+
+    shell.find("searchField")->forceActiveFocus(Qt::TabFocusReason);
+    shell.key(Qt::Key_Tab);
+    ASSERT_TRUE(list->hasActiveFocus());
+    const auto current = [&] {
+        auto* row = list->property("currentItem").value<QQuickItem*>();
+        return row ? row->property("payee").toString() : QStringLiteral("(none)");
+    };
+    EXPECT_EQ(current(), "Transfer to Savings");
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_EQ(ring->y(), list->property("currentItem").value<QQuickItem*>()->y());
+
+    shell.key(Qt::Key_Return);
+    EXPECT_FALSE(nav(shell)->sheetOpen());
+
+    shell.key(Qt::Key_Down);
+    shell.key(Qt::Key_Down);
+    EXPECT_EQ(current(), markupPayee);
+    shell.key(Qt::Key_Return);
+    ASSERT_EQ(nav(shell)->sheet().kind(), TLSheet::Case::editTx);
+    EXPECT_EQ(nav(shell)->sheet().transaction()->payee, markupPayee);
+    shell.key(Qt::Key_Escape);
+    ASSERT_FALSE(nav(shell)->sheetOpen());
+
+    list->forceActiveFocus(Qt::TabFocusReason);
+    shell.key(Qt::Key_Up);
+    EXPECT_EQ(current(), "Transfer from Main checking");
+    shell.key(Qt::Key_Menu);
+    ASSERT_TRUE(shell.find("deleteItem"));
+    EXPECT_FALSE(shell.find("editItem"));
+    shell.key(Qt::Key_Down); // Mark as …
+    shell.key(Qt::Key_Down); // Delete
+    shell.key(Qt::Key_Return);
+    EXPECT_EQ(shell.store->book().transactions.size(), 2);
+    EXPECT_EQ(text(shell.find("linesLabel")), "2 lines");
+
+    // Shift+F10 opens it too.
+    list->forceActiveFocus(Qt::TabFocusReason);
+    shell.key(Qt::Key_F10, Qt::ShiftModifier);
+    EXPECT_TRUE(shell.find("deleteItem"));
+    shell.key(Qt::Key_Escape);
+    EXPECT_FALSE(shell.find("deleteItem"));
+}
+
 TEST_F(ScreensWindow, RegisterFiltersFromItsControls) {
     ShellHarness shell(small());
     showRegister(shell);
