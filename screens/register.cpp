@@ -359,12 +359,12 @@ void RegisterModel::rebuildBookCaches() {
             __builtin_prefetch(later.note.constData());
         }
         const Transaction& t = txs[i];
-        s.start.push_back(s.latin1 ? s.bytes.size() : s.text.size());
+        s.start.push_back(s.size());
         append(t.payee);
         append(t.category);
         append(t.note);
     }
-    s.start.push_back(s.latin1 ? s.bytes.size() : s.text.size());
+    s.start.push_back(s.size());
 }
 
 const std::vector<qsizetype>& RegisterModel::searchHits(const QString& query) {

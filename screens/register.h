@@ -134,6 +134,7 @@ private:
         QByteArray bytes;
         QString text;
         bool latin1 = true;
+        qsizetype size() const { return latin1 ? bytes.size() : text.size(); }
         // Where each transaction's part starts; one more for the end.
         std::vector<qsizetype> start;
     };
