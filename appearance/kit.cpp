@@ -1,9 +1,9 @@
 #include "appearance/kit.h"
 
-#include "appearance/credit.h"
 #include "appearance/fonts.h"
 #include "appearance/userdefaults.h"
 #include "platform/settings.h"
+#include "texts/credit.h"
 
 #include <QCoreApplication>
 #include <QFontDatabase>

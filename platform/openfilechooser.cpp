@@ -1,3 +1,3 @@
-#include "openfilechooser.h"
+#include "platform/openfilechooser.h"
 
 // The chooser has no code of its own; this file gives its meta-object a home.

@@ -1,4 +1,4 @@
-#include "platformtheme.h"
+#include "platform/platformtheme.h"
 
 #include <QByteArray>
 #include <QtGlobal>

@@ -1,6 +1,6 @@
 import QtQuick
 import Tillora.Appearance
-import Tillora.Navigation
+import Tillora.Ui
 import Tillora.Screens
 
 // One bill on its row plate: the due dot (red with a glow when overdue),

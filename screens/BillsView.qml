@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tillora.Appearance
-import Tillora.Navigation
+import Tillora.Ui
 import Tillora.Screens
 
 // The Bills screen: every active bill by due date with its status and Pay

@@ -1,7 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
 import Tillora.Appearance
-import Tillora.Navigation
+import Tillora.Ui
 import Tillora.Screens
 
 // One category's monthly limit: its name and a field for the amount. The

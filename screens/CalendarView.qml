@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tillora.Appearance
-import Tillora.Navigation
+import Tillora.Ui
 import Tillora.Screens
 
 // The Calendar screen: one month as a grid of days, each listing the bills

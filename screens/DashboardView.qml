@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Tillora.Appearance
-import Tillora.Navigation
+import Tillora.Ui
 import Tillora.Screens
 
 // The first screen: the month's figures, six months of money in and out,

@@ -1,6 +1,6 @@
-#include "accounts.h"
+#include "screens/accounts.h"
 
-#include "widgets.h"
+#include "screens/widgets.h"
 
 #include "book/money.h"
 #include "platform/clock.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "keyedlistmodel.h"
-#include "onceperturn.h"
-#include "rootstate.h"
+#include "ui/keyedlistmodel.h"
+#include "ui/onceperturn.h"
+#include "ui/rootstate.h"
 
 #include "book/store.h"
 #include "platform/folderopener.h"

@@ -1,6 +1,7 @@
-#include "bills.h"
+#include "screens/bills.h"
 
-#include "widgets.h"
+#include "screens/widgets.h"
+#include "ui/dates.h"
 
 #include "book/money.h"
 

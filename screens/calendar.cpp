@@ -1,6 +1,7 @@
-#include "calendar.h"
+#include "screens/calendar.h"
 
-#include "widgets.h"
+#include "screens/widgets.h"
+#include "ui/dates.h"
 
 #include "book/money.h"
 #include "platform/clock.h"

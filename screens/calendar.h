@@ -1,7 +1,7 @@
 #pragma once
 
-#include "onceperturn.h"
-#include "rowsinplace.h"
+#include "ui/onceperturn.h"
+#include "ui/rowsinplace.h"
 
 #include "book/decimal.h"
 #include "book/store.h"

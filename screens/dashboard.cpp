@@ -1,6 +1,7 @@
-#include "dashboard.h"
+#include "screens/dashboard.h"
 
-#include "widgets.h"
+#include "screens/widgets.h"
+#include "ui/dates.h"
 
 #include "book/money.h"
 #include "platform/clock.h"

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "keyedlistmodel.h"
-#include "monthlychart.h"
-#include "onceperturn.h"
-#include "rootstate.h"
+#include "screens/monthlychart.h"
+#include "ui/keyedlistmodel.h"
+#include "ui/onceperturn.h"
+#include "ui/rootstate.h"
 
 #include "book/store.h"
 

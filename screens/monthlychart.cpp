@@ -1,6 +1,7 @@
-#include "monthlychart.h"
+#include "screens/monthlychart.h"
 
-#include "widgets.h"
+#include "screens/widgets.h"
+#include "ui/dates.h"
 
 #include "book/money.h"
 

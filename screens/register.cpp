@@ -1,6 +1,7 @@
-#include "register.h"
+#include "screens/register.h"
 
-#include "widgets.h"
+#include "screens/widgets.h"
+#include "ui/dates.h"
 
 #include "book/freshmemory.h"
 #include "book/money.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "onceperturn.h"
-#include "rootstate.h"
+#include "ui/onceperturn.h"
+#include "ui/rootstate.h"
 
 #include "book/store.h"
 #include "platform/savefilechooser.h"

@@ -1,4 +1,4 @@
-#include "reports.h"
+#include "screens/reports.h"
 
 #include "book/money.h"
 #include "platform/clock.h"

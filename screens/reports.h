@@ -1,8 +1,8 @@
 #pragma once
 
-#include "monthlychart.h"
-#include "onceperturn.h"
-#include "rowsinplace.h"
+#include "screens/monthlychart.h"
+#include "ui/onceperturn.h"
+#include "ui/rowsinplace.h"
 
 #include "book/decimal.h"
 #include "book/store.h"

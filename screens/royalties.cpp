@@ -1,6 +1,7 @@
-#include "royalties.h"
+#include "screens/royalties.h"
 
-#include "widgets.h"
+#include "screens/widgets.h"
+#include "ui/dates.h"
 
 #include "book/money.h"
 #include "platform/clock.h"

@@ -1,7 +1,7 @@
-#include "screens.h"
+#include "screens/screens.h"
 
-#include "navigation.h"
-#include "platformquick.h"
+#include "platform/quick/platformquick.h"
+#include "ui/navigation.h"
 
 #include "appearance/appearance.h"
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// The screen widgets' rules and the shared date formatters. The widgets
-// themselves are QML files of the module Tillora.Screens, each taking the
-// current `look` and the texts its model computed:
+// The screen widgets' rules. The widgets themselves are QML files of the
+// module Tillora.Screens, each taking the current `look` and the texts its
+// model computed:
 //
 //   ScreenTitle { title; subtitle; look }     upper-cased title over subtitle
 //   StatTile    { label; value; look; color } panel with caption and figure
@@ -17,7 +17,7 @@
 //
 // Every text that comes from the book is drawn as plain text.
 
-#include "rootstate.h"
+#include "ui/rootstate.h"
 
 #include "book/records.h"
 #include "book/store.h"
@@ -28,23 +28,6 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
-
-// ---- Dates -------------------------------------------------------------------
-// Shared by the process, in the user's date locale (LC_ALL, else LC_TIME,
-// else LANG, read afresh at each call) and the time zone of the installed
-// clock (Cal::zone()), so that tests can pin both.
-
-// Medium date: "Mar 3, 2025" in US English.
-QString tlDate(const QDateTime& instant);
-// "MMM d": "Mar 3".
-QString tlShort(const QDateTime& instant);
-// "MMMM yyyy": "March 2025".
-QString tlMonth(const QDateTime& instant);
-// The month's abbreviated name as it stands alone ("Mar"): the chart's
-// month labels.
-QString tlMonthAbbreviation(const QDateTime& instant);
-// The ICU locale id the formatters use now ("en_US", "de_DE").
-QString dateLocaleId();
 
 // ---- Rows --------------------------------------------------------------------
 

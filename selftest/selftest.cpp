@@ -1,12 +1,12 @@
 #include "selftest/selftest.h"
 
-#include "appearance/credit.h"
 #include "book/codec.h"
 #include "book/money.h"
 #include "book/records.h"
 #include "csvimport/importer.h"
 #include "platform/clock.h"
-#include "shell/helpchapters.h"
+#include "texts/credit.h"
+#include "texts/helpchapters.h"
 
 #include <QDir>
 #include <QSaveFile>

@@ -1,5 +1,5 @@
 import QtQuick
-import Tillora.Navigation
+import Tillora.Ui
 import Tillora.Sheets
 
 // A new bill, or one to change or delete. BillEditorModel holds the

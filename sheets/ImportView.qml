@@ -1,6 +1,6 @@
 import QtQuick
 import Tillora.Appearance
-import Tillora.Navigation
+import Tillora.Ui
 import Tillora.Platform
 import Tillora.Sheets
 

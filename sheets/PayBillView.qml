@@ -1,6 +1,6 @@
 import QtQuick
 import Tillora.Appearance
-import Tillora.Navigation
+import Tillora.Ui
 import Tillora.Sheets
 
 // That a bill was paid: how much, when and from which account.

@@ -1,5 +1,5 @@
 import QtQuick
-import Tillora.Navigation
+import Tillora.Ui
 import Tillora.Sheets
 
 // That an expected royalty came in: how much, when and into which

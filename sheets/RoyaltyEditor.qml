@@ -1,5 +1,5 @@
 import QtQuick
-import Tillora.Navigation
+import Tillora.Ui
 import Tillora.Sheets
 
 // A royalty statement the user expects, or one to change or delete.

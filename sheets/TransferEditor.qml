@@ -1,5 +1,5 @@
 import QtQuick
-import Tillora.Navigation
+import Tillora.Ui
 import Tillora.Sheets
 
 // Money moved between two of the user's own accounts.

@@ -1,5 +1,5 @@
 import QtQuick
-import Tillora.Navigation
+import Tillora.Ui
 import Tillora.Sheets
 
 // Money that came in or went out: a new transaction, or one to change or

@@ -1,4 +1,4 @@
-#include "accounteditor.h"
+#include "sheets/accounteditor.h"
 
 #include "book/money.h"
 

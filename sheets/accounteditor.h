@@ -1,6 +1,6 @@
 #pragma once
 
-#include "frame.h"
+#include "sheets/frame.h"
 
 #include "book/records.h"
 

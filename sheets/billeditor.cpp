@@ -1,6 +1,6 @@
-#include "billeditor.h"
+#include "sheets/billeditor.h"
 
-#include "screens/widgets.h" // tlDate
+#include "ui/dates.h"
 
 #include "book/money.h"
 #include "platform/clock.h"

@@ -1,6 +1,6 @@
-#include "dayfield.h"
+#include "sheets/dayfield.h"
 
-#include "screens/widgets.h" // tlDate, tlMonth, dateLocaleId
+#include "ui/dates.h"
 
 #include "platform/clock.h"
 

@@ -1,4 +1,4 @@
-#include "frame.h"
+#include "sheets/frame.h"
 
 #include "platform/clock.h"
 

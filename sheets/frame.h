@@ -74,7 +74,7 @@
 // Tests drive the model without a window (SheetModel::open), and the real
 // window through the objectNames of the rows.
 
-#include "sheets.h" // TLSheet
+#include "ui/sheet.h" // TLSheet
 
 #include "book/store.h"
 

@@ -1,6 +1,6 @@
-#include "importview.h"
+#include "sheets/importview.h"
 
-#include "screens/widgets.h" // tlShort
+#include "ui/dates.h"
 
 #include "book/autocategory.h"
 #include "book/money.h"

@@ -1,6 +1,6 @@
-#include "royaltyeditor.h"
+#include "sheets/royaltyeditor.h"
 
-#include "billeditor.h" // existingAccount
+#include "sheets/billeditor.h" // existingAccount
 
 #include "book/money.h"
 #include "platform/clock.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "billeditor.h" // MoneyMovedModel
-#include "dayfield.h"
-#include "frame.h"
+#include "sheets/billeditor.h" // MoneyMovedModel
+#include "sheets/dayfield.h"
+#include "sheets/frame.h"
 
 #include "book/decimal.h"
 #include "book/records.h"

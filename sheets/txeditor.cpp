@@ -1,4 +1,4 @@
-#include "txeditor.h"
+#include "sheets/txeditor.h"
 
 #include "book/autocategory.h"
 #include "book/money.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "dayfield.h"
-#include "frame.h"
+#include "sheets/dayfield.h"
+#include "sheets/frame.h"
 
 #include "book/decimal.h"
 #include "book/records.h"

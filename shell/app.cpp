@@ -1,9 +1,9 @@
-#include "app.h"
+#include "shell/app.h"
 
-#include "helpwindow.h"
-#include "noticemodel.h"
-#include "shell.h"
-#include "windowmemory.h"
+#include "shell/helpwindow.h"
+#include "shell/noticemodel.h"
+#include "shell/shell.h"
+#include "shell/windowmemory.h"
 
 #include "appearance/appearance.h"
 #include "appearance/kit.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "lockmodel.h"
+#include "shell/lockmodel.h"
 
 #include "book/store.h"
 #include "platform/desktop/dbusnotificationscheduler.h"

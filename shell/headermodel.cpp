@@ -1,4 +1,4 @@
-#include "headermodel.h"
+#include "shell/headermodel.h"
 
 #include "book/money.h"
 #include "book/store.h"

@@ -6,7 +6,7 @@
 #include <QtQmlIntegration>
 
 #include "book/store.h"
-#include "onceperturn.h"
+#include "ui/onceperturn.h"
 
 // The header's three LCD read-outs, worked out from the store when it is
 // set and once per turn of the event loop after the book changed (an add,

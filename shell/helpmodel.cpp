@@ -1,6 +1,6 @@
-#include "helpmodel.h"
+#include "shell/helpmodel.h"
 
-#include "helpchapters.h"
+#include "texts/helpchapters.h"
 
 #include <QTextBlock>
 #include <QTextBlockFormat>

@@ -1,6 +1,6 @@
-#include "helpwindow.h"
+#include "shell/helpwindow.h"
 
-#include "helpmodel.h"
+#include "shell/helpmodel.h"
 
 #include <QGuiApplication>
 #include <QQmlComponent>

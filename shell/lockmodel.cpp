@@ -1,4 +1,4 @@
-#include "lockmodel.h"
+#include "shell/lockmodel.h"
 
 #include "platform/ownercheck.h"
 

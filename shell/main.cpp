@@ -1,5 +1,5 @@
-#include "app.h"
-#include "startmemory.h"
+#include "shell/app.h"
+#include "shell/startmemory.h"
 
 #include "platform/platformtheme.h"
 #include "selftest/selftest.h"

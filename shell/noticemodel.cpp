@@ -1,4 +1,4 @@
-#include "noticemodel.h"
+#include "shell/noticemodel.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
-#include "shell.h"
+#include "shell/shell.h"
 
-#include "helpwindow.h"
-#include "screens.h"
-#include "sheetsmodule.h"
+#include "screens/screens.h"
+#include "sheets/sheetsmodule.h"
+#include "shell/helpwindow.h"
 
 #include "appearance/appearance.h"
 

@@ -1,4 +1,4 @@
-#include "sidebarmodel.h"
+#include "shell/sidebarmodel.h"
 
 #include "book/store.h"
 

@@ -1,4 +1,4 @@
-#include "startmemory.h"
+#include "shell/startmemory.h"
 
 #include <cstdint>
 #include <cstdio>

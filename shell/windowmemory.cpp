@@ -1,4 +1,4 @@
-#include "windowmemory.h"
+#include "shell/windowmemory.h"
 
 #include "platform/settings.h"
 

@@ -1,4 +1,4 @@
-#include "desktopfolderopener.h"
+#include "platform/quick/desktopfolderopener.h"
 
 #include <QDesktopServices>
 

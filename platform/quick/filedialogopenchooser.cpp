@@ -1,6 +1,6 @@
-#include "filedialogopenchooser.h"
+#include "platform/quick/filedialogopenchooser.h"
 
-#include "filedialogsavechooser.h" // dialogLocalPath
+#include "platform/quick/filedialogsavechooser.h" // dialogLocalPath
 
 #include <QDir>
 #include <QFileInfo>

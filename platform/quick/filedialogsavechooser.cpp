@@ -1,4 +1,4 @@
-#include "filedialogsavechooser.h"
+#include "platform/quick/filedialogsavechooser.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 // read text as markup, and the focus ring that only the keyboard brings.
 #include "appearance/kit.h"
 #include "appearance/look.h"
-#include "test_support.h"
+#include "tests/appearance/test_support.h"
 
 #include <QKeySequence>
 #include <QQuickWindow>

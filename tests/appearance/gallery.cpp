@@ -3,8 +3,8 @@
 #include "appearance/appearance.h"
 #include "appearance/kit.h"
 #include "appearance/look.h"
-#include "gallery_support.h"
 #include "platform/settings.h"
+#include "tests/appearance/gallery_support.h"
 
 #include <QDir>
 #include <QGuiApplication>

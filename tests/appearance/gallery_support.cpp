@@ -1,4 +1,4 @@
-#include "gallery_support.h"
+#include "tests/appearance/gallery_support.h"
 
 #include "appearance/kit.h"
 #include "appearance/userdefaults.h"

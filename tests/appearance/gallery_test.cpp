@@ -2,8 +2,8 @@
 // colours, the weave only in the carbon look, and the page stays sharp at
 // 200 %.
 #include "appearance/look.h"
-#include "gallery_support.h"
-#include "test_support.h"
+#include "tests/appearance/gallery_support.h"
+#include "tests/appearance/test_support.h"
 
 #include <QColor>
 #include <QImage>

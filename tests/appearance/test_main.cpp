@@ -2,7 +2,7 @@
 // installed over throwaway user defaults.
 #include "appearance/appearance.h"
 #include "platform/settings.h"
-#include "test_support.h"
+#include "tests/appearance/test_support.h"
 
 #include <QGuiApplication>
 #include <QQmlEngine>

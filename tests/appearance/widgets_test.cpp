@@ -2,7 +2,7 @@
 #include "appearance/kit.h"
 #include "appearance/widgets.h"
 #include "platform/settings.h"
-#include "test_support.h"
+#include "tests/appearance/test_support.h"
 
 #include <QPainter>
 #include <QQmlComponent>

@@ -2,7 +2,7 @@
 // the reader goes through the text a window at a time. Neither may change a
 // byte of the document or a value of the book.
 #include "book/codec.h"
-#include "book_compare.h"
+#include "tests/book/book_compare.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
 #include "book/codec.h"
-#include "book_compare.h"
+#include "tests/book/book_compare.h"
 
 #include <QFile>
 #include <QTimeZone>

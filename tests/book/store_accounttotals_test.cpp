@@ -1,6 +1,6 @@
 // The one walk over the book for every account's balance and month count
 // gives what the per-account queries give.
-#include "store_fixture.h"
+#include "tests/book/store_fixture.h"
 
 #include <random>
 

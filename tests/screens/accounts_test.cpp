@@ -1,9 +1,9 @@
 // The Accounts screen's rows, total, privacy switch, backups key and the
 // monthly budget rows, computed from the store without a window.
-#include "screens_fixture.h"
+#include "tests/screens/screens_fixture.h"
 
-#include "accounts.h"
-#include "rootstate.h"
+#include "screens/accounts.h"
+#include "ui/rootstate.h"
 
 #include "book/money.h"
 

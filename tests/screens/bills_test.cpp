@@ -1,9 +1,9 @@
 // The Bills screen's figures and lists, computed from the store without a
 // window.
-#include "screens_fixture.h"
+#include "tests/screens/screens_fixture.h"
 
-#include "bills.h"
-#include "rootstate.h"
+#include "screens/bills.h"
+#include "ui/rootstate.h"
 
 #include <QSignalSpy>
 

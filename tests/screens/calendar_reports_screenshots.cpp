@@ -4,8 +4,8 @@
 // twice as large), a day's tool tip, an empty book, and both screens in
 // German, whose week starts on Monday.
 // Usage: screens_calendar_reports_screenshots <folder>
-#include "rootstate.h"
-#include "shell/shell_harness.h"
+#include "tests/shell/shell_harness.h"
+#include "ui/rootstate.h"
 
 #include "bench/bench_support.h"
 

@@ -10,12 +10,12 @@
 // frame. Naming an action runs only it, untimed, for a profiler: a month
 // step, a month step five years ahead, a period change, or switching to
 // either screen from the Dashboard.
-#include "calendar.h"
-#include "reports.h"
-#include "rootstate.h"
-#include "shell/shell_harness.h"
-#include "startmemory.h"
-#include "support/frametiming.h"
+#include "screens/calendar.h"
+#include "screens/reports.h"
+#include "shell/startmemory.h"
+#include "tests/shell/shell_harness.h"
+#include "tests/support/frametiming.h"
+#include "ui/rootstate.h"
 
 #include "appearance/appearance.h"
 #include "bench/bench_support.h"

@@ -1,8 +1,8 @@
 // The Calendar and Reports screens in the real main window, driven as the
 // user would: the chevrons and "Today", a day's tool tip, the period picker,
 // and text from the book drawn as written.
-#include "rootstate.h"
-#include "shell/shell_harness.h"
+#include "tests/shell/shell_harness.h"
+#include "ui/rootstate.h"
 
 #include "platform/clock.h"
 

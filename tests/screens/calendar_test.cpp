@@ -1,8 +1,8 @@
 // The calendar's month grid, its days' items and its header, computed from
 // the store without a window (today is Wednesday 11 March 2026 in New York).
-#include "screens_fixture.h"
+#include "tests/screens/screens_fixture.h"
 
-#include "calendar.h"
+#include "screens/calendar.h"
 #include "tests/support/scopedenv.h"
 
 #include <QAbstractItemModelTester>

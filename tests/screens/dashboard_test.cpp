@@ -1,9 +1,9 @@
 // The dashboard's figures and lists, computed from the store without a
 // window.
-#include "screens_fixture.h"
+#include "tests/screens/screens_fixture.h"
 
-#include "dashboard.h"
-#include "rootstate.h"
+#include "screens/dashboard.h"
+#include "ui/rootstate.h"
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>

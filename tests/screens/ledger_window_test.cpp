@@ -2,7 +2,7 @@
 // as the user would: keys, double-clicks, context menus, the account list's
 // scrolling, the privacy switch, a budget typed and left, and the backups
 // folder handed to the desktop.
-#include "window_fixture.h"
+#include "tests/screens/window_fixture.h"
 
 #include "tests/support/fakefolderopener.h"
 

@@ -1,11 +1,11 @@
 // The Transactions screen's model without a window: the filters and their
 // summary, the row changes a change of the book turns into, the row actions
 // and the CSV export with its safeguards.
-#include "screens_fixture.h"
+#include "tests/screens/screens_fixture.h"
 
-#include "register.h"
-#include "rootstate.h"
+#include "screens/register.h"
 #include "screens/widgets.h"
+#include "ui/rootstate.h"
 
 #include "book/money.h"
 

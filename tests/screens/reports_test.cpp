@@ -1,8 +1,8 @@
 // The reports' periods, figures, shares and budgets, computed from the store
 // without a window.
-#include "screens_fixture.h"
+#include "tests/screens/screens_fixture.h"
 
-#include "reports.h"
+#include "screens/reports.h"
 
 #include "book/codec.h"
 

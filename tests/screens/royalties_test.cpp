@@ -1,9 +1,9 @@
 // The Royalties screen's figures and lists, computed from the store without
 // a window.
-#include "screens_fixture.h"
+#include "tests/screens/screens_fixture.h"
 
-#include "rootstate.h"
-#include "royalties.h"
+#include "screens/royalties.h"
+#include "ui/rootstate.h"
 
 using namespace screenstest;
 

@@ -4,8 +4,8 @@
 // twice as large), an empty book, a row's context menu and the question
 // before an export replaces a file.
 // Usage: screens_screenshots <folder>
-#include "rootstate.h"
-#include "shell/shell_harness.h"
+#include "tests/shell/shell_harness.h"
+#include "ui/rootstate.h"
 
 #include "bench/bench_support.h"
 

@@ -11,15 +11,15 @@
 // Every figure is the median of `runs` (default 7) and is timed from the
 // action to the window's next frame on screen, except the compute figures,
 // which time the work alone.
-#include "accounts.h"
-#include "bills.h"
-#include "dashboard.h"
-#include "register.h"
-#include "rootstate.h"
-#include "royalties.h"
-#include "shell/shell_harness.h"
-#include "startmemory.h"
-#include "support/frametiming.h"
+#include "screens/accounts.h"
+#include "screens/bills.h"
+#include "screens/dashboard.h"
+#include "screens/register.h"
+#include "screens/royalties.h"
+#include "shell/startmemory.h"
+#include "tests/shell/shell_harness.h"
+#include "tests/support/frametiming.h"
+#include "ui/rootstate.h"
 
 #include "appearance/appearance.h"
 #include "bench/bench_support.h"

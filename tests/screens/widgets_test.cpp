@@ -1,11 +1,12 @@
 // The widgets' rules: the shared date formatters, a transaction row's
 // symbol and second line, a bill line's dot and status, the chart's bars
 // and marks.
-#include "screens_fixture.h"
+#include "tests/screens/screens_fixture.h"
 
-#include "monthlychart.h"
+#include "screens/monthlychart.h"
 #include "screens/widgets.h"
 #include "tests/support/scopedenv.h"
+#include "ui/dates.h"
 
 using namespace screenstest;
 

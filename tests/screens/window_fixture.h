@@ -4,8 +4,8 @@
 // window: the clock pinned at Wednesday 11 March 2026, 10:00 in New York
 // (the zone the test process runs in), and the ways a user reaches items.
 
-#include "rootstate.h"
-#include "shell/shell_harness.h"
+#include "tests/shell/shell_harness.h"
+#include "ui/rootstate.h"
 
 #include "platform/clock.h"
 

@@ -1,7 +1,7 @@
 // The Dashboard and Transactions screens in the real main window, driven
 // as the user would: double-clicks, keys, context menus, the export and its
 // dialogs, text from a bank file, and the list keeping its place.
-#include "window_fixture.h"
+#include "tests/screens/window_fixture.h"
 
 #include "bench/bench_support.h"
 #include "platform/clock.h"

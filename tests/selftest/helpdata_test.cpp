@@ -1,6 +1,6 @@
-#include "appearance/credit.h"
 #include "platform/settings.h"
-#include "shell/helpchapters.h"
+#include "texts/credit.h"
+#include "texts/helpchapters.h"
 
 #include <QTemporaryDir>
 

@@ -1,7 +1,7 @@
 // The account editor's model without a window.
-#include "sheets_fixture.h"
+#include "tests/sheets/sheets_fixture.h"
 
-#include "accounteditor.h"
+#include "sheets/accounteditor.h"
 
 #include <QSignalSpy>
 

@@ -1,9 +1,9 @@
 // What each editor makes of the amount texts a user may type: whether the
 // confirming button is enabled, and what is stored when it is pressed.
-#include "sheets_fixture.h"
+#include "tests/sheets/sheets_fixture.h"
 
-#include "accounteditor.h"
-#include "txeditor.h"
+#include "sheets/accounteditor.h"
+#include "sheets/txeditor.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 // The bill editor's and the pay-bill sheet's models without a window.
-#include "sheets_fixture.h"
+#include "tests/sheets/sheets_fixture.h"
 
-#include "billeditor.h"
+#include "sheets/billeditor.h"
 
 using namespace sheetstest;
 

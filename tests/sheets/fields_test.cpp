@@ -1,9 +1,9 @@
 // The fields the sheets share, without a window: the account choice and
 // the day with its month grid.
-#include "sheets_fixture.h"
+#include "tests/sheets/sheets_fixture.h"
 
-#include "dayfield.h"
-#include "frame.h"
+#include "sheets/dayfield.h"
+#include "sheets/frame.h"
 
 #include "book/codec.h"
 

@@ -11,8 +11,8 @@
 // OpenFile as cancelled and every later one with <file>, and appends one
 // line per call to <log>: the title, the globs of the filters, and
 // whether several files may be chosen.
-#include "rootstate.h"
-#include "shell/shell_harness.h"
+#include "tests/shell/shell_harness.h"
+#include "ui/rootstate.h"
 
 #include "appearance/appearance.h"
 #include "platform/clock.h"

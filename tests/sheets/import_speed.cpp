@@ -6,12 +6,12 @@
 //
 // Every figure is the median of `runs` (default 7) of the models' work
 // alone (wall time, with the thread's CPU time beside it).
-#include "billeditor.h"
-#include "importview.h"
-#include "royaltyeditor.h"
-#include "shell/shell_harness.h"
-#include "startmemory.h"
-#include "support/frametiming.h"
+#include "sheets/billeditor.h"
+#include "sheets/importview.h"
+#include "sheets/royaltyeditor.h"
+#include "shell/startmemory.h"
+#include "tests/shell/shell_harness.h"
+#include "tests/support/frametiming.h"
 
 #include "appearance/appearance.h"
 #include "bench/bench_support.h"

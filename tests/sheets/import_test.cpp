@@ -1,8 +1,8 @@
 // The import sheet's model without a window: files, columns, the preview
 // and the import.
-#include "sheets_fixture.h"
+#include "tests/sheets/sheets_fixture.h"
 
-#include "importview.h"
+#include "sheets/importview.h"
 
 #include <QDir>
 #include <QFile>

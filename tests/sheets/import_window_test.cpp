@@ -3,8 +3,8 @@
 // imported, imported again and the dialog cancelled; a bill paid and a
 // royalty logged from the keyboard; the import sheet in the smallest
 // window.
-#include "rootstate.h"
-#include "shell/shell_harness.h"
+#include "tests/shell/shell_harness.h"
+#include "ui/rootstate.h"
 
 #include "platform/clock.h"
 

@@ -1,8 +1,8 @@
 // The royalty editor's and the receive-royalty sheet's models without a
 // window.
-#include "sheets_fixture.h"
+#include "tests/sheets/sheets_fixture.h"
 
-#include "royaltyeditor.h"
+#include "sheets/royaltyeditor.h"
 
 using namespace sheetstest;
 

@@ -2,9 +2,9 @@
 // this module over the small book, in the studio and carbon looks at 100 %
 // and 200 % page zoom, and the open pickers and day grid.
 // Usage: sheets_screenshots <folder>
-#include "rootstate.h"
-#include "shell/seed.h"
-#include "shell/shell_harness.h"
+#include "tests/shell/seed.h"
+#include "tests/shell/shell_harness.h"
+#include "ui/rootstate.h"
 
 #include <QGuiApplication>
 

@@ -3,10 +3,10 @@
 // 100 % and 200 % page zoom, and the import sheet with a file loaded in a
 // window of 900 × 600, scrolled to its top and to its end.
 // Usage: sheets_ii_screenshots <folder>
-#include "importview.h"
-#include "rootstate.h"
-#include "shell/seed.h"
-#include "shell/shell_harness.h"
+#include "sheets/importview.h"
+#include "tests/shell/seed.h"
+#include "tests/shell/shell_harness.h"
+#include "ui/rootstate.h"
 
 #include <QDir>
 #include <QFile>

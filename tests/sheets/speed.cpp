@@ -7,12 +7,12 @@
 // Every figure is the median of `runs` (default 7). Opening and saving are
 // timed from the action to the window's next frame on screen; the payee's
 // category guess times the work alone.
-#include "accounteditor.h"
-#include "rootstate.h"
-#include "shell/shell_harness.h"
-#include "startmemory.h"
-#include "support/frametiming.h"
-#include "txeditor.h"
+#include "sheets/accounteditor.h"
+#include "sheets/txeditor.h"
+#include "shell/startmemory.h"
+#include "tests/shell/shell_harness.h"
+#include "tests/support/frametiming.h"
+#include "ui/rootstate.h"
 
 #include "appearance/appearance.h"
 #include "bench/bench_support.h"

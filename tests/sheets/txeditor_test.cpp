@@ -1,9 +1,9 @@
 // The transaction and transfer editors' models without a window: their
 // starting values, the kind rule, the category guess, the status lines and
 // the faults they guard against.
-#include "sheets_fixture.h"
+#include "tests/sheets/sheets_fixture.h"
 
-#include "txeditor.h"
+#include "sheets/txeditor.h"
 
 #include <QFile>
 #include <QSignalSpy>

@@ -1,7 +1,7 @@
 // The sheets in the real main window, driven as the user would: the
 // header's keys, typing, Return and Escape, the pickers and the day grid.
-#include "rootstate.h"
-#include "shell/shell_harness.h"
+#include "tests/shell/shell_harness.h"
+#include "ui/rootstate.h"
 
 #include "platform/clock.h"
 

@@ -7,8 +7,8 @@
 //                                         milliseconds to the first frame
 //
 // tests/shell/first_frame.sh runs it several times in fresh processes.
-#include "app.h"
-#include "startmemory.h"
+#include "shell/app.h"
+#include "shell/startmemory.h"
 
 #include "bench/bench_support.h"
 #include "book/codec.h"

@@ -2,7 +2,7 @@
 // default window, with totals from nothing to the largest the header is
 // made for, every item lies inside the header panel of the laid-out page.
 // Run once per locale (ctest runs it in en_US and in de_DE).
-#include "shell_harness.h"
+#include "tests/shell/shell_harness.h"
 
 #include "book/money.h"
 #include "platform/clock.h"

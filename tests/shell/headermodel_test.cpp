@@ -1,7 +1,7 @@
 // The header's read-outs: worked out once per turn of the event loop however
 // many times the book changed in it, and right away when the store is set.
-#include "headermodel.h"
-#include "shell_harness.h"
+#include "shell/headermodel.h"
+#include "tests/shell/shell_harness.h"
 
 #include "book/money.h"
 

@@ -1,8 +1,8 @@
 // The help window: one per process, hidden and shown again at chapter 0,
 // at the same place; the menu item and its keys; and the application
 // quitting when its last window closes, the help window included.
-#include "helpwindow.h"
-#include "shell_harness.h"
+#include "shell/helpwindow.h"
+#include "tests/shell/shell_harness.h"
 
 #include <QGuiApplication>
 #include <QTest>

@@ -1,7 +1,7 @@
 // The window used from the keyboard alone: Tab reaches every key, sidebar
 // row and the maker's link in order, the focused one wears the accent
 // ring, and the arrows move through the sidebar and the help chapters.
-#include "shell_harness.h"
+#include "tests/shell/shell_harness.h"
 
 #include "appearance/look.h"
 

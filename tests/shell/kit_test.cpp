@@ -1,9 +1,9 @@
 // The kit's two hooks as start-up installs them: the colours follow the
 // user's look at every call, and any help page opens the help window at its
 // first chapter.
-#include "app.h"
-#include "helpwindow.h"
-#include "shell_harness.h"
+#include "shell/app.h"
+#include "shell/helpwindow.h"
+#include "tests/shell/shell_harness.h"
 
 #include "appearance/kit.h"
 #include "appearance/look.h"

@@ -2,7 +2,7 @@
 // program starts, by the copy that runs and only once it holds the
 // single-instance claim: a second copy that hands over never touches them,
 // since the running copy may be saving through one that very moment.
-#include "program_env.h"
+#include "tests/shell/program_env.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The privacy lock screen over a fake owner check that says yes, no, or
 // that it cannot check at all; and the secret prompt the owner check asks
 // for.
-#include "shell_harness.h"
+#include "tests/shell/shell_harness.h"
 
 #include <gtest/gtest.h>
 

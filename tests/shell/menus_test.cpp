@@ -1,7 +1,7 @@
 // The menu bar of the real window: its menus are the kit's, each entry
 // shows its key equivalent, Quit asks the engine to quit, and one click
 // opens a menu after another was closed with Escape.
-#include "shell_harness.h"
+#include "tests/shell/shell_harness.h"
 
 #include <QSignalSpy>
 #include <QTest>

@@ -1,6 +1,6 @@
 // What the window tells the user about the money file: an unreadable one
 // that was set aside (once), and a save that failed (until one succeeds).
-#include "shell_harness.h"
+#include "tests/shell/shell_harness.h"
 
 #include <QDir>
 #include <QFile>

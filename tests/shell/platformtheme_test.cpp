@@ -1,7 +1,7 @@
 // Which platform theme the program asks Qt for: the portal's, unless the
 // user chose one or no session bus runs to reach a portal through.
 #include "platform/platformtheme.h"
-#include "support/scopedenv.h"
+#include "tests/support/scopedenv.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -8,10 +8,10 @@
 // LC_ALL=de_DE.UTF-8 for German figures), the header in the narrowest page
 // with the largest totals, an open menu, an open picker and the keyboard's
 // focus on a sidebar row.
-#include "helpwindow.h"
-#include "rootstate.h"
-#include "seed.h"
-#include "shell_harness.h"
+#include "shell/helpwindow.h"
+#include "tests/shell/seed.h"
+#include "tests/shell/shell_harness.h"
+#include "ui/rootstate.h"
 
 #include "bench/bench_support.h"
 #include "book/money.h"

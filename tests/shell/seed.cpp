@@ -1,4 +1,4 @@
-#include "seed.h"
+#include "tests/shell/seed.h"
 
 #include "platform/clock.h"
 

@@ -1,6 +1,6 @@
-#include "rootstate.h"
-#include "screen.h"
-#include "sheets.h"
+#include "ui/rootstate.h"
+#include "ui/screen.h"
+#include "ui/sheet.h"
 
 #include "platform/settings.h"
 

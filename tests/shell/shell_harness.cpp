@@ -1,6 +1,6 @@
-#include "shell_harness.h"
+#include "tests/shell/shell_harness.h"
 
-#include "shell.h"
+#include "shell/shell.h"
 
 #include "appearance/appearance.h"
 #include "appearance/userdefaults.h"

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "lockmodel.h"
-#include "noticemodel.h"
+#include "shell/lockmodel.h"
+#include "shell/noticemodel.h"
 
 #include "book/store.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
-#include "support/fakes.h"
+#include "tests/support/fakes.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>

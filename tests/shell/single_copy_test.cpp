@@ -1,6 +1,6 @@
 // Two real copies of the program: the second hands over to the first and
 // ends, the first keeps running.
-#include "program_env.h"
+#include "tests/shell/program_env.h"
 
 #include <QDir>
 #include <QFileInfo>

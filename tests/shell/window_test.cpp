@@ -1,6 +1,6 @@
 // The real main window driven as the user would: keys, menus, Escape.
-#include "helpwindow.h"
-#include "shell_harness.h"
+#include "shell/helpwindow.h"
+#include "tests/shell/shell_harness.h"
 
 #include "appearance/look.h"
 #include "platform/clock.h"

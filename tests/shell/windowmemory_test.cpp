@@ -1,6 +1,6 @@
 // Where the main window opens: the remembered place while it can be
 // grabbed on some screen, else the default size centred on the primary one.
-#include "windowmemory.h"
+#include "shell/windowmemory.h"
 
 #include <gtest/gtest.h>
 

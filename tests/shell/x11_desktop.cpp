@@ -2,7 +2,7 @@
 // outside as a user would: quitting by key, menu and close button, the
 // titles the desktop shows, and the window's place between runs. Run under
 // xvfb-run (ctest does); it starts the window manager itself.
-#include "program_env.h"
+#include "tests/shell/program_env.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>

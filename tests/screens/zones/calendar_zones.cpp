@@ -2,7 +2,7 @@
 // itself gives, on random books, in the zone the process runs in (each CTest
 // entry sets TZ to one zone: clocks that jump at 02:00, at midnight, by
 // half an hour).
-#include "calendar.h"
+#include "screens/calendar.h"
 
 #include "book/store.h"
 #include "platform/clock.h"

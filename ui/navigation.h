@@ -1,6 +1,6 @@
 #pragma once
 
-// The QML module Tillora.Navigation (Screen, TLSheet, RootState and the
+// The QML module Tillora.Ui (Screen, TLSheet, RootState and the
 // store's QML type).
 namespace Navigation {
 // Links the module's QML types into the program; a static library's type

@@ -1,4 +1,4 @@
-#include "rootstate.h"
+#include "ui/rootstate.h"
 
 #include "platform/settings.h"
 

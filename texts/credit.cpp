@@ -1,4 +1,4 @@
-#include "appearance/credit.h"
+#include "texts/credit.h"
 
 #include "platform/settings.h"
 

@@ -1,6 +1,6 @@
-#include "shell/helpchapters.h"
+#include "texts/helpchapters.h"
 
-#include "appearance/credit.h"
+#include "texts/credit.h"
 
 #include <QStringList>
 

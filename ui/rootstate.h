@@ -1,7 +1,7 @@
 #pragma once
 
-#include "screen.h"
-#include "sheets.h"
+#include "ui/screen.h"
+#include "ui/sheet.h"
 
 #include <QObject>
 #include <QPointer>

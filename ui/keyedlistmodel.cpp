@@ -1,4 +1,4 @@
-#include "keyedlistmodel.h"
+#include "ui/keyedlistmodel.h"
 
 KeyedListModel::KeyedListModel(const QList<QByteArray>& roles, QObject* parent)
     : QAbstractListModel(parent), m_roles(roles) {}

@@ -1,4 +1,4 @@
-#include "sheets.h"
+#include "ui/sheet.h"
 
 namespace {
 // The same text form as in the money file.
