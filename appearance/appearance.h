@@ -15,8 +15,8 @@ class Settings;
 //     Appearance::addImportPath(engine);
 //     engine.load(...);   // QML: import Tillora.Appearance
 //
-// The module is a static library without a plugin: install() is also what
-// links its C++ types into the program, so it must be called.
+// The file that holds main() includes appearance/qmlplugin.h (or the
+// plugin header of a module above), which links the module's types in.
 namespace Appearance {
 
 // Once, after the QGuiApplication exists and before the first QML engine or

@@ -9,6 +9,7 @@
 // each file: one more control, its QML in the file, to weigh a variant of a
 // control against the control itself in the same run).
 #include "appearance/appearance.h"
+#include "appearance/qmlplugin.h"
 #include "tests/support/frametiming.h"
 
 #include <QFile>

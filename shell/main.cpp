@@ -3,6 +3,7 @@
 
 #include "platform/platformtheme.h"
 #include "selftest/selftest.h"
+#include "shell/qmlplugin.h"
 
 #include <QGuiApplication>
 #include <QIcon>

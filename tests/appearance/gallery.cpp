@@ -3,6 +3,7 @@
 #include "appearance/appearance.h"
 #include "appearance/kit.h"
 #include "appearance/look.h"
+#include "appearance/qmlplugin.h"
 #include "platform/settings.h"
 #include "tests/appearance/gallery_support.h"
 

@@ -1,6 +1,7 @@
 // One QGuiApplication for all appearance tests, offscreen, with the kit
 // installed over throwaway user defaults.
 #include "appearance/appearance.h"
+#include "appearance/qmlplugin.h"
 #include "platform/settings.h"
 #include "tests/appearance/test_support.h"
 

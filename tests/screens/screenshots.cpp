@@ -8,6 +8,7 @@
 #include "ui/rootstate.h"
 
 #include "bench/bench_support.h"
+#include "shell/qmlplugin.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>

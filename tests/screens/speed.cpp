@@ -24,6 +24,7 @@
 #include "appearance/appearance.h"
 #include "bench/bench_support.h"
 #include "platform/clock.h"
+#include "shell/qmlplugin.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>

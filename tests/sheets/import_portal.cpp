@@ -222,3 +222,4 @@ int main(int argc, char** argv) {
 }
 
 #include "import_portal.moc"
+#include "shell/qmlplugin.h"

@@ -16,6 +16,7 @@
 #include "appearance/appearance.h"
 #include "bench/bench_support.h"
 #include "platform/clock.h"
+#include "shell/qmlplugin.h"
 
 #include <QDir>
 #include <QFile>

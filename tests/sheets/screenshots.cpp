@@ -2,6 +2,7 @@
 // this module over the small book, in the studio and carbon looks at 100 %
 // and 200 % page zoom, and the open pickers and day grid.
 // Usage: sheets_screenshots <folder>
+#include "shell/qmlplugin.h"
 #include "tests/shell/seed.h"
 #include "tests/shell/shell_harness.h"
 #include "ui/rootstate.h"

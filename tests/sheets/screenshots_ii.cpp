@@ -4,6 +4,7 @@
 // window of 900 × 600, scrolled to its top and to its end.
 // Usage: sheets_ii_screenshots <folder>
 #include "sheets/importview.h"
+#include "shell/qmlplugin.h"
 #include "tests/shell/seed.h"
 #include "tests/shell/shell_harness.h"
 #include "ui/rootstate.h"

@@ -17,6 +17,7 @@
 #include "appearance/appearance.h"
 #include "bench/bench_support.h"
 #include "platform/clock.h"
+#include "shell/qmlplugin.h"
 
 #include <QGuiApplication>
 #include <QTest>

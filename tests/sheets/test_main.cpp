@@ -2,6 +2,7 @@
 // and time zone (the zone the tests' clocks are pinned to), with the
 // appearance kit installed.
 #include "appearance/appearance.h"
+#include "shell/qmlplugin.h"
 
 #include <QGuiApplication>
 

@@ -12,6 +12,7 @@
 
 #include "bench/bench_support.h"
 #include "book/codec.h"
+#include "shell/qmlplugin.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -18,6 +18,7 @@
 
 #include "appearance/look.h"
 #include "platform/clock.h"
+#include "shell/qmlplugin.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,7 @@
 // One QGuiApplication for every shell test, offscreen, in a pinned locale
 // and time zone, with the appearance kit installed.
 #include "appearance/appearance.h"
+#include "shell/qmlplugin.h"
 
 #include <QGuiApplication>
 
