@@ -2,6 +2,7 @@
 // the reader goes through the text a window at a time. Neither may change a
 // byte of the document or a value of the book.
 #include "book/codec.h"
+#include "book/codec_window.h"
 #include "tests/book/book_compare.h"
 
 #include <gtest/gtest.h>
@@ -197,14 +198,14 @@ TEST(WindowedReading, EveryWindowSizeReadsTheSameBook) {
     for (const QByteArray& form : {doc, reordered(doc), oneLine(doc)}) {
         for (const qsizetype window : {1, 48, 64, 200, 1'000, 5'000, 100'000, 0}) {
             SCOPED_TRACE(window);
-            const int wholeReads = MoneyFile::wholeReads();
+            const int wholeReads = MoneyFile::Reading::wholeReads();
             QString error;
             const std::optional<Book> read = MoneyFile::decode(form, &error, window);
             ASSERT_TRUE(read.has_value()) << error.toStdString();
             expectSameBook(*read, book);
             // A book is read window by window (one without line breaks in
             // one window that grows to hold it), never again whole.
-            EXPECT_EQ(MoneyFile::wholeReads(), wholeReads);
+            EXPECT_EQ(MoneyFile::Reading::wholeReads(), wholeReads);
         }
     }
 }
