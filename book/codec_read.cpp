@@ -532,7 +532,10 @@ private:
             if (here >= 0) out.reserve(qsizetype((m_window.size - here) / kLeastBytes + 1));
         }
         adviseHugePages(out.constData(), size_t(out.capacity()) * sizeof(T));
-        return elements(array, out, readOne, Resume{Resume::atElement, which, location()}, false);
+        const qint64 first = location();
+        return elements(array, out, readOne,
+                        Resume{Resume::atElement, which, first >= 0 ? first : m_window.endOffset},
+                        false);
     }
 
     // The elements of a list from where the window starts or the list
@@ -541,11 +544,15 @@ private:
     // in for it.
     template <typename T, typename F>
     bool elements(od::array& array, QList<T>& out, F readOne, Resume resume, bool placeholder) {
-        size_t index = 0;
+        // Elements read in earlier windows count: a failure names its place
+        // in the whole list.
+        size_t index = size_t(out.size());
         for (auto item : array) {
             od::value element;
-            if (auto code = std::move(item).get(element))
-                return mayGoOn(resume) ? suspend(resume) : notJson(code);
+            if (auto code = std::move(item).get(element)) {
+                notJson(code);
+                return mayGoOn(resume) ? suspend(resume) : false;
+            }
             if (placeholder) {
                 placeholder = false;
                 if (!null(element)) return false;
@@ -553,18 +560,26 @@ private:
             }
             if (!(this->*readOne)(element, out.emplace_back(blank<T>()))) {
                 out.removeLast();
-                return mayGoOn(resume) ? suspend(resume) : atIndex(index);
+                atIndex(index);
+                return mayGoOn(resume) ? suspend(resume) : false;
+            }
+            // A record cut by the window's end after one of its members
+            // may have been closed by the bracket put after the text: it
+            // is read again whole in the next window.
+            if (mayGoOn(resume) && pastCut()) {
+                out.removeLast();
+                return suspend(resume);
             }
             ++index;
             // Only blanks lie between an element that ends the window's
             // text and the bracket put after it.
             const qint64 next = location();
-            resume = Resume{Resume::afterElement, resume.which,
-                            next >= 0 ? next : m_window.offset + (m_window.end - m_window.text)};
+            resume =
+                Resume{Resume::afterElement, resume.which, next >= 0 ? next : m_window.endOffset};
         }
         // A bracket put after a cut window closes the list only in the
         // parser's eyes.
-        if (mayGoOn(resume) && location() < 0) return suspend(resume);
+        if (mayGoOn(resume) && pastCut()) return suspend(resume);
         return true;
     }
 
@@ -579,7 +594,13 @@ private:
     qint64 location() const {
         const char* at = nullptr;
         if (m_doc->current_location().get(at) || at >= m_window.end) return -1;
-        return m_window.offset + (at - m_window.text);
+        return m_window.offsetOf(at);
+    }
+    // Whether the parser went past the bracket put after the window's text,
+    // so that what it read last was closed by that bracket, not its own.
+    bool pastCut() const {
+        const char* at = nullptr;
+        return !m_window.last && m_doc->current_location().get(at) == simdjson::OUT_OF_BOUNDS;
     }
     bool suspend(const Resume& resume) {
         m_suspended = true;
@@ -643,10 +664,9 @@ bool Reader::Impl::read(od::document& doc, const Window& window, const Resume& f
         // before it; once that list ends, the top object goes on after it.
         od::array array;
         if (auto code = doc.get_array().get(array)) return notJson(code);
-        if (!resumeList(array, out, from)) return false;
+        if (!resumeList(array, out, from)) return at(Reader::listKey(from.which));
         const qint64 next = location();
-        if (next < 0) return false;
-        return suspend(Resume{Resume::inObject, 0, next});
+        return suspend(Resume{Resume::inObject, 0, next >= 0 ? next : m_window.endOffset});
     }
 
     od::json_type type{};
@@ -657,11 +677,22 @@ bool Reader::Impl::read(od::document& doc, const Window& window, const Resume& f
     // A window that starts inside the top object has a member put before
     // it, with an empty name, to stand for the members already read.
     bool placeholder = from.kind == Resume::inObject;
+    // Where the top object goes on after the last member this window held
+    // whole; a failure in a window that ends before the document does may
+    // be its cut, and the next window starts there.
+    Resume whole = from;
+    const auto failed = [&] {
+        if (!m_suspended && !m_window.last) suspend(whole);
+        return false;
+    };
     for (auto item : top) {
         od::field field;
         std::string_view key;
-        if (auto code = std::move(item).get(field)) return notJson(code);
-        if (!keyOf(field, key)) return false;
+        if (auto code = std::move(item).get(field)) {
+            notJson(code);
+            return failed();
+        }
+        if (!keyOf(field, key)) return failed();
         od::value value = field.value();
         if (placeholder) {
             placeholder = false;
@@ -676,21 +707,31 @@ bool Reader::Impl::read(od::document& doc, const Window& window, const Resume& f
             return true;
         });
         if (!known) ok = skip(value, 5);
-        if (!ok) return m_suspended ? false : at(key);
+        if (!ok) {
+            at(key);
+            return failed();
+        }
+        const qint64 next = location();
+        whole = Resume{Resume::inObject, 0, next >= 0 ? next : m_window.endOffset};
     }
-    // Only the window that runs to the end of the document can tell that
-    // the top object really ended there.
-    if (!m_window.last) return false;
+    // The top object ended: at the document's own closing brace, or (in a
+    // window that ends before the document does) at the one put after the
+    // window, which then ended between two members.
+    const char* rest = nullptr;
+    const simdjson::error_code after = doc.current_location().get(rest);
+    if (!m_window.last && after == simdjson::OUT_OF_BOUNDS) return failed();
     std::string_view missing;
     if (Fields::findIf<Book>([&](const auto& member, auto index) {
             missing = member.key;
             return !(seen >> index & 1);
         }))
         return fail("missing member \"" + std::string(missing) + "\"");
-    // The iterator stands at the end only if the book was all there was.
-    const char* rest = nullptr;
-    if (doc.current_location().get(rest) != simdjson::OUT_OF_BOUNDS)
+    // Only blanks may follow the book: in the last window the iterator
+    // stands at the end, in any other at the bracket put after the text,
+    // and the rest of the document is for the next windows to look at.
+    if (m_window.last ? after != simdjson::OUT_OF_BOUNDS : rest < m_window.end)
         return fail("not valid JSON (more text after the book)");
+    if (!m_window.last) return suspend(Resume{Resume::afterBook, 0, m_window.endOffset});
     return true;
 }
 
@@ -727,6 +768,25 @@ template <typename B, typename F> void onList(B& book, int which, F f) {
 }
 
 } // namespace
+
+std::string_view Reader::listKey(int which) {
+    std::string_view key;
+    Fields::findIf<Book>([&](const auto& field, auto index) {
+        if (int(index) != which) return false;
+        key = field.key;
+        return true;
+    });
+    return key;
+}
+
+int Reader::listWhich(std::string_view key) {
+    int which = -1;
+    Fields::forEach<Book>([&](const auto& field, auto index) {
+        using Value = typename std::remove_cvref_t<decltype(field)>::Type;
+        if (Fields::isList<Value> && key == field.key) which = int(index);
+    });
+    return which;
+}
 
 qsizetype Reader::listSize(const Book& book, int which) {
     qsizetype size = 0;

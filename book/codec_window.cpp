@@ -16,10 +16,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 // The document read a window at a time, from memory or straight from a file,
-// so that a large book never has the whole text in memory beside it.
+// so that a large book never has the whole text in memory beside it, and
+// whatever a file holds costs no more than the book it could hold.
 
 using namespace MoneyFile::Reading;
 
@@ -99,30 +102,45 @@ public:
     virtual ~Source() = default;
     // Up to `n` bytes from `offset` on, into `into`: fewer only at the end
     // of the document, -1 (with the reason in `error`) when reading failed.
-    virtual qsizetype read(qint64 offset, char* into, qsizetype n, QString* error) = 0;
+    qsizetype read(qint64 offset, char* into, qsizetype n, QString* error) {
+        const qsizetype got = readAt(offset, into, n, error);
+        if (got > 0) m_read += got;
+        return got;
+    }
     // The document's size as far as known beforehand.
     virtual qint64 size() const = 0;
+    qint64 bytesRead() const { return m_read; }
+
+private:
+    virtual qsizetype readAt(qint64 offset, char* into, qsizetype n, QString* error) = 0;
+    qint64 m_read = 0;
 };
 
 class MemorySource final : public Source {
 public:
     explicit MemorySource(QByteArrayView bytes) : m_bytes(bytes) {}
-    qsizetype read(qint64 offset, char* into, qsizetype n, QString*) override {
+    qint64 size() const override { return m_bytes.size(); }
+
+private:
+    qsizetype readAt(qint64 offset, char* into, qsizetype n, QString*) override {
         const qsizetype count = std::clamp<qsizetype>(m_bytes.size() - offset, 0, n);
         if (count > 0) std::memcpy(into, m_bytes.data() + offset, size_t(count));
         return count;
     }
 
-    qint64 size() const override { return m_bytes.size(); }
-
-private:
     QByteArrayView m_bytes;
 };
 
 class FileSource final : public Source {
 public:
     explicit FileSource(int fd) : m_fd(fd) {}
-    qsizetype read(qint64 offset, char* into, qsizetype n, QString* error) override {
+    qint64 size() const override {
+        struct stat st;
+        return ::fstat(m_fd, &st) == 0 ? qint64(st.st_size) : 0;
+    }
+
+private:
+    qsizetype readAt(qint64 offset, char* into, qsizetype n, QString* error) override {
         qsizetype done = 0;
         while (done < n) {
             const ssize_t got = ::pread(m_fd, into + done, size_t(n - done), off_t(offset + done));
@@ -137,17 +155,19 @@ public:
         return done;
     }
 
-    qint64 size() const override {
-        struct stat st;
-        return ::fstat(m_fd, &st) == 0 ? qint64(st.st_size) : 0;
-    }
-
-private:
     int m_fd;
 };
 
-// The whole document in the parser at once, as a last resort: the one read
-// that always says exactly what fails where.
+bool isBlank(char c) {
+    return c == ' ' || c == '\n' || c == '\r' || c == '\t';
+}
+
+qsizetype leadingBlanks(const char* text, qsizetype n) {
+    return std::find_if_not(text, text + n, isBlank) - text;
+}
+
+// The whole document in the parser at once: the one read that says exactly
+// what fails where, as a parser of the whole text would.
 std::optional<Book> decodeWhole(Source& source, QString* error) {
     auto failed = [&](QString what) -> std::optional<Book> {
         if (error) *error = std::move(what);
@@ -175,12 +195,219 @@ std::optional<Book> decodeWhole(Source& source, QString* error) {
     Book book;
     uint32_t seen = 0;
     Reader reader;
-    const Window all{text.data(), text.data() + size, 0, true};
+    const Window all{text.data(), text.data() + size, 0, qint64(size), true, qint64(size), {}};
     if (!reader.read(doc, all, Resume{}, book, seen)) return failed(reader.error());
     return book;
 }
 
-std::atomic<int> s_wholeReads = 0;
+// How much of the text read from a resume point (more of the document
+// following it) a window takes: up to its last line break, which JSON text
+// has only between tokens; in text without one, up to the last blank or
+// structural character outside a string, found from the start, which
+// stands between tokens.
+qsizetype cutAt(const char* text, qsizetype n) {
+    if (const void* lineBreak = memrchr(text, '\n', size_t(n)))
+        return static_cast<const char*>(lineBreak) - text + 1;
+    qsizetype cut = 0;
+    bool inString = false;
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        switch (c) {
+        case '"':
+            inString = true;
+            break;
+        case ' ':
+        case '\t':
+        case '\r':
+        case '{':
+        case '}':
+        case '[':
+        case ']':
+        case ',':
+        case ':':
+            cut = i + 1;
+            break;
+        default:
+            break;
+        }
+    }
+    return cut > 0 ? cut : n;
+}
+
+// A run of blanks at least this long stands in a window as a single one,
+// so that blanks never make a window grow.
+constexpr qint64 kLongBlanks = 256;
+// The deepest nesting the parser takes.
+constexpr int kMaxDepth = 1024;
+
+// Goes through the document from a resume point, a chunk at a time and
+// keeping nothing, to find how far a window must reach for the reader to
+// get on from there: to the end of the next element or member (into a list
+// of the book, to the end of its first element), or to the first byte
+// that cannot stand where it does in JSON text. Either way the reader
+// then either gets on or fails for good. With `out`, copies the text up to
+// there, each long run of blanks as a single blank.
+class LookAhead {
+public:
+    struct Result {
+        // The last byte the window must hold; -1 when the document ended
+        // first, inside what was begun.
+        qint64 reach = -1;
+        // The bytes of text up to and with it, long runs of blanks as one.
+        qint64 kept = 0;
+        simdjson::error_code ended = simdjson::SUCCESS;
+        QString readError;
+    };
+
+    LookAhead(Source& source, const Resume& from) : m_source(source), m_from(from) {
+        m_depth = from.kind == Resume::start ? -1 : 0;
+        m_commaFirst = from.kind == Resume::afterElement || from.kind == Resume::inObject;
+        m_members = from.kind == Resume::start || from.kind == Resume::inObject;
+    }
+
+    // Up to `until` (-1: as far as it takes), into `out` and `squeezed`
+    // when given.
+    Result run(qint64 until = -1, char* out = nullptr, std::vector<Squeezed>* squeezed = nullptr) {
+        constexpr qsizetype kChunk = qsizetype(64) << 10;
+        std::vector<char> chunk = std::vector<char>(size_t(kChunk));
+        Result result;
+        for (qint64 offset = m_from.offset;;) {
+            QString why;
+            const qsizetype got = m_source.read(offset, chunk.data(), kChunk, &why);
+            if (got < 0) {
+                result.readError = why;
+                return result;
+            }
+            for (qsizetype i = 0; i < got; ++i) {
+                const qint64 at = offset + i;
+                const char c = chunk[size_t(i)];
+                const bool blank = !m_inString && isBlank(c);
+                if (blank) {
+                    // The first blanks of a run are kept as they are; once
+                    // the run is long, it is its first blank alone.
+                    if (++m_blanks < kLongBlanks) {
+                        ++result.kept;
+                        if (out) out[m_written++] = c;
+                    } else if (m_blanks == kLongBlanks) {
+                        result.kept -= kLongBlanks - 2;
+                        if (out) m_written -= kLongBlanks - 2;
+                    }
+                    continue;
+                }
+                if (m_blanks >= kLongBlanks && squeezed) squeezed->push_back({m_written, at});
+                m_blanks = 0;
+                ++result.kept;
+                if (out) out[m_written++] = c;
+                const bool stop = ends(c);
+                if (until >= 0 ? at == until : stop) {
+                    result.reach = at;
+                    return result;
+                }
+            }
+            if (got < kChunk) break;
+            offset += got;
+        }
+        result.ended =
+            m_inString ? simdjson::UNCLOSED_STRING : simdjson::INCOMPLETE_ARRAY_OR_OBJECT;
+        return result;
+    }
+
+private:
+    // Takes the next byte that is not a blank outside a string; true when
+    // the window must reach it.
+    bool ends(char c) {
+        if (m_inString) {
+            if (m_escaped) {
+                m_escaped = false;
+            } else if (c == '\\') {
+                m_escaped = true;
+            } else if (c == '"') {
+                m_inString = false;
+                if (m_member == Member::key) m_member = Member::afterKey;
+            } else if (uchar(c) < 0x20) {
+                return true;
+            } else if (m_member == Member::key && m_key.size() <= kLongestKey) {
+                // A longer key names no list of the book.
+                m_key += c;
+            }
+            return false;
+        }
+        if (m_commaFirst) {
+            // After an element or a member: a comma, or the end of what
+            // holds them.
+            m_commaFirst = false;
+            return c != ',';
+        }
+        if (m_depth < 0) {
+            // The document's start: the top object opens, and its first
+            // member is what the window must hold.
+            m_depth = 0;
+            return c != '{';
+        }
+        switch (c) {
+        case '"':
+            if (m_depth == 0 && m_members && m_member == Member::none) {
+                m_member = Member::key;
+                m_key.clear();
+            }
+            m_inString = true;
+            return false;
+        case ':':
+            if (m_depth == 0 && m_members && m_member == Member::afterKey) m_member = Member::value;
+            return false;
+        case '[':
+            if (m_depth == 0 && m_members && m_member == Member::value &&
+                Reader::listWhich(m_key) >= 0) {
+                // The reader takes the book's lists an element at a time:
+                // it gets on once it holds the first.
+                m_members = false;
+                return false;
+            }
+            [[fallthrough]];
+        case '{':
+            m_open.push_back(c);
+            return ++m_depth > kMaxDepth;
+        case '}':
+        case ']':
+            if (m_depth == 0) return true;
+            if (m_open.back() != (c == '}' ? '{' : '[')) return true;
+            m_open.pop_back();
+            --m_depth;
+            return false;
+        case ',':
+            return m_depth == 0;
+        default:
+            // The letters and digits of numbers, true, false and null.
+            if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+                  c == '-' || c == '+' || c == '.'))
+                return true;
+            return false;
+        }
+    }
+
+    enum class Member { none, key, afterKey, value };
+    static constexpr size_t kLongestKey = 64;
+
+    Source& m_source;
+    const Resume m_from;
+    int m_depth = 0;
+    std::vector<char> m_open;
+    bool m_inString = false;
+    bool m_escaped = false;
+    bool m_commaFirst = false;
+    bool m_members = false;
+    Member m_member = Member::none;
+    std::string m_key;
+    qint64 m_blanks = 0;
+    qsizetype m_written = 0;
+};
 
 // How much of the document the parser takes at a time: small enough that
 // the text, the parser's index of it and the records made from it stay in
@@ -188,59 +415,115 @@ std::atomic<int> s_wholeReads = 0;
 // each cut do not count.
 constexpr qsizetype kWindow = qsizetype(1) << 20;
 
-// The document a window at a time. Each window ends after a line break
-// (JSON text has line breaks only between tokens, never inside one) and
-// gets a bracket put after it to close what it opened; the next one starts
-// after the last thing read whole, with a bracket and a placeholder put
-// before it to stand for what came before. Whatever the windows cannot
-// settle (a record larger than a window grows the window; a failure, or a
-// document that is not a book, is read again whole) ends the same as a
-// read of the whole document would.
-std::optional<Book> decodeFrom(Source& source, qsizetype window, QString* error) {
+std::atomic<int> s_filesRead = 0;
+
+// The document a window at a time. Each window ends between two tokens
+// (after a line break where it has one) and gets a bracket put after it to
+// close what it opened; the next one starts after the last thing read
+// whole, with a bracket and a placeholder put before it to stand for what
+// came before. Blanks are passed over, never read into the parser. A
+// window in which the reader cannot get on either failed for good (it held
+// what failed whole) or was cut inside something larger than itself: a
+// look ahead tells which, and how far the next window must reach to hold
+// that thing whole, its long runs of blanks left out. So the parser holds
+// at most a window or the largest single record, and a document is read
+// once; only a failure in a document that fits a window is named by a
+// second read of the whole, as exactly as a parser of the whole would.
+std::optional<Book> decodeFrom(Source& source, const Options& options, QString* error,
+                               Stats* stats) {
+    const qsizetype window = options.window;
     TextBuffer buffer;
     od::parser parser;
     Book book;
     Reader reader;
     uint32_t seen = 0;
     Resume at;
-    qsizetype size = window > 0 ? window : kWindow;
+    std::vector<Squeezed> squeezed;
     const qint64 documentSize = source.size();
     // A window never needs to be larger than the document: the parser's
     // buffers are several times the window, and a small file read with a
     // large window would otherwise ask for all of it.
-    const auto fit = [documentSize](qsizetype wanted) {
-        return documentSize >= 0 && wanted > documentSize ? qsizetype(documentSize) + 1 : wanted;
+    const qsizetype size = documentSize >= 0 && (window > 0 ? window : kWindow) > documentSize
+                               ? qsizetype(documentSize) + 1
+                               : (window > 0 ? window : kWindow);
+    // Set for the window that is to hold a whole record (or what fails).
+    std::optional<LookAhead::Result> ahead;
+    bool firstWhole = false;
+
+    qsizetype largestText = 0;
+    const auto done = [&](std::optional<Book> result) {
+        if (stats) {
+            stats->bytesRead = source.bytesRead();
+            stats->largestText = largestText;
+        }
+        return result;
     };
-    size = fit(size);
+    const auto failed = [&](const QString& why) {
+        // A document small enough for one window is read whole to name its
+        // failure, unless the one window already was the whole of it.
+        if (options.nameFailuresWhole && !firstWhole && documentSize <= kWindow) {
+            if (stats) stats->wholeRead = true;
+            return done(decodeWhole(source, error));
+        }
+        if (error) *error = why;
+        return done(std::nullopt);
+    };
+    const auto unreadable = [&](const QString& why) {
+        if (error) *error = QStringLiteral("could not be read: %1").arg(why);
+        return done(std::nullopt);
+    };
+
     while (true) {
+        if (at.kind == Resume::afterBook) {
+            // Nothing but blanks may follow the book.
+            if (!buffer.reserve(size_t(size))) return failed(QStringLiteral("out of memory"));
+            QString why;
+            const qsizetype got = source.read(at.offset, buffer.data(), size, &why);
+            if (got < 0) return unreadable(why);
+            if (leadingBlanks(buffer.data(), got) < got)
+                return failed(QStringLiteral("not valid JSON (more text after the book)"));
+            if (got < size) return done(std::move(book));
+            at.offset += got;
+            continue;
+        }
+
         const bool inList = at.kind == Resume::atElement || at.kind == Resume::afterElement;
         const std::string_view before = at.kind == Resume::atElement      ? "["
                                         : at.kind == Resume::afterElement ? "[null"
                                         : at.kind == Resume::inObject     ? "{\"\":null"
                                                                           : "";
-        if (!buffer.reserve(before.size() + size_t(size) + 1)) break;
+        const size_t room = before.size() + size_t(ahead ? ahead->kept + kLongBlanks : size) + 1;
+        if (!buffer.reserve(room)) return failed(QStringLiteral("out of memory"));
         // The parser's own buffers are made once for the largest window,
         // not again whenever a window happens to be a few bytes longer.
-        if (parser.capacity() < before.size() + size_t(size) + 1 &&
-            parser.allocate(before.size() + size_t(size) + 1))
-            break;
+        if (parser.capacity() < room && parser.allocate(room))
+            return failed(QStringLiteral("out of memory"));
         std::memcpy(buffer.data(), before.data(), before.size());
         char* text = buffer.data() + before.size();
-        QString why;
-        const qsizetype got = source.read(at.offset, text, size, &why);
-        if (got < 0) {
-            if (error) *error = QStringLiteral("could not be read: %1").arg(why);
-            return std::nullopt;
-        }
-        const bool last = got < size;
-        qsizetype length = got;
-        if (!last) {
-            const void* lineBreak = memrchr(text, '\n', size_t(got));
-            if (!lineBreak) {
-                size = fit(size * 2);
+
+        qsizetype length = 0;
+        qint64 endOffset = 0;
+        bool last = false;
+        squeezed.clear();
+        if (ahead) {
+            const LookAhead::Result copied =
+                LookAhead(source, at).run(ahead->reach, text, &squeezed);
+            if (!copied.readError.isEmpty()) return unreadable(copied.readError);
+            length = qsizetype(copied.kept);
+            endOffset = ahead->reach + 1;
+        } else {
+            QString why;
+            const qsizetype got = source.read(at.offset, text, size, &why);
+            if (got < 0) return unreadable(why);
+            last = got < size;
+            const qsizetype blanks = leadingBlanks(text, got);
+            if (blanks == got && !last) {
+                at.offset += got;
                 continue;
             }
-            length = static_cast<const char*>(lineBreak) - text + 1;
+            length = last ? got : cutAt(text, got);
+            endOffset = at.offset + length;
+            firstWhole = at.kind == Resume::start && last;
         }
         // A list's bracket goes after the last window too: the parser takes
         // only a list that ends with one, and the document ends with the
@@ -248,37 +531,60 @@ std::optional<Book> decodeFrom(Source& source, qsizetype window, QString* error)
         size_t total = before.size() + size_t(length);
         if (!last || inList) buffer.data()[total++] = inList ? ']' : '}';
         buffer.pad(total);
+        largestText = std::max(largestText, qsizetype(total));
 
         const qsizetype listSize = inList ? Reader::listSize(book, at.which) : 0;
         const uint32_t seenBefore = seen;
         od::document doc;
-        const Window part{text, text + length, at.offset, last, documentSize};
-        const bool parsed = !parser.iterate(buffer.data(), total, buffer.capacity()).get(doc);
-        if (parsed && reader.read(doc, part, at, book, seen)) return book;
-        if (parsed && reader.suspended() && reader.resume().offset > at.offset) {
+        const Window part{text, text + length, at.offset, endOffset, last, documentSize, squeezed};
+        const simdjson::error_code parse =
+            parser.iterate(buffer.data(), total, buffer.capacity()).get(doc);
+        if (!parse && reader.read(doc, part, at, book, seen)) return done(std::move(book));
+        if (!parse && reader.suspended() && reader.resume().offset > at.offset) {
             at = reader.resume();
+            ahead.reset();
             continue;
         }
-        if (last) break;
-        // No headway: what stands next is larger than the window. The
-        // window's records go, and a larger window reads them again.
+        const QString why = parse ? QStringLiteral("not valid JSON (%1)")
+                                        .arg(QString::fromUtf8(simdjson::error_message(parse)))
+                                  : reader.error();
+        // A window that ran to the document's end, or held what the reader
+        // stopped at whole, failed for good.
+        if (last || ahead) return failed(why);
+        // No headway: the window's records go, and what lies ahead decides.
         seen = seenBefore;
         if (inList) Reader::cutList(book, at.which, listSize);
-        size = fit(size * 2);
+        LookAhead::Result next = LookAhead(source, at).run();
+        if (!next.readError.isEmpty()) return unreadable(next.readError);
+        if (next.reach < 0)
+            return failed(QStringLiteral("not valid JSON (%1)")
+                              .arg(QString::fromUtf8(simdjson::error_message(next.ended))));
+        if (next.reach < endOffset) return failed(why);
+        ahead = next;
     }
-    s_wholeReads.fetch_add(1, std::memory_order_relaxed);
-    return decodeWhole(source, error);
 }
 
 } // namespace
 
-std::optional<Book> MoneyFile::decode(QByteArrayView bytes, QString* error, qsizetype window) {
+std::optional<Book> MoneyFile::Reading::decode(QByteArrayView bytes, const Options& options,
+                                               QString* error, Stats* stats) {
     MemorySource source(bytes);
-    return decodeFrom(source, window, error);
+    return decodeFrom(source, options, error, stats);
 }
 
-int MoneyFile::Reading::wholeReads() {
-    return s_wholeReads.load(std::memory_order_relaxed);
+std::optional<Book> MoneyFile::Reading::read(const RegularFile::Handle& file,
+                                             const Options& options, QString* error, Stats* stats) {
+    s_filesRead.fetch_add(1, std::memory_order_relaxed);
+    FileSource source(file.fd());
+    return decodeFrom(source, options, error, stats);
+}
+
+int MoneyFile::Reading::filesRead() {
+    return s_filesRead.load(std::memory_order_relaxed);
+}
+
+std::optional<Book> MoneyFile::decode(QByteArrayView bytes, QString* error, qsizetype window) {
+    return Reading::decode(bytes, Reading::Options{.window = window}, error, nullptr);
 }
 
 std::optional<Book> MoneyFile::read(const QString& path, QString* error) {
@@ -292,6 +598,5 @@ std::optional<Book> MoneyFile::read(const QString& path, QString* error) {
 }
 
 std::optional<Book> MoneyFile::read(const RegularFile::Handle& file, QString* error) {
-    FileSource source(file.fd());
-    return decodeFrom(source, 0, error);
+    return Reading::read(file, Reading::Options{}, error, nullptr);
 }

@@ -1,12 +1,46 @@
 #pragma once
 
-// What the windowed reading of the money file tells tests and measurements
-// about itself; nothing the program needs.
+#include "book/records.h"
+#include "book/regularfile.h"
+
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+// What the windowed reading of the money file tells about itself, for tests
+// and measurements; nothing the program needs.
 namespace MoneyFile::Reading {
 
-// How often, since the process started, a read had to take the whole
-// document at once (a document that is not a book, or one laid out so that
-// its windows could not be cut).
-int wholeReads();
+// What one read did.
+struct Stats {
+    // Bytes taken from the document, every window and every look ahead
+    // together.
+    qint64 bytesRead = 0;
+    // The most text the parser held at once.
+    qsizetype largestText = 0;
+    // Whether a failure was named by a read of the whole document.
+    bool wholeRead = false;
+};
+
+struct Options {
+    // About how many bytes the parser takes at a time (0: the reader's own
+    // choice).
+    qsizetype window = 0;
+    // Whether a failure in a document no larger than one window of the
+    // reader's own choice is named by a read of the whole, as exactly as a
+    // parser of the whole text would name it; else the window it failed in
+    // names it.
+    bool nameFailuresWhole = true;
+};
+
+// MoneyFile::decode and MoneyFile::read, saying what they did.
+std::optional<Book> decode(QByteArrayView bytes, const Options& options, QString* error,
+                           Stats* stats);
+std::optional<Book> read(const RegularFile::Handle& file, const Options& options, QString* error,
+                         Stats* stats);
+
+// How many documents were read from files since the process started.
+int filesRead();
 
 } // namespace MoneyFile::Reading
