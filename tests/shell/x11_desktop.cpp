@@ -379,6 +379,38 @@ TEST_F(QuitTest, ABudgetTypedWithoutReturnSurvivesEveryWayOfQuitting) {
     }
 }
 
+TEST_F(TitleTest, TheHelpWindowAsksForTitleAndCloseOnlyAndCtrlQQuitsFromIt) {
+    Program program;
+    ASSERT_FALSE(program.start().isEmpty());
+    program.key(QStringLiteral("F1"));
+    QString help;
+    QTest::qWaitFor(
+        [&] {
+            help = program.windowNamed(QStringLiteral("Help"));
+            return !help.isEmpty();
+        },
+        5000);
+    ASSERT_FALSE(help.isEmpty()) << "no help window";
+
+    // What the program asks of the window manager: a title and a close
+    // button, no minimise or maximise (a manager that reads these hints
+    // draws nothing else; openbox draws its minimise button regardless).
+    const QString hints = tool("xprop", {"-id", help, "_MOTIF_WM_HINTS"});
+    const QStringList fields = hints.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    ASSERT_GE(fields.size(), 3) << hints.toStdString();
+    const uint functions = fields[1].trimmed().toUInt(nullptr, 16);
+    const uint decorations = fields[2].trimmed().toUInt(nullptr, 16);
+    constexpr uint kFuncMinimize = 0x8, kFuncMaximize = 0x10, kFuncClose = 0x20;
+    constexpr uint kDecorTitle = 0x8, kDecorMinimize = 0x20, kDecorMaximize = 0x40;
+    EXPECT_EQ(functions & (kFuncMinimize | kFuncMaximize | kFuncClose), kFuncClose);
+    EXPECT_EQ(decorations & (kDecorTitle | kDecorMinimize | kDecorMaximize), kDecorTitle);
+
+    // Ctrl+Q with the help window in front quits the program.
+    xdotool({"windowactivate", "--sync", help});
+    xdotool({"key", "--clearmodifiers", "ctrl+q"});
+    EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
