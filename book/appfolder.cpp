@@ -1,5 +1,5 @@
-#include "book/atomicfile.h"
 #include "book/store.h"
+#include "platform/atomicfile.h"
 
 #include <QDir>
 #include <QFile>
