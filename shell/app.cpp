@@ -133,6 +133,9 @@ bool TilloraApp::becomeTheWriter(std::unique_ptr<SingleWriter> writer) {
         break;
     }
     connect(m_single.get(), &SingleInstance::activationRequested, this, &TilloraApp::raise);
+    // Copies of the old folder cut short by an earlier start; a start still
+    // copying now loses its copy, and ends anyway, as the lock is held here.
+    removeInterruptedCopies(base, name);
     return true;
 }
 

@@ -23,6 +23,7 @@
 
 #include <memory>
 
+#include <cstdlib>
 #include <sys/stat.h>
 
 namespace {
@@ -147,6 +148,47 @@ TEST_P(SingleCopy, OneCopyWritesTheDataFolderAndACrashLeavesNothingInTheWay) {
     ASSERT_TRUE(next.process().waitForStarted());
     EXPECT_TRUE(startedAsWriter(next)) << "the start after a crash did not become the writer";
     EXPECT_EQ(next.process().state(), QProcess::Running);
+}
+
+// A copy of the old folder that a killed start left behind goes at the next
+// start that holds the lock, and only there: a copy that hands over leaves
+// everything as it is.
+TEST(InterruptedCopies, OnlyTheWriterSweepsCopiesOfTheOldFolderThatWereCutShort) {
+    QTemporaryDir dir;
+    const QProcessEnvironment env = programEnvironment(dir, "offscreen");
+    const QString base = dir.filePath("data");
+    const QString lock = base + "/VLQ Tillora/tillora.lock";
+    const auto cutShort = [&] {
+        QByteArray path = QFile::encodeName(base + "/.VLQ Tillora.copy-XXXXXX");
+        if (!::mkdtemp(path.data())) return QString();
+        const QString folder = QFile::decodeName(path);
+        QFile part(folder + "/tillora.json");
+        part.open(QIODevice::WriteOnly);
+        part.write("{\"version\": 1, \"acc");
+        return folder;
+    };
+    ASSERT_TRUE(QDir().mkpath(base + "/Brenholt Tillora"));
+    const QString before = cutShort();
+    ASSERT_FALSE(before.isEmpty());
+
+    auto first = std::make_unique<Program>(env);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return holdsLock(first->pid(), lock); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(before); }, 5000));
+
+    const QString during = cutShort();
+    ASSERT_FALSE(during.isEmpty());
+    {
+        Program second(env);
+        ASSERT_TRUE(second.process().waitForFinished(20000));
+    }
+    EXPECT_TRUE(QFileInfo::exists(during + "/tillora.json"));
+
+    first->process().kill();
+    ASSERT_TRUE(first->process().waitForFinished(5000));
+    first.reset();
+    Program next(env);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return holdsLock(next.pid(), lock); }, 20000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(during); }, 5000));
 }
 
 struct NotTheWriter {
