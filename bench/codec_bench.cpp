@@ -1,6 +1,6 @@
 #include "bench/bench_support.h"
-#include "book/atomicfile.h"
 #include "book/codec.h"
+#include "platform/atomicfile.h"
 
 #include <QTemporaryDir>
 
