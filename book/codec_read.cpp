@@ -523,19 +523,17 @@ private:
         // transactions get room for as many as the rest of the document
         // could hold, which costs nothing where it stays unused, and the
         // rest grow in place (see records.h).
+        const qint64 next = location();
+        const qint64 first = next >= 0 ? next : m_window.endOffset;
         if (m_window.last) {
             size_t count = 0;
             if (auto code = array.count_elements().get(count)) return notJson(code);
             out.reserve(qsizetype(count));
         } else if (which == kTransactions) {
-            const qint64 here = location();
-            if (here >= 0) out.reserve(qsizetype((m_window.size - here) / kLeastBytes + 1));
+            out.reserve(qsizetype(std::max<qint64>(m_window.size - first, 0) / kLeastBytes + 1));
         }
         adviseHugePages(out.constData(), size_t(out.capacity()) * sizeof(T));
-        const qint64 first = location();
-        return elements(array, out, readOne,
-                        Resume{Resume::atElement, which, first >= 0 ? first : m_window.endOffset},
-                        false);
+        return elements(array, out, readOne, Resume{Resume::atElement, which, first}, false);
     }
 
     // The elements of a list from where the window starts or the list
