@@ -697,6 +697,7 @@ bool Reader::Impl::read(od::document& doc, const Window& window, const Resume& f
             if (!key.empty() || !null(value)) return false;
             continue;
         }
+        const qint64 valueAt = location();
         bool ok = true;
         const bool known = Fields::findIf<Book>([&](const auto& member, auto index) {
             if (!sameKey(key, member.key)) return false;
@@ -709,7 +710,12 @@ bool Reader::Impl::read(od::document& doc, const Window& window, const Resume& f
             at(key);
             return failed();
         }
-        const qint64 next = location();
+        // A member cut by the window's end may have been closed by the
+        // bracket put after the text: it is read again whole.
+        if (pastCut()) return failed();
+        // A number is read from its text, which leaves the parser at it.
+        qint64 next = location();
+        if (next >= 0 && next == valueAt) next += qint64(trimmed(value.raw_json_token()).size());
         whole = Resume{Resume::inObject, 0, next >= 0 ? next : m_window.endOffset};
     }
     // The top object ended: at the document's own closing brace, or (in a

@@ -177,14 +177,14 @@ Book mixedBook(int transactions) {
 }
 
 // The same document in other forms a reader must take: members in another
-// order with unknown ones between them, and all on one line (no line break
-// to cut a window at).
+// order with unknown ones between them (one of several lines, one a bare
+// number), and all on one line (no line break to cut a window at).
 QByteArray reordered(const QByteArray& doc) {
     const qsizetype list = doc.indexOf("\"transactions\": [");
     const qsizetype end = doc.lastIndexOf("\n  ],\n  \"version\"") + 5;
-    QByteArray out = "{\n  \"zz\": {\"a\": [1, {\"b\": null}]},\n  " +
-                     doc.mid(list, end - list - 1) + ",\n  \"yy\": [\n    true\n  ],\n  " +
-                     doc.mid(2, list - 2);
+    QByteArray out =
+        "{\n  \"zz\": {\"a\": [1, {\"b\": null}],\n    \"c\": 2\n  },\n  \"xx\": 1.5,\n  " +
+        doc.mid(list, end - list - 1) + ",\n  \"yy\": [\n    true\n  ],\n  " + doc.mid(2, list - 2);
     out += doc.mid(end + 1);
     return out;
 }
