@@ -168,6 +168,8 @@ TEST(SymbolTable, EveryNamedSymbolHasShippedPaths) {
                               "questionmark.circle",
                               "chevron.left",
                               "chevron.right",
+                              "chevron.left.2",
+                              "chevron.right.2",
                               "arrow.down.circle",
                               "arrow.up.circle",
                               "checkmark",
