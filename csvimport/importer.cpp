@@ -1,12 +1,12 @@
 #include "csvimport/importer.h"
 
 #include "book/codec.h"
+#include "book/icudate.h"
 #include "book/regularfile.h"
 #include "platform/clock.h"
 
 #include <QStringDecoder>
 
-#include <unicode/ucal.h>
 #include <unicode/udat.h>
 #include <unicode/ustring.h>
 
@@ -276,7 +276,7 @@ int digitRunLength(QStringView text, int index) {
 }
 
 struct Parser {
-    UDateFormat* format = nullptr;
+    icu::LocalUDateFormatPointer format;
     int yearField = -1;
     bool twoDigitYear = false;
 };
@@ -285,39 +285,16 @@ struct Parser {
 // holds thousands of dates, so each thread keeps its formatters.
 struct DateParsers {
     double twoDigitStart = 0;
-    std::array<Parser, 9> patterns{};
-    Parser iso{};
-
-    ~DateParsers() {
-        for (Parser& p : patterns)
-            if (p.format) udat_close(p.format);
-        if (iso.format) udat_close(iso.format);
-    }
+    std::array<Parser, 9> patterns;
+    Parser iso;
 };
 
 Parser open(const char* pattern, const QByteArray& zone) {
-    const QString pat = QString::fromLatin1(pattern);
-    const QString tz = QString::fromLatin1(zone);
-    // A zone name ICU does not know would silently become GMT; the machine's
-    // own zone (ICU's default) is the better guess then.
-    UChar canonical[128];
-    UBool isSystem = false;
-    UErrorCode check = U_ZERO_ERROR;
-    ucal_getCanonicalTimeZoneID(reinterpret_cast<const UChar*>(tz.utf16()), int32_t(tz.size()),
-                                canonical, 128, &isSystem, &check);
-    const bool known = U_SUCCESS(check) && isSystem;
-    UErrorCode status = U_ZERO_ERROR;
     Parser p;
-    p.format = udat_open(UDAT_PATTERN, UDAT_PATTERN, "en_US_POSIX",
-                         known ? reinterpret_cast<const UChar*>(tz.utf16()) : nullptr,
-                         known ? int32_t(tz.size()) : -1,
-                         reinterpret_cast<const UChar*>(pat.utf16()), int32_t(pat.size()), &status);
-    if (U_FAILURE(status)) {
-        if (p.format) udat_close(p.format);
-        p.format = nullptr;
-        return p;
-    }
-    udat_setLenient(p.format, false);
+    p.format = openDateFormat(UDAT_PATTERN, UDAT_PATTERN, "en_US_POSIX", zone,
+                              QString::fromLatin1(pattern));
+    if (p.format.isNull()) return p;
+    udat_setLenient(p.format.getAlias(), false);
     p.yearField = fourDigitYearField(pattern);
     const std::string_view view(pattern);
     p.twoDigitYear =
@@ -343,20 +320,20 @@ DateParsers& parsers() {
     if (start != cache->twoDigitStart) {
         cache->twoDigitStart = start;
         for (Parser& p : cache->patterns) {
-            if (!p.format || !p.twoDigitYear) continue;
+            if (p.format.isNull() || !p.twoDigitYear) continue;
             UErrorCode status = U_ZERO_ERROR;
-            udat_set2DigitYearStart(p.format, start, &status);
+            udat_set2DigitYearStart(p.format.getAlias(), start, &status);
         }
     }
     return *cache;
 }
 
 std::optional<QDateTime> tryParse(const Parser& p, const QString& text) {
-    if (!p.format) return std::nullopt;
+    if (p.format.isNull()) return std::nullopt;
     if (p.yearField >= 0 && digitRunLength(text, p.yearField) != 4) return std::nullopt;
     UErrorCode status = U_ZERO_ERROR;
     int32_t pos = 0;
-    const UDate when = udat_parse(p.format, reinterpret_cast<const UChar*>(text.utf16()),
+    const UDate when = udat_parse(p.format.getAlias(), reinterpret_cast<const UChar*>(text.utf16()),
                                   int32_t(text.size()), &pos, &status);
     // The whole cell must be the date: a date followed by a time is not one.
     if (U_FAILURE(status) || pos != text.size()) return std::nullopt;
