@@ -286,7 +286,9 @@ TEST(Load, ProgressRisesAndAStopGivesNothing) {
         const auto importer =
             CSVImporter::fromBytes(bytes, load ? CSVImporter::Progress(rising) : nullptr);
         ASSERT_TRUE(importer);
-        if (!load) ASSERT_TRUE(importer->preview(QUuid::createUuid(), {}, {}, 8, rising));
+        if (!load) {
+            ASSERT_TRUE(importer->preview(QUuid::createUuid(), {}, {}, 8, rising));
+        }
         ASSERT_GE(seen.size(), 3);
         EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
         EXPECT_GE(seen.first(), 0.0);

@@ -288,7 +288,7 @@ TEST_F(SameResults, AwkwardFiles) {
         "\xEF\xBB\xBF",
         "Date,Payee,Amount\n01/05/2026,caf\xC3\xA9,1\n01/06/2026,x,2\xC3",
         "Date,Payee,Amount\n01/05/2026,caf\xC3\xA9,1\n01/06/2026,x,2\xE2\x82",
-        "Date,Payee,Amount\n01/05/2026,Caf\xE9 M\xFCller,1\n01/06/2026,\xC9COLE,2\n",
+        "Date,Payee,Amount\n01/05/2026,Caf\xE9 M\xFCller,1\n01/06/2026,\xC9" "COLE,2\n",
         "Date,Payee,Amount\n\xC2\xA0,\xE3\x80\x80\n01/05/2026,\xC2\xA0 Caf\xC3\xA9\xE2\x80\x83,1\n"
         "\xC2\xA0\xC3\xA9\n",
         "Date,Payee,Amount\n\xA0,\t\n01/05/2026,\xA0x\xA0,1\n\xA0\xFF\n",
