@@ -116,6 +116,9 @@ public:
 
     Mapping mapping;
 
+    // The same for copies of one importer: they share the file's cells.
+    const void* identity() const { return m_cells.get(); }
+
     // Tab and every Unicode space separator at both ends; line breaks stay.
     static QString trimmed(const QString& text);
     // The Unicode default lower-case mapping, whatever the user's locale.
