@@ -20,6 +20,7 @@ Item {
     // the work stops at the hiding, so that none of it reaches the book
     // after the sheet has gone.
     property bool shown: false
+    Component.onCompleted: shown = visible
     onVisibleChanged: {
         if (visible)
             shown = true

@@ -240,8 +240,12 @@ TEST_F(SheetsIIWindow, ClosingTheSheetStopsTheWorkAndWritesNothing) {
         }
         ASSERT_TRUE(QTest::qWaitFor([&] { return importer->working(); }, 60'000));
 
-        shell.click(shell.find("cancelButton"));
+        // The sheet goes at once; its view a turn later, but its work
+        // stopped as the sheet went.
+        QMetaObject::invokeMethod(shell.find("cancelButton"), "clicked");
         EXPECT_FALSE(nav(shell)->sheetOpen());
+        ASSERT_TRUE(importer);
+        EXPECT_FALSE(importer->busy());
         // The view goes, and with it the model; its work ended first.
         ASSERT_TRUE(QTest::qWaitFor([&] { return importer.isNull(); }, 60'000));
         EXPECT_TRUE(shell.store->book().transactions.isEmpty());
