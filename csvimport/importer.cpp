@@ -2,9 +2,9 @@
 
 #include "book/codec.h"
 #include "book/icudate.h"
-#include "book/regularfile.h"
 #include "csvimport/importer_cells.h"
 #include "platform/clock.h"
+#include "platform/regularfile.h"
 
 #include <QStringDecoder>
 
