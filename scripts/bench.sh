@@ -125,3 +125,25 @@ row "launch to first frame, Tillora ÷ floor (median of pairs)" overfloor "" ""
 row "peer: launch to first frame, ms (Xvfb)" peer "" ""
 peerrow
 echo "| bank import, 10,000 lines against the 100k book, ms | ${fig[import]:--} | | | under 40 |"
+
+# Large bank files, each read and previewed in a fresh process against an
+# empty book, so that the peak memory is the reader's own (the program's
+# few MiB included): the median time and peak of the runs. The files are
+# written once, before the runs.
+export TILLORA_BANK_FILES="$scratch/bankfiles"
+mkdir -p "$TILLORA_BANK_FILES"
+"$build/bench/csvimport_bench" --benchmark_filter='BM_LargeBankFile' >/dev/null 2>&1
+bankrow() { # label, benchmark arguments, goal
+  : >"$scratch/bankms" ; : >"$scratch/bankpeak"
+  for i in $(seq "$runs"); do
+    "$build/bench/csvimport_bench" --benchmark_filter="BM_LargeBankFile/$2/" \
+      --benchmark_format=csv 2>/dev/null | awk -F, -v ms="$scratch/bankms" -v peak="$scratch/bankpeak" '
+        NR == 1 {for (i = 1; i <= NF; i++) col[$i] = i}
+        NR == 2 {printf "%.0f\n", $col["real_time"] >> ms; printf "%.0f\n", $col["\"peak_MiB\""] >> peak}'
+  done
+  echo "| bank file of $1, read and previewed: ms (peak MiB) | $(median <"$scratch/bankms") ($(median <"$scratch/bankpeak")) | | | $3 |"
+}
+bankrow "1 MB" "MB:1/openQuote:0" "in proportion to the file"
+bankrow "8 MB" "MB:8/openQuote:0" "in proportion to the file"
+bankrow "60 MB" "MB:60/openQuote:0" "a few seconds; peak under 3× the file"
+bankrow "60 MB of \`\",\`" "MB:60/openQuote:1" "a few seconds; peak under 3× the file"
