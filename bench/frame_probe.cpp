@@ -31,6 +31,9 @@
 //
 // one figure a line, peak being the program's peak memory when settled.
 // Meant for a virtual display run by a window manager (scripts/bench.sh).
+// With FRAME_PROBE_DEBUG set it tells on stderr how its clock stands
+// against the server's, each window mapped and how far each frame is from
+// the settled window.
 #include <QImage>
 
 #include <xcb/damage.h>

@@ -155,6 +155,10 @@ for n in $sizes; do
     for t in switch search mark sheet-save; do
       fig[$t,$n]=$(frames "$out" tillora "time:$t" | cut -d' ' -f2 | median)
     done
+    # What a change waits for beyond its save: against the store's own save
+    # of the same book (taken above, so a ratio of medians, not of pairs).
+    fig[markoversave,$n]=$(ratio "${fig[mark,$n]:--}" "${fig[save,$n]:--}")
+    fig[sheetoversave,$n]=$(ratio "${fig[sheet-save,$n]:--}" "${fig[save,$n]:--}")
   fi
   fig[loadavg,$n]+=" → $(loadavg)"
   rm -rf "$scratch/$n"
@@ -199,8 +203,10 @@ row "peak memory after the screen figures' saves, MiB" endpeak "under 400 at 1M"
 echo "| **click to the frame that shows the result**, ms, saves included (one frame: 16.7) |"
 row "sidebar → Transactions" switch "under 100 at 1M" ""
 row "a search letter" search "under 30 at 1M" ""
-row "mark (the row menu's \"Mark as …\")" mark "its save + 30 at 1M" ""
-row "sheet save (Return to sheet closed)" sheet-save "its saves + 30 at 1M" ""
+row "mark (the row menu's \"Mark as …\"; one save; ratio of medians)" mark "its save + 30 at 1M" \
+  save markoversave
+row "sheet save (Return to sheet closed; one save; ratio of medians)" sheet-save \
+  "its saves + 30 at 1M" save sheetoversave
 echo "| **the book** (ms; floor; ratio, median of pairs) |"
 row "store load (read + walk of every value)" load "within 2× of the floor" loadfloor loadratio
 row "first launch of the day (later launches)" first "costs nothing more" load firstratio
