@@ -44,6 +44,15 @@ run() { # name, run, shots folder or "", then the probe's arguments
   "$probe" "${keep[@]}" "$@" 2>>"$out.errors" | sed "s/^/$name $i /" >>"$out"
 }
 
+# A first launch over a fresh configuration greets the user (Tillora's
+# welcome): one launch of each program, before any run counts, also leaves
+# them all the same files in the page cache.
+XDG_DATA_HOME="$home" QT_QPA_PLATFORM=xcb run warm-up 0 "" -- "$build/shell/tillora"
+if [ -n "$peerbook" ]; then
+  HOME="$peerhome" XDG_CONFIG_HOME="$peerhome/.config" XDG_DATA_HOME="$peerhome/.local" \
+    run warm-up 0 "" -- homebank "$peerbook"
+fi
+
 for i in $(seq "$runs"); do
   dir=""
   [ "$i" = 1 ] && dir=$shots

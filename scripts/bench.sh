@@ -62,7 +62,8 @@ sizes=${BENCH_SIZES:-"10000 100000 1000000"}
 probe="$build/bench/load_probe"
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-export TZ=America/New_York LANG=${LANG:-en_US.UTF-8}
+# Every program in the same zone and language, whatever the caller's.
+export TZ=America/New_York LANG=en_US.UTF-8 LC_ALL=en_US.UTF-8
 export XDG_CONFIG_HOME="$scratch/config" XDG_RUNTIME_DIR="$scratch/runtime"
 mkdir -p "$XDG_CONFIG_HOME" "$XDG_RUNTIME_DIR"
 chmod 700 "$XDG_RUNTIME_DIR"
