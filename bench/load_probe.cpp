@@ -14,9 +14,9 @@
 // line a pair: "<save> ms <floor> ms <resident MiB> MiB resident", the
 // memory the store's process holds after the save.
 #include "bench/bench_support.h"
-#include "book/atomicfile.h"
 #include "book/codec.h"
 #include "book/store.h"
+#include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
 #include "tests/support/fakes.h"

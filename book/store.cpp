@@ -1,13 +1,13 @@
 #include "book/store.h"
 
-#include "book/atomicfile.h"
 #include "book/codec.h"
 #include "book/money.h"
-#include "book/regularfile.h"
 #include "book/reminders.h"
+#include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/notifications.h"
 #include "platform/ownercheck.h"
+#include "platform/regularfile.h"
 #include "platform/settings.h"
 
 #include <QDir>

@@ -60,6 +60,11 @@ struct AccountTotals {
 // is copied whole to the new name first; the old folder stays in place. The
 // new folder is not created otherwise.
 QString vlqAppFolder(const QString& base, const QString& name);
+// Removes from `base` the hidden folders in which vlqAppFolder() copied the
+// old folder when the process ended before the copy was whole. Only the
+// copy of the program that holds the single-writer lock may call it. The
+// number removed.
+int removeInterruptedCopies(const QString& base, const QString& name);
 
 // The orders the store keeps its lists in. Every sort is stable: elements
 // that compare equal keep their relative order.

@@ -1,8 +1,8 @@
 #include "csvimport/importer.h"
 
 #include "book/codec.h"
-#include "book/regularfile.h"
 #include "platform/clock.h"
+#include "platform/regularfile.h"
 
 #include <QStringDecoder>
 

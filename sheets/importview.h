@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sheets/frame.h"
+#include "sheets/sheetmodel.h"
 
 #include "csvimport/importer.h"
 #include "platform/openfilechooser.h"

@@ -10,6 +10,10 @@ import Tillora.Shell
 Item {
     id: view
     objectName: "helpView"
+    // The sheet host hands every sheet view the store and its sheet; the
+    // help needs neither, and the help window has no store to give.
+    property Store store
+    property tlSheet sheet
     required property var done
 
     implicitWidth: 860

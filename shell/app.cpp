@@ -9,6 +9,7 @@
 #include "appearance/kit.h"
 #include "appearance/look.h"
 #include "appearance/userdefaults.h"
+#include "platform/atomicfile.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -49,11 +50,12 @@ TilloraApp::BusAhead::~BusAhead() {
     if (thread.joinable()) thread.join();
 }
 
-TilloraApp::TilloraApp()
+TilloraApp::TilloraApp(std::unique_ptr<SingleWriter> writer)
     : m_owner([this](const QString& reason, const QString& prompt, bool echo,
                      PamOwnerCheck::Answer answer) {
           m_lock.ask(reason, prompt, echo, std::move(answer));
       }) {
+    if (!becomeTheWriter(std::move(writer))) return;
     // The window's QML is read and compiled on the engine's loader thread
     // from the start, while the fonts are registered and the book is read
     // ahead (main()). Only the controls' style must be known before the QML
@@ -85,6 +87,43 @@ TilloraApp::TilloraApp()
                 [this, component] { typesRead(component); });
     else
         typesRead(component);
+}
+
+bool TilloraApp::becomeTheWriter(std::unique_ptr<SingleWriter> writer) {
+    const QString base = dataHome();
+    const QString name = QStringLiteral("VLQ Tillora");
+    // The folder, copied from its old name on a first start, is where the
+    // lock lives; the copy is made whole under another name and renamed, so
+    // it needs no lock of its own.
+    const QString folder = vlqAppFolder(base, name);
+    AtomicFile::makePrivateFolder(folder);
+    m_writer = writer ? std::move(writer)
+                      : std::make_unique<LockFileWriter>(
+                            QDir(folder).filePath(QStringLiteral("tillora.lock")));
+    m_single = std::make_unique<SingleInstance>(QStringLiteral("tillora"), folder);
+    const auto handOver = [] {
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        return false;
+    };
+    switch (m_writer->claim()) {
+    case SingleWriter::Claim::Held:
+        // With nowhere to listen, a later copy cannot reach this one; it
+        // ends all the same, without writing.
+        m_single->listen();
+        break;
+    case SingleWriter::Claim::HeldElsewhere:
+        m_single->askToComeForward();
+        return handOver();
+    case SingleWriter::Claim::Unguarded:
+        if (!m_single->claim()) return handOver();
+        break;
+    }
+    connect(m_single.get(), &SingleInstance::activationRequested, this, &TilloraApp::raise);
+    // Copies of the old folder cut short by an earlier start; a start still
+    // copying now loses its copy, and ends anyway, as the lock is held here.
+    removeInterruptedCopies(base, name);
+    return true;
 }
 
 void TilloraApp::typesRead(QQmlComponent* component) {
@@ -157,13 +196,8 @@ QQuickWindow* TilloraApp::mainWindow() const {
 }
 
 void TilloraApp::launchFinished() {
-    if (!m_single.claim()) {
-        QCoreApplication::exit(0);
-        return;
-    }
-    connect(&m_single, &SingleInstance::activationRequested, this, &TilloraApp::raise);
-    // Only now, as the one copy that runs: a copy about to hand over must
-    // never touch files that the running one may be saving through.
+    // Only the one copy that writes gets here: any other must never touch
+    // files that the writer may be saving through.
     if (Store* store = Store::shared()) store->sweepLeftovers();
     if (QQuickWindow* window = mainWindow())
         (new WindowMemory(window, m_settings, window->size()))->show();
