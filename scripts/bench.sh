@@ -144,6 +144,12 @@ for n in $sizes; do
       dbus-run-session -- bash "$root/bench/frames.sh" "$build" "$home" "$book" "$runs" "$out" "$shots" ||
       true
     [ -s "$out.errors" ] && sed "s/^/bench.sh: $n: /" "$out.errors" | sort | uniq -c >&2
+    # The clicks land where frames.sh expects the controls only in a window
+    # of the first size; an input that changed nothing counts in no figure.
+    awk -v n="$n" '$1 == "tillora" && $3 == "size" && $4 != "1380x900" {
+        print "bench.sh: " n ": run " $2 ": the window is " $4 ", the clicks may miss" }
+      $1 == "tillora" && $3 == "time" && $5 == "none" {
+        print "bench.sh: " n ": run " $2 ": \"" $4 "\" showed nothing" }' "$out" >&2
     fig[frame,$n]=$(frames "$out" tillora first | cut -d' ' -f2 | median)
     fig[peerframe,$n]=$(frames "$out" peer first | cut -d' ' -f2 | median)
     fig[floorframe,$n]=$(frames "$out" floor first | cut -d' ' -f2 | median)
