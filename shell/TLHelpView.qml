@@ -47,6 +47,7 @@ Item {
                 // Up and Down move through the chapters while the list has
                 // the keyboard; Back and Next move the list with them.
                 activeFocusOnTab: true
+                focus: true
                 keyNavigationEnabled: true
                 currentIndex: help.topic
                 onCurrentIndexChanged: help.topic = currentIndex

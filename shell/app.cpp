@@ -168,10 +168,13 @@ void TilloraApp::buildWindow(QQmlComponent* component) {
 }
 
 TilloraApp::~TilloraApp() {
-    // The views go before the objects they show.
-    const auto roots = m_engine.rootObjects();
-    for (QObject* root : roots)
-        delete root;
+    // Every way of quitting ends the event loop and comes here: the window
+    // and its views go while the store still lives, so that what a view
+    // stores as it leaves the screen (a budget typed without Return) is
+    // stored. The views' list rows are handed to deleteLater(), which only
+    // this runs now that the loop is over.
+    delete m_window.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TilloraApp::connectKit() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "shell/lockmodel.h"
+#include "shell/quitsignal.h"
 
 #include "book/store.h"
 #include "platform/desktop/dbusnotificationscheduler.h"
@@ -79,6 +80,7 @@ private:
     std::unique_ptr<SingleInstance> m_single;
     QQmlApplicationEngine m_engine;
     QPointer<QQuickWindow> m_window;
+    QuitOnTerminate m_terminate;
     bool m_drawn = false;
     bool m_notified = false;
     static constexpr int kNotifyAtLatest = 2000; // ms after launch finished
