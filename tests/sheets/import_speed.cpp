@@ -9,7 +9,6 @@
 #include "sheets/billeditor.h"
 #include "sheets/importview.h"
 #include "sheets/royaltyeditor.h"
-#include "shell/startmemory.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/support/frametiming.h"
 
@@ -48,8 +47,6 @@ QString bankFile(const QString& folder, int lines) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Memory as the program has it: fresh pages cost much of a first use.
-    reserveHeapInHugePages();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc > 1) g_runs = std::max(1, std::atoi(argv[1]));
