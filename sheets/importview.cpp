@@ -9,7 +9,6 @@
 #include <QMetaObject>
 #include <QPromise>
 #include <QRunnable>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <array>
@@ -65,17 +64,6 @@ struct ImportModel::Work {
     }
 };
 
-// One thread for the sheet's work: a piece of work that a newer one
-// stopped ends within milliseconds, and two at once would only hold two
-// files in memory.
-namespace {
-QThreadPool& workers() {
-    static QThreadPool pool;
-    pool.setMaxThreadCount(1);
-    return pool;
-}
-} // namespace
-
 class ImportModel::Job final : public QRunnable {
 public:
     explicit Job(Work work) : m_work(std::move(work)) {}
@@ -101,6 +89,7 @@ private:
 // ---- The model -------------------------------------------------------------
 
 ImportModel::ImportModel(QObject* parent) : SheetModel(parent), m_account(this) {
+    m_workers.setMaxThreadCount(1);
     connect(&m_account, &AccountChoice::changed, this, [this] {
         // Only another account makes another preview; a rename does not.
         refresh();
@@ -122,10 +111,12 @@ ImportModel::ImportModel(QObject* parent) : SheetModel(parent), m_account(this) 
 }
 
 ImportModel::~ImportModel() {
-    // Nothing of the sheet outlives it: the work stops at its next look at
-    // the clock of its progress, a few milliseconds away.
+    // Nothing of the sheet outlives it, neither the work under way nor any
+    // that a newer one stopped: each ends at its next look at its progress,
+    // a few milliseconds away.
     m_future.cancel();
-    m_future.waitForFinished();
+    m_workers.clear();
+    m_workers.waitForDone();
 }
 
 void ImportModel::load() {
@@ -204,7 +195,7 @@ void ImportModel::run(Stage stage, Work work) {
     auto* job = new Job(std::move(work));
     m_future = job->future();
     m_watcher.setFuture(m_future);
-    workers().start(job);
+    m_workers.start(job);
     m_showWork.start();
     Q_EMIT progressChanged();
 }

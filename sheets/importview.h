@@ -10,6 +10,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
 #include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
@@ -172,6 +173,11 @@ private:
     Inputs m_workInputs;
     QString m_reading; // the name of the file being read
     QFuture<Outcome> m_future;
+    // One thread for the sheet's work: a piece of work that a newer one
+    // stopped ends within milliseconds, and two at once would only hold two
+    // files in memory. The sheet's own, so that work it stopped cannot
+    // outlive it.
+    QThreadPool m_workers;
     QFutureWatcher<Outcome> m_watcher;
     QTimer m_showWork;
     bool m_working = false;
