@@ -20,33 +20,20 @@
 #include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
 
-#include <dlfcn.h>
+#include <xcb/xcb.h>
 
 namespace {
 
 // On X11 the server fills a window with its background from the moment it
 // is mapped until the program first draws in it; Qt gives its windows none,
-// which shows as black. The look's background goes there instead. Qt loads
-// the X connection library for its X platform; it is reached at run time so
-// that nothing else links it.
+// which shows as black. The look's background goes there instead.
 void showBackgroundFirst(QWindow* window, const QColor& color) {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection()) return;
-    void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
-    if (!xcb) return;
-    // xcb_change_window_attributes returns a one-number struct, which the
-    // calling convention returns as that number.
-    using Change = uint32_t (*)(void*, uint32_t, uint32_t, const void*);
-    using Flush = int (*)(void*);
-    const auto change = reinterpret_cast<Change>(dlsym(xcb, "xcb_change_window_attributes"));
-    const auto flush = reinterpret_cast<Flush>(dlsym(xcb, "xcb_flush"));
-    if (change && flush) {
-        constexpr uint32_t kBackPixel = 2; // XCB_CW_BACK_PIXEL
-        const uint32_t pixel = color.rgb() & 0xFFFFFF;
-        change(x11->connection(), uint32_t(window->winId()), kBackPixel, &pixel);
-        flush(x11->connection());
-    }
-    dlclose(xcb);
+    const uint32_t pixel = color.rgb() & 0xFFFFFF;
+    xcb_change_window_attributes(x11->connection(), xcb_window_t(window->winId()),
+                                 XCB_CW_BACK_PIXEL, &pixel);
+    xcb_flush(x11->connection());
 }
 
 } // namespace
