@@ -1,7 +1,11 @@
 // Damages a money file in many small ways and checks that the reader
 // accepts nothing that is not JSON. A tool to run on demand, not a test:
 //
-//   codec_damage_sweep [mutations (default 1000000)] [seed (default 1)]
+//   codec_damage_sweep [mutations (default 1000000)] [seed (default 1)] [window]
+//
+// With a window (in bytes), each document is read that many bytes at a time
+// and judged by the windows alone, as a document too large to be read whole
+// would be; the reader's own choice otherwise.
 //
 // simdjson's DOM parser, which checks the whole text, is the judge of what
 // is JSON. Every damaged document the reader takes although it is not JSON
@@ -16,6 +20,7 @@
 // with such a number are counted on their own, not as faults.
 
 #include "book/codec.h"
+#include "book/codec_window.h"
 
 #include <QByteArray>
 
@@ -155,6 +160,8 @@ void show(const char* what, const QByteArray& doc) {
 int main(int argc, char** argv) {
     const long long mutations = argc > 1 ? std::atoll(argv[1]) : 1000000;
     Random random{argc > 2 ? uint64_t(std::strtoull(argv[2], nullptr, 10)) : 1};
+    const qsizetype window = argc > 3 ? qsizetype(std::atoll(argv[3])) : 0;
+    const MoneyFile::Reading::Options reading{.window = window, .nameFailuresWhole = window == 0};
 
     const QByteArray base = baseDocument();
     if (!MoneyFile::decode(base)) {
@@ -172,7 +179,7 @@ int main(int argc, char** argv) {
         const simdjson::error_code verdict = judge.parse(padded).error();
         const bool isJson = verdict == simdjson::SUCCESS;
         (isJson ? json : notJson) += 1;
-        const std::optional<Book> book = MoneyFile::decode(doc);
+        const std::optional<Book> book = MoneyFile::Reading::decode(doc, reading, nullptr, nullptr);
         if (!book) continue;
         ++accepted;
         if (verdict == simdjson::NUMBER_ERROR || verdict == simdjson::NUMBER_OUT_OF_RANGE) {

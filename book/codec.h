@@ -49,11 +49,6 @@ bool canHold(const QDateTime& instant);
 // each read on their own.
 std::optional<Book> decode(QByteArrayView bytes, QString* error = nullptr, qsizetype window = 0);
 
-// How often, since the process started, a read had to take the whole
-// document at once (a document that is not a book, or one laid out so that
-// its windows could not be cut); for tests and measurements.
-int wholeReads();
-
 // The same for the regular file at `path` (links followed), read a window
 // at a time straight into the reader's buffer; anything but a regular file
 // is refused without being read (see RegularFile).

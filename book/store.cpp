@@ -64,9 +64,10 @@ struct ReadAhead {
 std::mutex s_readAheadMutex;
 std::optional<ReadAhead> s_readAhead;
 
-// The book read ahead from `path`, when one was and the file there is still
-// the one it came from.
-std::optional<Book> takeReadAhead(const QString& path) {
+// What the read ahead from `path` found, when there was one and the file
+// there is still the one it read: the book, or none when that file could
+// not be read, which a second read would not change.
+std::optional<std::optional<Book>> takeReadAhead(const QString& path) {
     std::optional<ReadAhead> pending;
     {
         const std::lock_guard lock(s_readAheadMutex);
@@ -75,7 +76,7 @@ std::optional<Book> takeReadAhead(const QString& path) {
     if (!pending || pending->path != path) return std::nullopt;
     ReadAheadResult result = pending->result.get();
     struct stat st;
-    if (!result.book || !result.identity || ::stat(QFile::encodeName(path).constData(), &st) != 0 ||
+    if (!result.identity || ::stat(QFile::encodeName(path).constData(), &st) != 0 ||
         FileIdentity::of(st) != result.identity)
         return std::nullopt;
     return std::move(result.book);
@@ -114,8 +115,8 @@ Store::Store(Settings& settings, OwnerCheck& owner, NotificationScheduler& notif
         // Only a regular file is read: a named pipe there would hang the
         // start, a device would be read until memory runs out. Anything else
         // is unreadable, and so set aside like a damaged file.
-        std::optional<Book> loaded = takeReadAhead(path);
-        if (!loaded) loaded = MoneyFile::read(path);
+        std::optional<std::optional<Book>> ahead = takeReadAhead(path);
+        std::optional<Book> loaded = ahead ? std::move(*ahead) : MoneyFile::read(path);
         if (loaded) {
             setBook(std::move(*loaded));
         } else {

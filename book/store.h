@@ -127,7 +127,8 @@ public:
     // before it makes that store. The store takes the book read here only
     // when the money file is still the file that was read (the same file,
     // size and times: a save replaces the file and never writes into it),
-    // and reads the file itself otherwise; the order of its start-up stays
+    // and reads the file itself otherwise; a file that was read here and
+    // could not be read is not read again. The order of its start-up stays
     // as it is. Nothing is created, copied or moved here.
     static void readAhead(const QString& dataHome);
 

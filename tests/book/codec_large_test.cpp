@@ -2,11 +2,13 @@
 // the reader goes through the text a window at a time. Neither may change a
 // byte of the document or a value of the book.
 #include "book/codec.h"
+#include "book/codec_window.h"
 #include "tests/book/book_compare.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 namespace {
@@ -175,14 +177,14 @@ Book mixedBook(int transactions) {
 }
 
 // The same document in other forms a reader must take: members in another
-// order with unknown ones between them, and all on one line (no line break
-// to cut a window at).
+// order with unknown ones between them (one of several lines, one a bare
+// number), and all on one line (no line break to cut a window at).
 QByteArray reordered(const QByteArray& doc) {
     const qsizetype list = doc.indexOf("\"transactions\": [");
     const qsizetype end = doc.lastIndexOf("\n  ],\n  \"version\"") + 5;
-    QByteArray out = "{\n  \"zz\": {\"a\": [1, {\"b\": null}]},\n  " +
-                     doc.mid(list, end - list - 1) + ",\n  \"yy\": [\n    true\n  ],\n  " +
-                     doc.mid(2, list - 2);
+    QByteArray out =
+        "{\n  \"zz\": {\"a\": [1, {\"b\": null}],\n    \"c\": 2\n  },\n  \"xx\": 1.5,\n  " +
+        doc.mid(list, end - list - 1) + ",\n  \"yy\": [\n    true\n  ],\n  " + doc.mid(2, list - 2);
     out += doc.mid(end + 1);
     return out;
 }
@@ -197,14 +199,14 @@ TEST(WindowedReading, EveryWindowSizeReadsTheSameBook) {
     for (const QByteArray& form : {doc, reordered(doc), oneLine(doc)}) {
         for (const qsizetype window : {1, 48, 64, 200, 1'000, 5'000, 100'000, 0}) {
             SCOPED_TRACE(window);
-            const int wholeReads = MoneyFile::wholeReads();
             QString error;
-            const std::optional<Book> read = MoneyFile::decode(form, &error, window);
+            MoneyFile::Reading::Stats stats;
+            const std::optional<Book> read =
+                MoneyFile::Reading::decode(form, {.window = window}, &error, &stats);
             ASSERT_TRUE(read.has_value()) << error.toStdString();
             expectSameBook(*read, book);
-            // A book is read window by window (one without line breaks in
-            // one window that grows to hold it), never again whole.
-            EXPECT_EQ(MoneyFile::wholeReads(), wholeReads);
+            // A book is read window by window, never again whole.
+            EXPECT_FALSE(stats.wholeRead);
         }
     }
 }
@@ -250,9 +252,134 @@ TEST(WindowedReading, DamageFailsAlikeInEveryWindow) {
                                                               << doc.toStdString();
             EXPECT_EQ(error, whole);
             if (read) expectSameBook(*read, *expected);
+            // The windows' own verdict, as in a document too large to be
+            // read whole, is the same.
+            const std::optional<Book> alone = MoneyFile::Reading::decode(
+                doc, {.window = window, .nameFailuresWhole = false}, nullptr, nullptr);
+            ASSERT_EQ(alone.has_value(), expected.has_value()) << window << "\n"
+                                                               << doc.toStdString();
+            if (alone) expectSameBook(*alone, *expected);
         }
     }
     EXPECT_GT(refused, 500); // the sweep did reach broken documents
+}
+
+// ---- Whatever a file holds, reading it costs a bounded window ------------
+
+// Bytes of the reader's own window, and a document several windows long.
+constexpr qsizetype kWindow = qsizetype(1) << 20;
+constexpr qsizetype kLong = 3 * kWindow;
+
+QByteArray blanks(qsizetype n) {
+    return QByteArray(n, ' ');
+}
+
+// The document of `book` with `text` put just before the first amount of a
+// transaction, where JSON allows blanks.
+QByteArray withBeforeFirstAmount(const Book& book, const QByteArray& text) {
+    QByteArray doc = MoneyFile::encode(book).value();
+    const qsizetype amount = doc.indexOf("\"amount\": ", doc.indexOf("\"transactions\"")) + 10;
+    return doc.insert(amount, text);
+}
+
+struct BoundCase {
+    const char* label;
+    std::function<QByteArray()> document;
+    std::function<std::optional<Book>()> book; // none: the document is refused
+    qsizetype mostText;                        // the parser holds at most this much at once
+    const char* error = "";                    // the refusal begins so
+    qsizetype lookedOver = 0; // bytes of a record larger than a window, looked over twice
+};
+
+void PrintTo(const BoundCase& c, std::ostream* os) {
+    *os << c.label;
+}
+
+class BoundedReading : public ::testing::TestWithParam<BoundCase> {};
+
+TEST_P(BoundedReading, TheWindowStaysBoundedAndTheDocumentIsReadOnce) {
+    const BoundCase& c = GetParam();
+    const QByteArray doc = c.document();
+    const std::optional<Book> expected = c.book();
+    QString error;
+    MoneyFile::Reading::Stats stats;
+    const std::optional<Book> read = MoneyFile::Reading::decode(doc, {}, &error, &stats);
+    ASSERT_EQ(read.has_value(), expected.has_value()) << error.toStdString();
+    if (read) expectSameBook(*read, *expected);
+    EXPECT_EQ(error.left(qsizetype(std::strlen(c.error))), QString::fromUtf8(c.error));
+    EXPECT_LE(stats.largestText, c.mostText);
+    // Each byte is read about once: the few bytes at each cut are read
+    // again, and a record larger than a window is looked over, then read.
+    EXPECT_LE(stats.bytesRead, doc.size() + 2 * c.lookedOver + 2 * kWindow);
+    EXPECT_FALSE(stats.wholeRead);
+}
+
+Book generated(int transactions) {
+    return mixedBook(transactions);
+}
+
+Book withALongNote() {
+    Book book = generated(10'000);
+    book.transactions[5'000].note = QString(2 * kWindow, QLatin1Char('n'));
+    return book;
+}
+
+std::optional<Book> refused() {
+    return std::nullopt;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, BoundedReading,
+    ::testing::Values(
+        BoundCase{"Blanks", [] { return blanks(kLong); }, refused, kWindow, "not valid JSON"},
+        BoundCase{"NulBytes", [] { return QByteArray(kLong, '\0'); }, refused, kWindow + 64,
+                  "not valid JSON"},
+        BoundCase{"BookThenBlanks",
+                  [] { return MoneyFile::encode(generated(500)).value() + blanks(kLong); },
+                  [] { return std::optional<Book>(generated(500)); }, kWindow + 64},
+        BoundCase{"BookThenText",
+                  [] { return MoneyFile::encode(generated(500)).value() + blanks(kLong) + "x"; },
+                  refused, kWindow + 64, "not valid JSON (more text after the book)"},
+        BoundCase{"BlanksInsideARecord",
+                  [] { return withBeforeFirstAmount(generated(500), blanks(kLong)); },
+                  [] { return std::optional<Book>(generated(500)); }, kWindow + 64, "", kLong},
+        BoundCase{"ABookOnOneLine",
+                  [] { return oneLine(MoneyFile::encode(generated(10'000)).value()); },
+                  [] { return std::optional<Book>(generated(10'000)); }, kWindow + 64},
+        BoundCase{"ARecordLargerThanAWindow",
+                  [] { return MoneyFile::encode(withALongNote()).value(); },
+                  [] { return std::optional<Book>(withALongNote()); }, 2 * kWindow + kWindow / 2,
+                  "", 2 * kWindow},
+        BoundCase{"AStringThatNeverEnds",
+                  [] {
+                      const QByteArray doc = MoneyFile::encode(generated(500)).value();
+                      const qsizetype amount = doc.indexOf("\"amount\": ", doc.size() / 2) + 10;
+                      return doc.left(amount) + '"' + QByteArray(kLong, 'a');
+                  },
+                  refused, kWindow + 64, "not valid JSON (A string is opened, but never closed.)",
+                  kLong},
+        BoundCase{"DamageFarIntoALargeBook",
+                  [] {
+                      QByteArray doc = MoneyFile::encode(generated(10'000)).value();
+                      const qsizetype at = doc.indexOf("\"amount\": ", doc.size() / 2);
+                      return doc.replace(at + 10, 1, "x");
+                  },
+                  refused, kWindow + 64, "transactions["}),
+    [](const auto& info) { return std::string(info.param.label); });
+
+// The place a failure names in a large book is its place in the whole list,
+// whichever window it was found in.
+TEST(BoundedReading, AFailureFarIntoALargeBookNamesItsPlaceInTheWholeList) {
+    Book book = generated(10'000);
+    QByteArray doc = MoneyFile::encode(book).value();
+    const std::string id =
+        book.transactions[7'777].id.toString(QUuid::WithoutBraces).toUpper().toStdString();
+    const qsizetype at = doc.indexOf(QByteArray::fromStdString(id));
+    ASSERT_GT(at, kLong / 2);
+    doc[at] = 'Z';
+    QString error;
+    EXPECT_FALSE(MoneyFile::decode(doc, &error).has_value());
+    EXPECT_TRUE(error.startsWith("transactions[7777].id: not a UUID")) << error.toStdString();
 }
 
 } // namespace

@@ -8,6 +8,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <csignal>
+
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -253,6 +256,70 @@ TEST_F(StoreFiles, LeftoversOfCrashedSavesAreSweptAndNothingElse) {
     EXPECT_TRUE(QFileInfo(appDir() + "/.x.abcdefghijkl.tillora-part").isDir());
     EXPECT_EQ(kindOf(backups() + "/.y.abcdefghijkl.tillora-part"), mode_t(S_IFLNK));
     EXPECT_EQ(readFile(real), book);
+}
+
+// A large book goes to the file in pieces as it is written, and the file is
+// flushed while later pieces are still being made. A save that fails on the
+// way, for a record refused far into the book or for a disk that takes no
+// more bytes, leaves the money file as it was and nothing beside it, and the
+// next save writes the whole book.
+TEST_F(StoreFiles, ALargeSaveThatFailsOnTheWayLeavesTheFileAsItWas) {
+    struct Case {
+        const char* label;
+        bool refusedRecord;
+        rlim_t sizeLimit; // the largest file this process may write
+        const char* error;
+    };
+    const Case cases[] = {
+        {"record refused", true, RLIM_INFINITY,
+         "Could not write tillora.json: transactions[35000] (\"Payee 35000\", id "},
+        {"disk full", false, 10 << 20, "Could not write tillora.json: File too large"},
+    };
+    Book book = oneTransaction(QStringLiteral("Payee 0"));
+    for (int i = 1; i < 40'000; ++i) {
+        Transaction t = book.transactions[0];
+        t.id = QUuid::createUuid();
+        t.payee = QStringLiteral("Payee %1").arg(i);
+        t.note = QString(200, QLatin1Char('n'));
+        book.transactions.append(t);
+    }
+    ASSERT_TRUE(writeFile(moneyFile(), encoded(book)));
+    ASSERT_GT(QFileInfo(moneyFile()).size(), 12 << 20);
+    auto store = open();
+    ASSERT_EQ(store->book().transactions.size(), 40'000);
+
+    struct sigaction ignore = {};
+    ignore.sa_handler = SIG_IGN;
+    struct sigaction before = {};
+    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
+    rlimit limits;
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limits), 0);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        const QByteArray old = readFile(moneyFile());
+        const QStringList oldEntries = entries(appDir());
+        Transaction changed = store->book().transactions[35'000];
+        changed.note = QStringLiteral("changed");
+        if (c.refusedRecord) changed.amount = Decimal::invalid();
+        rlimit narrowed = limits;
+        narrowed.rlim_cur = std::min(c.sizeLimit, limits.rlim_max);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &narrowed), 0);
+        store->update(changed);
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limits), 0);
+        EXPECT_TRUE(store->saveError().startsWith(QString::fromUtf8(c.error)))
+            << store->saveError().toStdString();
+        EXPECT_EQ(readFile(moneyFile()), old);
+        EXPECT_EQ(entries(appDir()), oldEntries);
+
+        changed.amount = dec("-2");
+        store->update(changed);
+        AtomicFile::waitForReleases();
+        EXPECT_TRUE(store->saveError().isEmpty()) << store->saveError().toStdString();
+        EXPECT_EQ(MoneyFile::decode(readFile(moneyFile())).value().transactions,
+                  store->book().transactions);
+        EXPECT_EQ(entries(appDir()), oldEntries);
+    }
+    ::sigaction(SIGXFSZ, &before, nullptr);
 }
 
 } // namespace

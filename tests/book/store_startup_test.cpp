@@ -1,9 +1,13 @@
 #include "book/codec.h"
+#include "book/codec_window.h"
 #include "book/money.h"
 #include "tests/book/store_fixture.h"
 
 #include <QDir>
 #include <QFileInfo>
+
+#include <chrono>
+#include <thread>
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -411,12 +415,15 @@ TEST_F(StoreStartup, OneBackupPerDayTakenAtTheFirstLaunch) {
 
 // A book read ahead is taken only while the money file is still the file it
 // was read from; one replaced in between (as a save replaces it) is read
-// anew, and a damaged one is still set aside.
+// anew, and a damaged one is still set aside. A file is read once: one the
+// read ahead found damaged is set aside without a second read.
 struct ReadAheadCase {
     const char* label;
+    bool damaged;       // the money file cannot be read from the start
     bool replaced;      // the money file is replaced after the read ahead
     bool damagedAfter;  // ... by a file that cannot be read
     bool otherDataHome; // the read ahead was for another data home
+    int reads;          // money files read in all, by the read ahead and the store
 };
 
 void PrintTo(const ReadAheadCase& c, std::ostream* os) {
@@ -428,9 +435,19 @@ class StoreReadAhead : public StoreTest, public ::testing::WithParamInterface<Re
 TEST_P(StoreReadAhead, TakesTheBookOnlyFromTheSameFile) {
     const ReadAheadCase c = GetParam();
     const Book first = bookWithOneTransaction();
-    ASSERT_TRUE(writeFile(moneyFile(), encoded(first)));
+    const QByteArray damage("{\"accounts\": [");
+    ASSERT_TRUE(writeFile(moneyFile(), c.damaged ? damage : encoded(first)));
     ASSERT_TRUE(QFile::setPermissions(moneyFile(), QFile::ReadOwner | QFile::WriteOwner));
+    const int readsBefore = MoneyFile::Reading::filesRead();
     Store::readAhead(c.otherDataHome ? tmp.filePath(QStringLiteral("elsewhere")) : base());
+    if (!c.otherDataHome) {
+        // The read ahead has the file open before anything replaces it.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (MoneyFile::Reading::filesRead() == readsBefore &&
+               std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
+        ASSERT_EQ(MoneyFile::Reading::filesRead() - readsBefore, 1);
+    }
 
     Book second = first;
     second.transactions[0].payee = QStringLiteral("Coffey"); // the same size
@@ -438,16 +455,17 @@ TEST_P(StoreReadAhead, TakesTheBookOnlyFromTheSameFile) {
         // Replaced by a rename, the way every save replaces it, with the
         // same size and possibly the same second.
         const QString next = appDir() + "/next.json";
-        ASSERT_TRUE(
-            writeFile(next, c.damagedAfter ? QByteArray("{\"accounts\": [") : encoded(second)));
+        ASSERT_TRUE(writeFile(next, c.damagedAfter ? damage : encoded(second)));
         ASSERT_EQ(::rename(QFile::encodeName(next).constData(),
                            QFile::encodeName(moneyFile()).constData()),
                   0);
     }
 
     auto store = open();
-    if (c.damagedAfter) {
+    EXPECT_EQ(MoneyFile::Reading::filesRead() - readsBefore, c.reads);
+    if (c.damaged || c.damagedAfter) {
         EXPECT_FALSE(store->setAsidePath().isEmpty());
+        EXPECT_EQ(readFile(store->setAsidePath()), damage);
         EXPECT_EQ(store->book().accounts.size(), 2);
         return;
     }
@@ -458,9 +476,11 @@ TEST_P(StoreReadAhead, TakesTheBookOnlyFromTheSameFile) {
     EXPECT_EQ(again->book().transactions, store->book().transactions);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, StoreReadAhead,
-                         ::testing::Values(ReadAheadCase{"Unchanged", false, false, false},
-                                           ReadAheadCase{"Replaced", true, false, false},
-                                           ReadAheadCase{"ReplacedByDamage", true, true, false},
-                                           ReadAheadCase{"OtherDataHome", false, false, true}),
-                         [](const auto& info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(
+    Cases, StoreReadAhead,
+    ::testing::Values(ReadAheadCase{"Unchanged", false, false, false, false, 1},
+                      ReadAheadCase{"Replaced", false, true, false, false, 2},
+                      ReadAheadCase{"ReplacedByDamage", false, true, true, false, 2},
+                      ReadAheadCase{"Damaged", true, false, false, false, 1},
+                      ReadAheadCase{"OtherDataHome", false, false, false, true, 1}),
+    [](const auto& info) { return std::string(info.param.label); });
