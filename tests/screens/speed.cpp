@@ -2,12 +2,13 @@
 // measuring harness for people, not a test. Build it in Release and run it
 // offscreen or under Xvfb:
 //
-//   screens_speed [runs] [part]
+//   screens_speed [runs] [part] [transactions]
 //
 // where part is "store", "switch", "register" or "ledger" (Bills,
-// Royalties and Accounts) (all when not given), or "search": the register's
+// Royalties and Accounts) (all when not given, or "all"), or "search": the register's
 // search alone, for a profiler; "key" only types the first key and takes it
 // back, untimed, for a profiler.
+// The book holds `transactions` (default 100,000) transactions.
 // Every figure is the median of `runs` (default 7) and is timed from the
 // action to the window's next frame on screen, except the compute figures,
 // which time the work alone.
@@ -40,9 +41,10 @@ namespace {
 
 int g_runs = 7;
 QString g_part;
+int g_transactions = GeneratedBookSize{}.transactions;
 
 bool wanted(const char* part) {
-    return g_part.isEmpty() || g_part == QLatin1String(part);
+    return g_part.isEmpty() || g_part == QLatin1String("all") || g_part == QLatin1String(part);
 }
 
 } // namespace
@@ -53,12 +55,15 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc > 1) g_runs = std::max(1, std::atoi(argv[1]));
     if (argc > 2) g_part = QString::fromLocal8Bit(argv[2]);
+    if (argc > 3) g_transactions = std::max(0, std::atoi(argv[3]));
     Appearance::install(nullptr);
     FixedClock clock(generatedBookNow(), QTimeZone("America/New_York"));
     ScopedClock pin(clock);
 
     ShellHarness::Options options;
-    options.seed = [](Store& store) { store.setBook(generatedBook()); };
+    options.seed = [](Store& store) {
+        store.setBook(generatedBook(GeneratedBookSize{.transactions = g_transactions}));
+    };
     ShellHarness shell(options);
     Store& store = *shell.store;
     auto* nav = qobject_cast<RootState*>(shell.nav());
@@ -254,20 +259,24 @@ int main(int argc, char** argv) {
     if (!searchOnly) {
         std::vector<Ms> flow, account, month, computeFlow;
         for (int i = 0; i < g_runs; ++i) {
-            flow.push_back(toFrame(window, [&] { model->setFlow(i % 2 + 1); }));
+            flow.push_back(toFrame(window, [&] {
+                model->setFlow(i % 2 ? RegisterModel::Flow::MoneyOut
+                                     : RegisterModel::Flow::MoneyIn);
+            }));
             account.push_back(toFrame(window, [&] { model->setAccountIndex(1 + i % 5); }));
             month.push_back(toFrame(window, [&] { model->setMonthOnly(i % 2 == 0); }));
         }
         model->setAccountIndex(0);
         model->setMonthOnly(false);
-        model->setFlow(0);
+        model->setFlow(RegisterModel::Flow::All);
         shell.settle();
         for (int i = 0; i < g_runs; ++i)
             computeFlow.push_back(timed([&] {
-                model->setFlow(i % 2 + 1);
+                model->setFlow(i % 2 ? RegisterModel::Flow::MoneyOut
+                                     : RegisterModel::Flow::MoneyIn);
                 model->refresh();
             }));
-        model->setFlow(0);
+        model->setFlow(RegisterModel::Flow::All);
         shell.settle();
         report("register: money in/out filter (to frame)", flow);
         report("register: account filter (to frame)", account);
