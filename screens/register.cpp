@@ -170,20 +170,23 @@ const std::vector<qsizetype>& RegisterModel::searchHits(const QString& query) {
     if (m_hitsValid && query == m_hitsQuery) return m_hits;
     // Whatever holds the new query holds the old one too, in the same
     // field: a keystroke that adds to the query looks only among the
-    // previous hits, when they are few enough that looking at each of them
-    // costs less than one pass over all the text.
-    const bool narrow = m_hitsValid && !m_hitsQuery.isEmpty() && query.contains(m_hitsQuery) &&
-                        qsizetype(m_hits.size()) * 4 < m_index->size();
-    std::vector<qsizetype> hits = m_index->holding(query, narrow ? &m_hits : nullptr);
+    // previous hits.
+    const bool narrow = m_hitsValid && !m_hitsQuery.isEmpty() && query.contains(m_hitsQuery);
+    // Filled into the memory of the hits before the ones before.
+    m_index->holding(query, narrow ? &m_hits : nullptr, m_spareHits);
+    m_hits.swap(m_spareHits);
     m_hitsQuery = query;
-    m_hits = std::move(hits);
     m_hitsValid = true;
     return m_hits;
 }
 
 void RegisterModel::recompute() {
+    std::vector<qsizetype> rows = std::move(m_spareRows);
+    std::vector<QUuid> ids = std::move(m_spareIds);
+    rows.clear();
+    ids.clear();
     if (!m_store || !m_index) {
-        applyRows({}, {}, true);
+        applyRows(rows, ids, true);
         return;
     }
     const bool bookChanged = m_bookDirty;
@@ -208,8 +211,6 @@ void RegisterModel::recompute() {
         m_account ? index.accountKey(*m_account) : std::optional<qint32>();
     const qsizetype candidates = m_account && !account ? 0 : hits ? qsizetype(hits->size()) : known;
     const DateRange month = m_store->monthRange(Cal::now());
-    std::vector<qsizetype> rows;
-    std::vector<QUuid> ids;
     rows.reserve(size_t(candidates));
     ids.reserve(size_t(candidates));
     // Months bounded by instants compare as milliseconds.
@@ -259,16 +260,18 @@ void RegisterModel::recompute() {
         m_in = in;
         m_out = out;
     }
-    applyRows(std::move(rows), std::move(ids), reset);
+    applyRows(rows, ids, reset);
+    m_spareRows = std::move(rows);
+    m_spareIds = std::move(ids);
     Q_EMIT summaryChanged();
 }
 
-void RegisterModel::applyRows(std::vector<qsizetype> rows, std::vector<QUuid> ids, bool reset) {
+void RegisterModel::applyRows(std::vector<qsizetype>& rows, std::vector<QUuid>& ids, bool reset) {
     auto updateAll = [this] {
         if (!m_ids.empty()) Q_EMIT dataChanged(index(0), index(int(m_ids.size()) - 1));
     };
     if (!reset && ids == m_ids) {
-        m_rows = std::move(rows);
+        m_rows.swap(rows);
         updateAll();
         return;
     }
@@ -276,7 +279,7 @@ void RegisterModel::applyRows(std::vector<qsizetype> rows, std::vector<QUuid> id
     // often does) with the book as it was: the rows stay, and are redrawn
     // only when they now show their account's name or no longer do.
     if (reset && !m_bookDirtyForRows && ids == m_ids) {
-        m_rows = std::move(rows);
+        m_rows.swap(rows);
         if (m_rowsShowAccount != showAccount()) updateAll();
         m_rowsShowAccount = showAccount();
         return;
@@ -294,7 +297,7 @@ void RegisterModel::applyRows(std::vector<qsizetype> rows, std::vector<QUuid> id
                 m_ids.erase(m_ids.begin() + it->first, m_ids.begin() + it->second + 1);
                 endRemoveRows();
             }
-            m_rows = std::move(rows);
+            m_rows.swap(rows);
             updateAll();
             return;
         }
@@ -307,7 +310,7 @@ void RegisterModel::applyRows(std::vector<qsizetype> rows, std::vector<QUuid> id
                 m_ids.insert(m_ids.begin() + first, ids.begin() + first, ids.begin() + last + 1);
                 endInsertRows();
             }
-            m_rows = std::move(rows);
+            m_rows.swap(rows);
             updateAll();
             return;
         }
@@ -325,8 +328,8 @@ void RegisterModel::applyRows(std::vector<qsizetype> rows, std::vector<QUuid> id
         const size_t kept = std::min(m_ids.size(), ids.size());
         if (ids.size() > m_ids.size()) {
             beginInsertRows({}, int(kept), int(ids.size()) - 1);
-            m_rows = std::move(rows);
-            m_ids = std::move(ids);
+            m_rows.swap(rows);
+            m_ids.swap(ids);
             endInsertRows();
         } else {
             if (m_ids.size() > ids.size()) {
@@ -335,8 +338,8 @@ void RegisterModel::applyRows(std::vector<qsizetype> rows, std::vector<QUuid> id
                 m_ids.resize(kept);
                 endRemoveRows();
             }
-            m_rows = std::move(rows);
-            m_ids = std::move(ids);
+            m_rows.swap(rows);
+            m_ids.swap(ids);
         }
         if (kept > 0) Q_EMIT dataChanged(index(0), index(int(kept) - 1));
         Q_EMIT listedAnew();
@@ -352,8 +355,8 @@ void RegisterModel::applyRows(std::vector<qsizetype> rows, std::vector<QUuid> id
     }
     if (oldAt.size() != qsizetype(m_ids.size()) || newIds.size() != qsizetype(ids.size())) {
         beginResetModel();
-        m_rows = std::move(rows);
-        m_ids = std::move(ids);
+        m_rows.swap(rows);
+        m_ids.swap(ids);
         endResetModel();
         return;
     }
@@ -390,7 +393,7 @@ void RegisterModel::applyRows(std::vector<qsizetype> rows, std::vector<QUuid> id
         m_ids.insert(m_ids.begin() + first, ids.begin() + first, ids.begin() + last + 1);
         endInsertRows();
     }
-    m_rows = std::move(rows);
+    m_rows.swap(rows);
     updateAll();
 }
 

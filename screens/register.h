@@ -139,7 +139,9 @@ private:
     // payee, category or note holds the lower-cased query, in order. A query
     // that holds the previous one looks only among the previous hits.
     const std::vector<qsizetype>& searchHits(const QString& query);
-    void applyRows(std::vector<qsizetype> rows, std::vector<QUuid> ids, bool reset);
+    // Takes the rows in, leaving the ones before (or other spare memory) in
+    // the arguments.
+    void applyRows(std::vector<qsizetype>& rows, std::vector<QUuid>& ids, bool reset);
     const Transaction* transactionAt(int row) const;
 
     QPointer<Store> m_store;
@@ -158,6 +160,7 @@ private:
     // The last query searched for and its hits, until the book changes.
     QString m_hitsQuery;
     std::vector<qsizetype> m_hits;
+    std::vector<qsizetype> m_spareHits;
     bool m_hitsValid = false;
     QHash<QUuid, QString> m_accountNames;
     QList<Account> m_accounts;

@@ -2,8 +2,12 @@
 
 #include "screens/textsearch.h"
 
+#include <QSemaphore>
+#include <QThread>
+#include <QThreadPool>
+
 #include <algorithm>
-#include <bit>
+#include <atomic>
 #include <limits>
 
 namespace {
@@ -57,21 +61,17 @@ std::optional<qint64> centsOf(const Decimal& amount) {
     return qint64(c);
 }
 
-// The entries, in the order they were made, whose part of `text` holds
-// `query`: one pass over the whole text, going on at the next entry after
-// a hit.
-template <typename Unit, typename Hit>
-void entriesHolding(std::span<const Unit> text, const std::vector<qsizetype>& start,
-                    std::span<const Unit> query, const Hit& hit) {
-    const qsizetype entries = qsizetype(start.size()) - 1;
-    qsizetype entry = 0;
-    for (qsizetype at = TextSearch::find(text, 0, query); at >= 0;
-         at = TextSearch::find(text, start[size_t(entry)], query)) {
-        while (start[size_t(entry) + 1] <= at)
-            ++entry;
-        hit(entry);
-        if (++entry >= entries) break;
-    }
+bool g_workers = true;
+
+// The threads that fill the chunks of a first make beside the calling one.
+QThreadPool& workers() {
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 7));
+        p->setObjectName(QStringLiteral("register index makers"));
+        return p;
+    }();
+    return *pool;
 }
 
 } // namespace
@@ -86,107 +86,146 @@ RegisterIndex::RegisterIndex(Store& store, QObject* parent) : QObject(parent), m
     connect(&store, &Store::transactionsChanged, this, &RegisterIndex::follow);
 }
 
+void RegisterIndex::useWorkers(bool on) {
+    g_workers = on;
+}
+
 std::optional<qint32> RegisterIndex::accountKey(const QUuid& account) const {
-    const auto it = m_accountKeys.constFind(account);
-    if (it == m_accountKeys.constEnd()) return std::nullopt;
-    return *it;
+    return m_keys.find(account);
 }
 
 void RegisterIndex::forget() {
     m_made = false;
-    m_facts.clear();
-    m_ids.clear();
-    m_start.clear();
-    m_positionOf.clear();
+    m_chunks.clear();
     m_entryAt.clear();
-    m_bytes.clear();
-    m_wide.clear();
-    m_latin1 = true;
     m_dead = 0;
-    m_accounts.clear();
-    m_accountKeys.clear();
 }
 
 void RegisterIndex::make() {
     if (m_made || !m_store) return;
     forget();
     const QList<Transaction>& all = m_store->book().transactions;
-    const size_t n = size_t(all.size());
-    m_facts.reserve(n);
-    m_ids.reserve(n);
-    m_start.reserve(n + 1);
-    m_positionOf.reserve(n);
-    m_entryAt.reserve(n);
-    size_t chars = 0;
-    for (const Transaction& t : all)
-        chars += size_t(t.payee.size() + t.category.size() + t.note.size() + 3);
-    m_bytes.reserve(chars);
-    m_start.push_back(0);
-    for (const Transaction& t : all)
-        append(t);
+    m_keys.reset(m_store->book().accounts);
+    const qsizetype n = all.size();
+    const size_t chunks = size_t((n + kChunkSize - 1) / kChunkSize);
+    m_chunks.resize(chunks);
+    // Chunk c holds the transactions from position c * kChunkSize on, in
+    // order, so that every entry's number is its position.
+    const auto fillChunk = [&](size_t c) {
+        Chunk& chunk = m_chunks[c];
+        const qsizetype from = qsizetype(c) * kChunkSize;
+        const qsizetype to = std::min(n, from + kChunkSize);
+        const size_t count = size_t(to - from);
+        chunk.facts.reserve(count);
+        chunk.ids.reserve(count);
+        chunk.pieces.reserve(count);
+        chunk.signatures.reserve(count);
+        // About what a transaction's texts take; the rest grows as needed.
+        chunk.bytes.reserve(count * 48);
+        for (qsizetype p = from; p < to; ++p)
+            fill(chunk, all[p]);
+    };
+    std::atomic<size_t> next = 0;
+    const auto work = [&] {
+        for (size_t c = next++; c < chunks; c = next++)
+            fillChunk(c);
+    };
+    const int helpers =
+        g_workers
+            ? int(std::min<size_t>(chunks > 0 ? chunks - 1 : 0, size_t(workers().maxThreadCount())))
+            : 0;
+    QSemaphore done;
+    for (int i = 0; i < helpers; ++i)
+        workers().start([&] {
+            work();
+            done.release();
+        });
+    work();
+    done.acquire(helpers);
+    m_entryAt.resize(size_t(n));
+    for (qsizetype p = 0; p < n; ++p)
+        m_entryAt[size_t(p)] = qint32(p);
     m_made = true;
 }
 
-// A new entry for the transaction at the end of the book's positions.
-bool RegisterIndex::append(const Transaction& t) {
-    const qint32 entry = makeEntry(t);
-    if (entry < 0) return false;
-    m_positionOf[size_t(entry)] = qint32(m_entryAt.size());
-    m_entryAt.push_back(entry);
-    return true;
-}
-
-// A new entry for the transaction, at no position yet; -1 when there can
-// be no more.
-qint32 RegisterIndex::makeEntry(const Transaction& t) {
-    const size_t entry = m_ids.size();
-    if (entry >= size_t(std::numeric_limits<qint32>::max())) return -1;
-    Facts& f = m_facts.emplace_back();
-    auto key = m_accountKeys.constFind(t.accountID);
-    if (key == m_accountKeys.constEnd()) {
-        key = m_accountKeys.insert(t.accountID, qint32(m_accounts.size()));
-        m_accounts.push_back(t.accountID);
-    }
-    f.account = *key;
+// The transaction's entry at the end of the chunk.
+void RegisterIndex::fill(Chunk& chunk, const Transaction& t) {
+    Facts& f = chunk.facts.emplace_back();
+    f.account = m_keys.key(t.accountID);
     f.sign = qint8(t.amount.sign());
     const std::optional<qint64> cents = centsOf(t.amount);
     f.exact = cents.has_value();
     f.cents = cents.value_or(0);
     f.dated = t.date.isValid();
     f.msecs = f.dated ? t.date.toMSecsSinceEpoch() : 0;
-    m_ids.push_back(t.id);
-    appendText(t.payee);
-    appendText(t.category);
-    appendText(t.note);
-    m_start.push_back(textSize());
-    m_positionOf.push_back(-1);
-    return qint32(entry);
+    chunk.ids.push_back(t.id);
+    // One byte a character when all three fit, else two.
+    Piece piece{.start = qsizetype(chunk.bytes.size())};
+    if (appendLowered(chunk.bytes, t.payee) && appendLowered(chunk.bytes, t.category) &&
+        appendLowered(chunk.bytes, t.note)) {
+        piece.length = quint32(qsizetype(chunk.bytes.size()) - piece.start);
+        chunk.signatures.push_back(
+            TextSearch::signature(std::span(chunk.bytes).subspan(size_t(piece.start))));
+    } else {
+        chunk.bytes.resize(size_t(piece.start));
+        piece.wide = true;
+        piece.start = qsizetype(chunk.wide.size());
+        appendLowered(chunk.wide, t.payee);
+        appendLowered(chunk.wide, t.category);
+        appendLowered(chunk.wide, t.note);
+        piece.length = quint32(qsizetype(chunk.wide.size()) - piece.start);
+        chunk.signatures.push_back(
+            TextSearch::signature(std::span(chunk.wide).subspan(size_t(piece.start))));
+    }
+    chunk.pieces.push_back(piece);
 }
 
-void RegisterIndex::appendText(const QString& field) {
-    if (m_latin1 && appendLowered(m_bytes, field)) return;
-    if (m_latin1) widen();
-    appendLowered(m_wide, field);
+qint32 RegisterIndex::newEntry(const Transaction& t) {
+    if (m_chunks.empty() || m_chunks.back().size() == kChunkSize) {
+        if (m_chunks.size() >= size_t(std::numeric_limits<qint32>::max() >> kChunkBits)) return -1;
+        m_chunks.emplace_back();
+    }
+    Chunk& chunk = m_chunks.back();
+    const qint32 entry = (qint32(m_chunks.size() - 1) << kChunkBits) | chunk.size();
+    fill(chunk, t);
+    return entry;
 }
 
-// From one byte a character to two: the characters so far keep their
-// places.
-void RegisterIndex::widen() {
-    m_wide.reserve(m_bytes.capacity());
-    m_wide.assign(m_bytes.begin(), m_bytes.end());
-    m_bytes = {};
-    m_latin1 = false;
+void RegisterIndex::AccountKeys::reset(const QList<Account>& accounts) {
+    m_known.clear();
+    m_more.clear();
+    m_accounts.clear();
+    for (const Account& a : accounts) {
+        if (m_known.contains(a.id)) continue;
+        m_known.insert(a.id, qint32(m_accounts.size()));
+        m_accounts.push_back(a.id);
+    }
 }
 
-void RegisterIndex::bury(qint32 entry) {
-    m_positionOf[size_t(entry)] = -1;
-    ++m_dead;
+qint32 RegisterIndex::AccountKeys::key(const QUuid& account) {
+    const auto known = m_known.constFind(account);
+    if (known != m_known.constEnd()) return *known;
+    const std::lock_guard lock(m_lock);
+    auto more = m_more.constFind(account);
+    if (more == m_more.constEnd()) {
+        more = m_more.insert(account, qint32(m_accounts.size()));
+        m_accounts.push_back(account);
+    }
+    return *more;
 }
 
-// After the entries of the positions from `position` on moved.
-void RegisterIndex::placeFrom(qsizetype position) {
-    for (size_t p = size_t(position); p < m_entryAt.size(); ++p)
-        m_positionOf[size_t(m_entryAt[p])] = qint32(p);
+std::optional<qint32> RegisterIndex::AccountKeys::find(const QUuid& account) const {
+    const auto known = m_known.constFind(account);
+    if (known != m_known.constEnd()) return *known;
+    const std::lock_guard lock(m_lock);
+    const auto more = m_more.constFind(account);
+    if (more == m_more.constEnd()) return std::nullopt;
+    return *more;
+}
+
+QUuid RegisterIndex::AccountKeys::account(qint32 key) const {
+    const std::lock_guard lock(m_lock);
+    return m_accounts[size_t(key)];
 }
 
 void RegisterIndex::follow(const TransactionsChange& change) {
@@ -200,19 +239,21 @@ void RegisterIndex::follow(const TransactionsChange& change) {
         break;
     case TransactionsChange::Kind::appended:
         followed = change.first == before;
-        for (qsizetype p = before; followed && p < all.size(); ++p)
-            followed = append(all[p]);
+        for (qsizetype p = before; followed && p < all.size(); ++p) {
+            const qint32 e = newEntry(all[p]);
+            followed = e >= 0;
+            if (followed) m_entryAt.push_back(e);
+        }
         break;
     case TransactionsChange::Kind::replaced: {
         const qsizetype at = change.first;
         followed = at >= 0 && at < before && all.size() == before;
         if (!followed) break;
-        const qint32 fresh = makeEntry(all[at]);
+        const qint32 fresh = newEntry(all[at]);
         followed = fresh >= 0;
         if (!followed) break;
-        bury(m_entryAt[size_t(at)]);
         m_entryAt[size_t(at)] = fresh;
-        m_positionOf[size_t(fresh)] = qint32(at);
+        ++m_dead;
         break;
     }
     case TransactionsChange::Kind::removed: {
@@ -224,15 +265,13 @@ void RegisterIndex::follow(const TransactionsChange& change) {
         if (!followed || gone.empty()) break;
         size_t next = 0, kept = size_t(gone.front());
         for (size_t p = kept; p < m_entryAt.size(); ++p) {
-            if (next < gone.size() && qsizetype(p) == gone[next]) {
-                bury(m_entryAt[p]);
+            if (next < gone.size() && qsizetype(p) == gone[next])
                 ++next;
-            } else {
+            else
                 m_entryAt[kept++] = m_entryAt[p];
-            }
         }
         m_entryAt.resize(kept);
-        placeFrom(gone.front());
+        m_dead += qsizetype(gone.size());
         break;
     }
     case TransactionsChange::Kind::sorted: {
@@ -260,26 +299,18 @@ void RegisterIndex::follow(const TransactionsChange& change) {
         for (qint32& slot : placed)
             if (slot == -1) slot = m_entryAt[from++];
         std::copy(placed.begin(), placed.end(), m_entryAt.begin() + lowest);
-        placeFrom(lowest);
         break;
     }
     }
     if (!followed || m_dead > size()) forget();
 }
 
-std::vector<qsizetype> RegisterIndex::holding(const QString& lowered,
-                                              const std::vector<qsizetype>* among) const {
-    std::vector<qsizetype> out;
-    if (lowered.isEmpty()) return out;
+void RegisterIndex::holding(const QString& lowered, const std::vector<qsizetype>* among,
+                            std::vector<qsizetype>& out) const {
+    out.clear();
+    if (lowered.isEmpty()) return;
     const qsizetype n = size();
-    if (lowered.contains(QChar(0))) {
-        // The separator itself: look field by field in the book.
-        const QList<Transaction>& all = m_store->book().transactions;
-        const auto holds = [&](qsizetype i) {
-            const Transaction& t = all[i];
-            return t.payee.toLower().contains(lowered) || t.category.toLower().contains(lowered) ||
-                   t.note.toLower().contains(lowered);
-        };
+    const auto collect = [&](const auto& holds) {
         if (among) {
             for (const qsizetype i : *among)
                 if (holds(i)) out.push_back(i);
@@ -287,65 +318,60 @@ std::vector<qsizetype> RegisterIndex::holding(const QString& lowered,
             for (qsizetype i = 0; i < n; ++i)
                 if (holds(i)) out.push_back(i);
         }
-        return out;
-    }
-    // A character past 255 is nowhere in a text of bytes.
-    std::vector<uchar> narrow;
-    if (m_latin1) {
-        if (unitsOred(lowered) >= 0x100) return out;
-        narrow.assign(lowered.utf16(), lowered.utf16() + lowered.size());
-    }
-    const std::span<const char16_t> wide(reinterpret_cast<const char16_t*>(lowered.utf16()),
-                                         size_t(lowered.size()));
-    // Whether the entry's part of the text holds the query: a match cannot
-    // run from one field into the next, since the query holds no NUL.
-    const auto entryHolds = [&](size_t entry) {
-        const qsizetype from = m_start[entry];
-        const size_t length = size_t(m_start[entry + 1] - from);
-        return m_latin1 ? TextSearch::find(std::span(m_bytes).subspan(size_t(from), length), 0,
-                                           std::span<const uchar>(narrow)) >= 0
-                        : TextSearch::find(std::span(m_wide).subspan(size_t(from), length), 0,
-                                           wide) >= 0;
     };
-    if (among) {
-        out.reserve(among->size());
-        for (const qsizetype i : *among)
-            if (entryHolds(entry(i))) out.push_back(i);
-        return out;
+    if (lowered.contains(QChar(0))) {
+        // The separator itself: look field by field in the book.
+        const QList<Transaction>& all = m_store->book().transactions;
+        collect([&](qsizetype i) {
+            const Transaction& t = all[i];
+            return t.payee.toLower().contains(lowered) || t.category.toLower().contains(lowered) ||
+                   t.note.toLower().contains(lowered);
+        });
+        return;
     }
-    // The entries come in the order they were made; the positions go
-    // through a bit a position to come out in book order.
-    std::vector<quint64> bits(size_t(n + 63) / 64, 0);
-    qsizetype hits = 0;
-    const auto hit = [&](qsizetype entry) {
-        const qint32 p = m_positionOf[size_t(entry)];
-        if (p < 0) return;
-        bits[size_t(p) / 64] |= quint64(1) << (p % 64);
-        ++hits;
-    };
-    if (m_latin1)
-        entriesHolding<uchar>(std::span<const uchar>(m_bytes), m_start,
-                              std::span<const uchar>(narrow), hit);
-    else
-        entriesHolding<char16_t>(std::span<const char16_t>(m_wide), m_start, wide, hit);
-    out.reserve(size_t(hits));
-    for (size_t w = 0; w < bits.size(); ++w)
-        for (quint64 word = bits[w]; word; word &= word - 1)
-            out.push_back(qsizetype(w * 64) + std::countr_zero(word));
-    return out;
+    const TextSearch::Query query(
+        {reinterpret_cast<const char16_t*>(lowered.utf16()), size_t(lowered.size())});
+    if (query.signatureSays()) {
+        collect([&](qsizetype i) {
+            const qint32 e = m_entryAt[size_t(i)];
+            return query.mayBeIn(chunkOf(e).signatures[slotOf(e)]);
+        });
+        return;
+    }
+    // A match cannot run from one field into the next, since the query
+    // holds no NUL.
+    collect([&](qsizetype i) {
+        const qint32 e = m_entryAt[size_t(i)];
+        const Chunk& c = chunkOf(e);
+        const size_t slot = slotOf(e);
+        if (!query.mayBeIn(c.signatures[slot])) return false;
+        const Piece& p = c.pieces[slot];
+        return p.wide ? query.isIn(std::span(c.wide).subspan(size_t(p.start), p.length))
+                      : query.isIn(std::span(c.bytes).subspan(size_t(p.start), p.length));
+    });
 }
 
 RegisterIndex::Entry RegisterIndex::entryAt(qsizetype position) const {
-    const size_t e = entry(position);
-    const qsizetype from = m_start[e];
-    const qsizetype length = m_start[e + 1] - from;
-    QString text(length, Qt::Uninitialized);
-    if (m_latin1)
-        std::transform(m_bytes.begin() + from, m_bytes.begin() + from + length, text.data(),
-                       [](uchar c) { return QChar(char16_t(c)); });
-    else
-        std::copy_n(m_wide.begin() + from, length, reinterpret_cast<char16_t*>(text.data()));
-    Entry out{m_facts[e], m_accounts[size_t(m_facts[e].account)], m_ids[e], text};
+    const qint32 e = m_entryAt[size_t(position)];
+    const Chunk& c = chunkOf(e);
+    const size_t slot = slotOf(e);
+    const Piece& p = c.pieces[slot];
+    QString text;
+    if (p.wide) {
+        text = QString::fromUtf16(c.wide.data() + p.start, p.length);
+    } else {
+        text.resize(p.length);
+        std::transform(c.bytes.begin() + p.start, c.bytes.begin() + p.start + p.length,
+                       text.begin(), [](uchar ch) { return QChar(char16_t(ch)); });
+    }
+    Entry out{c.facts[slot], m_keys.account(c.facts[slot].account), c.ids[slot], text};
     out.facts.account = 0;
     return out;
+}
+
+qsizetype RegisterIndex::entryCount() const {
+    qsizetype count = 0;
+    for (const Chunk& c : m_chunks)
+        count += c.size();
+    return count;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "book/store.h"
+#include "screens/textsearch.h"
 
 #include <QHash>
 #include <QObject>
@@ -8,6 +9,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <mutex>
 #include <optional>
 #include <vector>
 
@@ -60,19 +62,32 @@ public:
     void make();
     bool isMade() const { return m_made; }
 
+    // A first make fills its chunks of entries on worker threads beside
+    // the calling one (which waits for them); off, the calling thread fills
+    // them all, with the same result. On by default; off only to measure
+    // what the workers gain.
+    static void useWorkers(bool on);
+
     // As many as the book has transactions.
     qsizetype size() const { return qsizetype(m_entryAt.size()); }
-    const Facts& facts(qsizetype position) const { return m_facts[entry(position)]; }
-    const QUuid& id(qsizetype position) const { return m_ids[entry(position)]; }
-    // What Facts::account holds for the account's id; none when no
-    // transaction has it.
+    const Facts& facts(qsizetype position) const {
+        const qint32 e = m_entryAt[size_t(position)];
+        return chunkOf(e).facts[slotOf(e)];
+    }
+    const QUuid& id(qsizetype position) const {
+        const qint32 e = m_entryAt[size_t(position)];
+        return chunkOf(e).ids[slotOf(e)];
+    }
+    // What Facts::account holds for the account's id; none when neither the
+    // book's accounts nor any transaction has it.
     std::optional<qint32> accountKey(const QUuid& account) const;
 
     // The positions, ascending, of the transactions whose lower-cased
-    // payee, category or note holds `lowered` (not empty): among `among`
-    // (ascending) when given, else among all.
-    std::vector<qsizetype> holding(const QString& lowered,
-                                   const std::vector<qsizetype>* among = nullptr) const;
+    // payee, category or note holds `lowered`, into `out` (none for an
+    // empty text): among `among` (ascending, not `out`) when given, else
+    // among all.
+    void holding(const QString& lowered, const std::vector<qsizetype>* among,
+                 std::vector<qsizetype>& out) const;
 
     // One transaction's entry, for tests: its facts (with the account's key
     // left at 0, since keys go by the order the accounts came in, and the
@@ -86,48 +101,72 @@ public:
         bool operator==(const Entry&) const = default;
     };
     Entry entryAt(qsizetype position) const;
-    // Whether the search text holds one byte a character.
-    bool oneByteText() const { return m_latin1; }
-    // How many entries are there, dead ones included.
-    qsizetype entryCount() const { return qsizetype(m_ids.size()); }
+    // Whether the transaction's texts are kept two bytes a character (a
+    // character lower-cased is past 255).
+    bool wideAt(qsizetype position) const {
+        const qint32 e = m_entryAt[size_t(position)];
+        return chunkOf(e).pieces[slotOf(e)].wide;
+    }
+    // How many entries there are, dead ones included.
+    qsizetype entryCount() const;
 
 private:
+    // Where an entry's three texts lie in its chunk, one after the other
+    // and each followed by a NUL: in `bytes`, one byte a character, when
+    // every character lower-cased is below 256, as in nearly every
+    // transaction, else in `wide`.
+    struct Piece {
+        qsizetype start = 0;
+        quint32 length = 0;
+        bool wide = false;
+    };
+    // Entries in runs of a fixed length, each run with its own texts, so
+    // that a first make fills them side by side. An entry's number is its
+    // chunk's, then its place in it.
+    static constexpr int kChunkBits = 12;
+    static constexpr qint32 kChunkSize = qint32(1) << kChunkBits;
+    struct Chunk {
+        std::vector<Facts> facts;
+        std::vector<QUuid> ids;
+        std::vector<Piece> pieces;
+        std::vector<TextSearch::Signature> signatures;
+        std::vector<uchar> bytes;
+        std::vector<char16_t> wide;
+        qint32 size() const { return qint32(ids.size()); }
+    };
+    const Chunk& chunkOf(qint32 entry) const { return m_chunks[size_t(entry >> kChunkBits)]; }
+    static size_t slotOf(qint32 entry) { return size_t(entry & (kChunkSize - 1)); }
+
+    // Account keys: the book's accounts get theirs before a make, and the
+    // workers only read those; an account no longer in the book is given
+    // one under the lock.
+    class AccountKeys {
+    public:
+        void reset(const QList<Account>& accounts);
+        qint32 key(const QUuid& account);
+        std::optional<qint32> find(const QUuid& account) const;
+        QUuid account(qint32 key) const;
+
+    private:
+        QHash<QUuid, qint32> m_known;
+        QHash<QUuid, qint32> m_more;
+        std::vector<QUuid> m_accounts;
+        mutable std::mutex m_lock;
+    };
+
     void follow(const TransactionsChange& change);
     void forget();
-    bool append(const Transaction& t);
-    qint32 makeEntry(const Transaction& t);
-    void appendText(const QString& field);
-    void widen();
-    void bury(qint32 entry);
-    void placeFrom(qsizetype position);
-    size_t entry(qsizetype position) const { return size_t(m_entryAt[size_t(position)]); }
-    qsizetype textSize() const {
-        return m_latin1 ? qsizetype(m_bytes.size()) : qsizetype(m_wide.size());
-    }
+    void fill(Chunk& chunk, const Transaction& t);
+    // A new entry for the transaction, at no position yet; -1 when there
+    // can be no more.
+    qint32 newEntry(const Transaction& t);
 
     QPointer<Store> m_store;
     bool m_made = false;
-
-    // Per entry, in the order they were made.
-    std::vector<Facts> m_facts;
-    std::vector<QUuid> m_ids;
-    // Where each entry's texts start in the search text; one more for the
-    // end.
-    std::vector<qsizetype> m_start;
-    // The book position of each entry, -1 for a dead one.
-    std::vector<qint32> m_positionOf;
-    qsizetype m_dead = 0;
-
+    std::vector<Chunk> m_chunks;
     // The entry of each book position.
     std::vector<qint32> m_entryAt;
-
-    // The search text: one byte a character while every character
-    // lower-cased is below 256, as in almost every book, and two from the
-    // first that is not.
-    std::vector<uchar> m_bytes;
-    std::vector<char16_t> m_wide;
-    bool m_latin1 = true;
-
-    std::vector<QUuid> m_accounts;
-    QHash<QUuid, qint32> m_accountKeys;
+    // Entries no position maps onto any more.
+    qsizetype m_dead = 0;
+    AccountKeys m_keys;
 };

@@ -25,10 +25,11 @@ namespace {
 const QStringList kLatin{"Gro", "cer", "ies", "CAF", "é",    "É",
                          "e",   " ",   "  ",  "x",   "rent", "\u212A"};
 const QStringList kWide{"Ł", "ódź", "☕", "ŁÓDŹ", "ç"};
+// "," shares a signature bit with "é", "ó" with "ź".
 const QStringList kQueries{
-    "g",   "gr", "gro", "é",    "café",     " ",    "  ",
-    "e e", "ł",  "ódź", "☕",    "xx",       "ies ", "ç",
-    "zzz", "k",  "x",   "rent", "transfer", "from", QStringLiteral("e") + QChar(0)};
+    ",", "ó",   "ź",   "g", "gr",   "gro",      "é",    "café",
+    " ", "  ",  "e e", "ł", "ódź",  "☕",        "xx",   "ies ",
+    "ç", "zzz", "k",   "x", "rent", "transfer", "from", QStringLiteral("e") + QChar(0)};
 
 // The entry a transaction must have, from the plain definition; the
 // amount in hundredths is checked on its own.
@@ -69,6 +70,8 @@ protected:
                 ASSERT_EQ(Decimal::fromParts(entry.facts.cents, 2), all[p].amount);
             }
             ASSERT_EQ(kept().facts(p).account, kept().accountKey(all[p].accountID));
+            ASSERT_EQ(kept().wideAt(p), std::any_of(entry.text.cbegin(), entry.text.cend(),
+                                                    [](QChar c) { return c.unicode() > 255; }));
         }
         std::vector<qsizetype> everyOther;
         for (qsizetype p = 1; p < all.size(); p += 2)
@@ -85,9 +88,13 @@ protected:
                 expected.push_back(p);
                 if (p % 2 == 1) expectedAmong.push_back(p);
             }
-            EXPECT_EQ(kept().holding(lowered), expected);
-            EXPECT_EQ(fresh.holding(lowered), expected);
-            EXPECT_EQ(kept().holding(lowered, &everyOther), expectedAmong);
+            std::vector<qsizetype> found;
+            kept().holding(lowered, nullptr, found);
+            EXPECT_EQ(found, expected);
+            fresh.holding(lowered, nullptr, found);
+            EXPECT_EQ(found, expected);
+            kept().holding(lowered, &everyOther, found);
+            EXPECT_EQ(found, expectedAmong);
         }
     }
 
@@ -145,7 +152,6 @@ TEST_F(Kept, FollowsEveryKindOfChange) {
             store->add(t);
         }
         expectAsFresh();
-        EXPECT_EQ(kept().oneByteText(), !wide);
         const auto stored = [this](int p) { return store->book().transactions[p]; };
 
         // Adds: newest, oldest, and at an instant two others have.
@@ -215,35 +221,33 @@ TEST_F(Kept, FollowsEveryKindOfChange) {
     }
 }
 
-// The first character past 255 in a book of one-byte texts: the text
-// widens and every search still finds what it did; later deletes leave it
-// wide, and that changes no answer.
-TEST_F(Kept, AWideCharacterArrivingWidensTheText) {
+// Only the transactions with a character past 255 (lower-cased) keep
+// their texts two bytes a character, as they come and go; every search
+// finds them and the others alike.
+TEST_F(Kept, OnlyTextsPastLatin1AreKeptWide) {
     QRandomGenerator random(9);
     fill(random, 20, false);
+    const auto wideCount = [this] {
+        int count = 0;
+        for (qsizetype p = 0; p < kept().size(); ++p)
+            count += kept().wideAt(p) ? 1 : 0;
+        return count;
+    };
     expectAsFresh();
-    ASSERT_TRUE(kept().oneByteText());
-    Transaction t = tx("Łódź bakery", "-4", at(2026, 3, 2));
-    expectFollowed([&] { store->add(t); });
-    EXPECT_FALSE(kept().oneByteText());
-    expectFollowed([&] { store->deleteTransaction(t); });
-    EXPECT_FALSE(kept().oneByteText());
-    // Widened by a replacement, too.
-    RegisterIndex::of(*store); // the same one
-    store->setBook([&] {
-        Book b = store->book();
-        b.transactions.clear();
-        return b;
-    }());
-    fill(random, 20, false);
-    expectAsFresh();
-    ASSERT_TRUE(kept().oneByteText());
+    EXPECT_EQ(wideCount(), 0);
+    const Transaction lodz = tx("Łódź bakery", "-4", at(2026, 3, 2));
+    expectFollowed([&] { store->add(lodz); });
+    EXPECT_EQ(wideCount(), 1);
+    const Transaction other = store->book().transactions[7];
     expectFollowed([&] {
-        Transaction changed = store->book().transactions[7];
+        Transaction changed = other;
         changed.category = QStringLiteral("☕");
         store->update(changed);
     });
-    EXPECT_FALSE(kept().oneByteText());
+    EXPECT_EQ(wideCount(), 2);
+    expectFollowed([&] { store->update(other); });
+    expectFollowed([&] { store->deleteTransaction(lodz); });
+    EXPECT_EQ(wideCount(), 0);
 }
 
 // A whole new book is made afresh on the next request; a book that changes
@@ -377,4 +381,45 @@ TEST_F(Kept, EveryScreenOpeningUsesTheSameIndex) {
     EXPECT_EQ(kept().entryCount(), entries + 1);
     EXPECT_EQ(second.count(), 31);
     EXPECT_EQ(second.rows().first().payee, "While away");
+}
+
+// The two speed-ups of the index against the plain way, which must give
+// the same answers: a first make on worker threads against the calling
+// thread alone (over a book of several chunks, with wide texts here and
+// there), and searches answered with the texts' signatures against
+// looking into every text.
+TEST_F(Kept, WorkersAndSignaturesChangeNoAnswer) {
+    QRandomGenerator random(51);
+    Book book = store->book();
+    for (int i = 0; i < 10'000; ++i)
+        book.transactions.append(randomTx(random, i % 97 == 0));
+    store->setBook(book);
+
+    RegisterIndex::useWorkers(false);
+    RegisterIndex alone(*store);
+    alone.make();
+    RegisterIndex::useWorkers(true);
+    RegisterIndex helped(*store);
+    helped.make();
+    ASSERT_EQ(helped.size(), alone.size());
+    for (qsizetype p = 0; p < alone.size(); ++p) {
+        ASSERT_EQ(helped.entryAt(p), alone.entryAt(p)) << p;
+        ASSERT_EQ(helped.facts(p).account, helped.accountKey(alone.entryAt(p).account));
+    }
+
+    std::vector<qsizetype> everyThird;
+    for (qsizetype p = 0; p < alone.size(); p += 3)
+        everyThird.push_back(p);
+    for (const QString& query : kQueries) {
+        SCOPED_TRACE(query.toStdString());
+        std::vector<qsizetype> plain, plainAmong, signed_, signedAmong;
+        TextSearch::useSignatures(false);
+        alone.holding(query, nullptr, plain);
+        alone.holding(query, &everyThird, plainAmong);
+        TextSearch::useSignatures(true);
+        alone.holding(query, nullptr, signed_);
+        alone.holding(query, &everyThird, signedAmong);
+        EXPECT_EQ(signed_, plain);
+        EXPECT_EQ(signedAmong, plainAmong);
+    }
 }
