@@ -172,21 +172,17 @@ const std::vector<qsizetype>& RegisterModel::searchHits(const QString& query) {
     // field: a keystroke that adds to the query looks only among the
     // previous hits.
     const bool narrow = m_hitsValid && !m_hitsQuery.isEmpty() && query.contains(m_hitsQuery);
-    // Filled into the memory of the hits before the ones before.
-    m_index->holding(query, narrow ? &m_hits : nullptr, m_spareHits);
-    m_hits.swap(m_spareHits);
+    std::vector<qsizetype> hits;
+    m_index->holding(query, narrow ? &m_hits : nullptr, hits);
+    m_hits = std::move(hits);
     m_hitsQuery = query;
     m_hitsValid = true;
     return m_hits;
 }
 
 void RegisterModel::recompute() {
-    std::vector<qsizetype> rows = std::move(m_spareRows);
-    std::vector<QUuid> ids = std::move(m_spareIds);
-    rows.clear();
-    ids.clear();
     if (!m_store || !m_index) {
-        applyRows(rows, ids, true);
+        applyRows({}, {}, true);
         return;
     }
     const bool bookChanged = m_bookDirty;
@@ -206,11 +202,14 @@ void RegisterModel::recompute() {
     const QString query = m_search.toLower();
     // With a search, only its hits are looked at.
     const std::vector<qsizetype>* hits = query.isEmpty() ? nullptr : &searchHits(query);
-    // An account that no transaction has lets none pass.
+    // An account that neither the book nor a transaction names lets none
+    // pass.
     const std::optional<qint32> account =
         m_account ? index.accountKey(*m_account) : std::optional<qint32>();
     const qsizetype candidates = m_account && !account ? 0 : hits ? qsizetype(hits->size()) : known;
     const DateRange month = m_store->monthRange(Cal::now());
+    std::vector<qsizetype> rows;
+    std::vector<QUuid> ids;
     rows.reserve(size_t(candidates));
     ids.reserve(size_t(candidates));
     // Months bounded by instants compare as milliseconds.
@@ -260,18 +259,16 @@ void RegisterModel::recompute() {
         m_in = in;
         m_out = out;
     }
-    applyRows(rows, ids, reset);
-    m_spareRows = std::move(rows);
-    m_spareIds = std::move(ids);
+    applyRows(std::move(rows), std::move(ids), reset);
     Q_EMIT summaryChanged();
 }
 
-void RegisterModel::applyRows(std::vector<qsizetype>& rows, std::vector<QUuid>& ids, bool reset) {
+void RegisterModel::applyRows(std::vector<qsizetype> rows, std::vector<QUuid> ids, bool reset) {
     auto updateAll = [this] {
         if (!m_ids.empty()) Q_EMIT dataChanged(index(0), index(int(m_ids.size()) - 1));
     };
     if (!reset && ids == m_ids) {
-        m_rows.swap(rows);
+        m_rows = std::move(rows);
         updateAll();
         return;
     }
@@ -279,7 +276,7 @@ void RegisterModel::applyRows(std::vector<qsizetype>& rows, std::vector<QUuid>& 
     // often does) with the book as it was: the rows stay, and are redrawn
     // only when they now show their account's name or no longer do.
     if (reset && !m_bookDirtyForRows && ids == m_ids) {
-        m_rows.swap(rows);
+        m_rows = std::move(rows);
         if (m_rowsShowAccount != showAccount()) updateAll();
         m_rowsShowAccount = showAccount();
         return;
@@ -297,7 +294,7 @@ void RegisterModel::applyRows(std::vector<qsizetype>& rows, std::vector<QUuid>& 
                 m_ids.erase(m_ids.begin() + it->first, m_ids.begin() + it->second + 1);
                 endRemoveRows();
             }
-            m_rows.swap(rows);
+            m_rows = std::move(rows);
             updateAll();
             return;
         }
@@ -310,7 +307,7 @@ void RegisterModel::applyRows(std::vector<qsizetype>& rows, std::vector<QUuid>& 
                 m_ids.insert(m_ids.begin() + first, ids.begin() + first, ids.begin() + last + 1);
                 endInsertRows();
             }
-            m_rows.swap(rows);
+            m_rows = std::move(rows);
             updateAll();
             return;
         }
@@ -328,8 +325,8 @@ void RegisterModel::applyRows(std::vector<qsizetype>& rows, std::vector<QUuid>& 
         const size_t kept = std::min(m_ids.size(), ids.size());
         if (ids.size() > m_ids.size()) {
             beginInsertRows({}, int(kept), int(ids.size()) - 1);
-            m_rows.swap(rows);
-            m_ids.swap(ids);
+            m_rows = std::move(rows);
+            m_ids = std::move(ids);
             endInsertRows();
         } else {
             if (m_ids.size() > ids.size()) {
@@ -338,8 +335,8 @@ void RegisterModel::applyRows(std::vector<qsizetype>& rows, std::vector<QUuid>& 
                 m_ids.resize(kept);
                 endRemoveRows();
             }
-            m_rows.swap(rows);
-            m_ids.swap(ids);
+            m_rows = std::move(rows);
+            m_ids = std::move(ids);
         }
         if (kept > 0) Q_EMIT dataChanged(index(0), index(int(kept) - 1));
         Q_EMIT listedAnew();
@@ -355,8 +352,8 @@ void RegisterModel::applyRows(std::vector<qsizetype>& rows, std::vector<QUuid>& 
     }
     if (oldAt.size() != qsizetype(m_ids.size()) || newIds.size() != qsizetype(ids.size())) {
         beginResetModel();
-        m_rows.swap(rows);
-        m_ids.swap(ids);
+        m_rows = std::move(rows);
+        m_ids = std::move(ids);
         endResetModel();
         return;
     }
@@ -393,7 +390,7 @@ void RegisterModel::applyRows(std::vector<qsizetype>& rows, std::vector<QUuid>& 
         m_ids.insert(m_ids.begin() + first, ids.begin() + first, ids.begin() + last + 1);
         endInsertRows();
     }
-    m_rows.swap(rows);
+    m_rows = std::move(rows);
     updateAll();
 }
 

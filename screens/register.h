@@ -139,9 +139,7 @@ private:
     // payee, category or note holds the lower-cased query, in order. A query
     // that holds the previous one looks only among the previous hits.
     const std::vector<qsizetype>& searchHits(const QString& query);
-    // Takes the rows in, leaving the ones before (or other spare memory) in
-    // the arguments.
-    void applyRows(std::vector<qsizetype>& rows, std::vector<QUuid>& ids, bool reset);
+    void applyRows(std::vector<qsizetype> rows, std::vector<QUuid> ids, bool reset);
     const Transaction* transactionAt(int row) const;
 
     QPointer<Store> m_store;
@@ -160,7 +158,6 @@ private:
     // The last query searched for and its hits, until the book changes.
     QString m_hitsQuery;
     std::vector<qsizetype> m_hits;
-    std::vector<qsizetype> m_spareHits;
     bool m_hitsValid = false;
     QHash<QUuid, QString> m_accountNames;
     QList<Account> m_accounts;
@@ -168,10 +165,6 @@ private:
     // The rows: positions in the book's transactions and their ids.
     std::vector<qsizetype> m_rows;
     std::vector<QUuid> m_ids;
-    // The rows' memory from the time before, filled again at the next
-    // recompute rather than taken afresh from the system, page by page.
-    std::vector<qsizetype> m_spareRows;
-    std::vector<QUuid> m_spareIds;
     // Whether the rows as listed show their account's name, and whether the
     // book changed since they were listed.
     bool m_rowsShowAccount = true;

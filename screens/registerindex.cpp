@@ -63,15 +63,17 @@ std::optional<qint64> centsOf(const Decimal& amount) {
 
 bool g_workers = true;
 
-// The threads that fill the chunks of a first make beside the calling one.
+// The threads that fill the chunks of a first make beside the calling one,
+// kept for the process.
 QThreadPool& workers() {
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 7));
-        p->setObjectName(QStringLiteral("register index makers"));
-        return p;
+    static QThreadPool pool;
+    static const bool once = [] {
+        pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount() - 1, 1, 7));
+        pool.setObjectName(QStringLiteral("register index makers"));
+        return true;
     }();
-    return *pool;
+    (void)once;
+    return pool;
 }
 
 } // namespace
