@@ -223,7 +223,7 @@ void RegisterModel::recompute() {
     for (qsizetype k = 0; k < candidates; ++k) {
         const qsizetype i = hits ? (*hits)[size_t(k)] : k;
         if (i >= known) break;
-        const RegisterIndex::Facts& f = index.facts(i);
+        const auto [f, id] = index.at(i);
         if (account && f.account != *account) continue;
         const int sign = f.sign;
         if (m_flow == Flow::MoneyIn && sign <= 0) continue;
@@ -236,7 +236,7 @@ void RegisterModel::recompute() {
             }
         }
         rows.push_back(i);
-        ids.push_back(index.id(i));
+        ids.push_back(id);
         exact = exact && f.exact;
         if (sign > 0)
             inCents += f.cents;

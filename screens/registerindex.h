@@ -70,14 +70,17 @@ public:
 
     // As many as the book has transactions.
     qsizetype size() const { return qsizetype(m_entryAt.size()); }
-    const Facts& facts(qsizetype position) const {
+    struct At {
+        const Facts& facts;
+        const QUuid& id;
+    };
+    At at(qsizetype position) const {
         const qint32 e = m_entryAt[size_t(position)];
-        return chunkOf(e).facts[slotOf(e)];
+        const Chunk& c = chunkOf(e);
+        return {c.facts[slotOf(e)], c.ids[slotOf(e)]};
     }
-    const QUuid& id(qsizetype position) const {
-        const qint32 e = m_entryAt[size_t(position)];
-        return chunkOf(e).ids[slotOf(e)];
-    }
+    const Facts& facts(qsizetype position) const { return at(position).facts; }
+    const QUuid& id(qsizetype position) const { return at(position).id; }
     // What Facts::account holds for the account's id; none when neither the
     // book's accounts nor any transaction has it.
     std::optional<qint32> accountKey(const QUuid& account) const;
