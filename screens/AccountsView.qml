@@ -57,7 +57,7 @@ Item {
                         title: "Add account"
                         icon: "plus"
                         lit: true
-                        onClicked: view.nav.open(Sheets.newAccount())
+                        onClicked: view.nav.open(SheetMaker.newAccount())
                     }
                 }
 

@@ -49,7 +49,7 @@ Item {
                         title: "Add bill"
                         icon: "plus"
                         lit: true
-                        onClicked: view.nav.open(Sheets.newBill())
+                        onClicked: view.nav.open(SheetMaker.newBill())
                     }
                 }
 

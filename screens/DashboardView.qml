@@ -194,7 +194,7 @@ Flickable {
                                 objectName: "newAccountKey"
                                 look: view.look
                                 icon: "plus"
-                                onClicked: view.nav.open(Sheets.newAccount())
+                                onClicked: view.nav.open(SheetMaker.newAccount())
                             }
                         }
                         PageList {

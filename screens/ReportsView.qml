@@ -14,6 +14,7 @@ Flickable {
     id: view
     objectName: "reportsView"
     required property Store store
+    required property RootState nav
     required property look look
     readonly property ReportsModel model: reportsModel
     readonly property color green: Looks.c(0x4ADE80)

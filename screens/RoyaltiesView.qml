@@ -50,7 +50,7 @@ Item {
                         title: "Add royalty"
                         icon: "plus"
                         lit: true
-                        onClicked: view.nav.open(Sheets.newRoyalty())
+                        onClicked: view.nav.open(SheetMaker.newRoyalty())
                     }
                 }
 

@@ -17,7 +17,7 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTILLORA_BUILD_BENCH=OFF >/dev/null
 cmake --build "$build" --parallel "$(nproc)" --target \
   book_tests zone_tests csvimport_tests selftest_tests \
-  dbusnotificationscheduler_test singleinstance_test single_instance_helper
+  dbusnotificationscheduler_test singleinstance_test single_instance_helper settings_test
 
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:halt_on_error=1:detect_stack_use_after_return=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1

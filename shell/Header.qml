@@ -157,21 +157,21 @@ Panel {
                 look: header.look
                 title: "Money in"
                 icon: "plus.circle"
-                onClicked: header.nav.open(Sheets.newTx(true))
+                onClicked: header.nav.open(SheetMaker.newTx(true))
             }
             Key {
                 objectName: "moneyOutKey"
                 look: header.look
                 title: "Money out"
                 icon: "minus.circle"
-                onClicked: header.nav.open(Sheets.newTx(false))
+                onClicked: header.nav.open(SheetMaker.newTx(false))
             }
             Key {
                 objectName: "transferKey"
                 look: header.look
                 title: "Transfer"
                 icon: "arrow.left.arrow.right"
-                onClicked: header.nav.open(Sheets.transfer())
+                onClicked: header.nav.open(SheetMaker.transfer())
             }
         }
 

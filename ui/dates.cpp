@@ -1,12 +1,12 @@
 #include "ui/dates.h"
 
+#include "book/icudate.h"
 #include "book/money.h"
 #include "platform/clock.h"
 
 #include <QCoreApplication>
 #include <QThread>
 
-#include <unicode/ucal.h>
 #include <unicode/udat.h>
 
 #include <array>
@@ -19,21 +19,16 @@ enum class DateStyle { medium, shortPattern, monthPattern, monthAbbreviation };
 // when the locale or the zone it was made for is no longer the user's.
 class DateFormats {
 public:
-    ~DateFormats() {
-        for (UDateFormat* f : m_formats)
-            if (f) udat_close(f);
-    }
-
     QString format(DateStyle style, const QDateTime& instant) {
         if (!instant.isValid()) return {};
         refresh();
-        UDateFormat*& f = m_formats[size_t(style)];
-        if (!f) f = open(style);
-        if (!f) return {};
+        icu::LocalUDateFormatPointer& f = m_formats[size_t(style)];
+        if (f.isNull()) f = open(style);
+        if (f.isNull()) return {};
         UChar buffer[128];
         UErrorCode status = U_ZERO_ERROR;
-        const int32_t length =
-            udat_format(f, UDate(instant.toMSecsSinceEpoch()), buffer, 128, nullptr, &status);
+        const int32_t length = udat_format(f.getAlias(), UDate(instant.toMSecsSinceEpoch()), buffer,
+                                           128, nullptr, &status);
         if (U_FAILURE(status) || length <= 0) return {};
         return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer), length);
     }
@@ -48,53 +43,27 @@ private:
         const QString locale = dateLocaleId();
         const QByteArray zone = Cal::zone().id();
         if (locale == m_locale && zone == m_zone) return;
-        for (UDateFormat*& f : m_formats) {
-            if (f) udat_close(f);
-            f = nullptr;
-        }
+        for (icu::LocalUDateFormatPointer& f : m_formats)
+            f.adoptInstead(nullptr);
         m_locale = locale;
         m_zone = zone;
     }
 
-    UDateFormat* open(DateStyle style) const {
-        const QString tz = QString::fromLatin1(m_zone);
-        // A zone ICU does not know would silently become GMT; the machine's
-        // own zone (ICU's default) is the better guess then.
-        UChar canonical[128];
-        UBool isSystem = false;
-        UErrorCode check = U_ZERO_ERROR;
-        ucal_getCanonicalTimeZoneID(reinterpret_cast<const UChar*>(tz.utf16()), int32_t(tz.size()),
-                                    canonical, 128, &isSystem, &check);
-        const bool known = U_SUCCESS(check) && isSystem;
-        const UChar* zoneId = known ? reinterpret_cast<const UChar*>(tz.utf16()) : nullptr;
-        const int32_t zoneLength = known ? int32_t(tz.size()) : -1;
+    icu::LocalUDateFormatPointer open(DateStyle style) const {
         const QByteArray locale = m_locale.toLatin1();
-
-        UErrorCode status = U_ZERO_ERROR;
-        UDateFormat* f = nullptr;
-        if (style == DateStyle::medium) {
-            f = udat_open(UDAT_NONE, UDAT_MEDIUM, locale.constData(), zoneId, zoneLength, nullptr,
-                          0, &status);
-        } else {
-            // Fixed patterns, used as they stand in every locale; only the
-            // month names follow it.
-            const QString pattern = style == DateStyle::shortPattern   ? QStringLiteral("MMM d")
-                                    : style == DateStyle::monthPattern ? QStringLiteral("MMMM yyyy")
-                                                                       : QStringLiteral("LLL");
-            f = udat_open(UDAT_PATTERN, UDAT_PATTERN, locale.constData(), zoneId, zoneLength,
-                          reinterpret_cast<const UChar*>(pattern.utf16()), int32_t(pattern.size()),
-                          &status);
-        }
-        if (U_FAILURE(status)) {
-            if (f) udat_close(f);
-            return nullptr;
-        }
-        return f;
+        if (style == DateStyle::medium)
+            return openDateFormat(UDAT_NONE, UDAT_MEDIUM, locale.constData(), m_zone);
+        // Fixed patterns, used as they stand in every locale; only the
+        // month names follow it.
+        const QStringView pattern = style == DateStyle::shortPattern   ? u"MMM d"
+                                    : style == DateStyle::monthPattern ? u"MMMM yyyy"
+                                                                       : u"LLL";
+        return openDateFormat(UDAT_PATTERN, UDAT_PATTERN, locale.constData(), m_zone, pattern);
     }
 
     QString m_locale;
     QByteArray m_zone;
-    std::array<UDateFormat*, 4> m_formats{};
+    std::array<icu::LocalUDateFormatPointer, 4> m_formats;
 };
 
 QString formatDate(DateStyle style, const QDateTime& instant) {

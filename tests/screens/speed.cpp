@@ -25,7 +25,6 @@
 #include "screens/registerindex.h"
 #include "screens/royalties.h"
 #include "screens/textsearch.h"
-#include "shell/startmemory.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/support/frametiming.h"
 #include "ui/rootstate.h"
@@ -61,8 +60,6 @@ bool wanted(const char* part) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Memory as the program has it: fresh pages cost much of a first use.
-    reserveHeapInHugePages();
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.removeAll(QStringLiteral("--no-signatures")) > 0) TextSearch::useSignatures(false);

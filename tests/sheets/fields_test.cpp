@@ -3,7 +3,7 @@
 #include "tests/sheets/sheets_fixture.h"
 
 #include "sheets/dayfield.h"
-#include "sheets/frame.h"
+#include "sheets/sheetmodel.h"
 
 #include "book/codec.h"
 

@@ -9,7 +9,6 @@
 // category guess times the work alone.
 #include "sheets/accounteditor.h"
 #include "sheets/txeditor.h"
-#include "shell/startmemory.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/support/frametiming.h"
 #include "ui/rootstate.h"
@@ -44,8 +43,6 @@ Transaction editable(const Store& store) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Memory as the program has it: fresh pages cost much of a first use.
-    reserveHeapInHugePages();
     QGuiApplication app(argc, argv);
     if (argc > 1) g_runs = std::max(1, std::atoi(argv[1]));
     Appearance::install(nullptr);

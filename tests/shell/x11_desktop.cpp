@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -114,6 +117,9 @@ public:
                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         return ids.isEmpty() ? QString() : ids.first();
     }
+
+    // Asks the process to end, as the session does when it ends.
+    void terminate() { m_process.terminate(); }
 
     // Waits for the process to end by itself.
     std::optional<int> waitForExit(int ms = 10000) {
@@ -307,6 +313,101 @@ TEST_F(WindowMemoryTest, APlaceOffEveryScreenFallsBackToTheCentredDefault) {
     EXPECT_NEAR(shown.center().x(), screen.center().x(), 30);
     EXPECT_NEAR(shown.center().y(), screen.center().y(), 40);
     program.key(QStringLiteral("ctrl+q"));
+    EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
+}
+
+// The budget the money file holds for a category, or nothing.
+std::optional<double> budgetIn(const QString& moneyFile, const QString& category) {
+    QFile file(moneyFile);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QJsonArray categories =
+        QJsonDocument::fromJson(file.readAll()).object().value("categories").toArray();
+    for (const QJsonValue& c : categories) {
+        const QJsonObject o = c.toObject();
+        if (o.value("name").toString() == category && o.contains("budget"))
+            return o.value("budget").toDouble();
+    }
+    return std::nullopt;
+}
+
+TEST_F(QuitTest, ABudgetTypedWithoutReturnSurvivesEveryWayOfQuitting) {
+    struct Way {
+        const char* name;
+        std::function<void(Program&)> quit;
+    };
+    const QList<Way> ways{
+        {"Ctrl+Q", [](Program& p) { p.key(QStringLiteral("ctrl+q")); }},
+        {"menu",
+         [](Program& p) {
+             p.click(30, 13);
+             p.click(60, 26 + 5 + 26 + 10 + 13);
+         }},
+        {"close button", [](Program& p) { p.key(QStringLiteral("alt+F4")); }},
+        {"SIGTERM",
+         [](Program& p) {
+             // The keys typed before must have been read: F1 comes after
+             // them, so its help window says they were.
+             p.key(QStringLiteral("F1"));
+             const bool help = QTest::qWaitFor(
+                 [&] { return !p.windowNamed(QStringLiteral("Help")).isEmpty(); }, 5000);
+             ASSERT_TRUE(help) << "no help window";
+             p.terminate();
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Program program;
+        QDir().mkpath(program.appFolder());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TILLORA_SAMPLE_BOOK), program.moneyFile()));
+        {
+            QDir().mkpath(QFileInfo(program.defaultsFile()).path());
+            QSettings(program.defaultsFile(), QSettings::IniFormat).setValue("welcomed", true);
+        }
+        ASSERT_FALSE(program.start().isEmpty()) << "no main window";
+        // The Accounts screen, then the first budget row ("Rent / mortgage"):
+        // "55", and no Return.
+        program.click(120, 405);
+        program.click(1296, 441);
+        xdotool({"type", "--delay", "40", "55"});
+        ASSERT_EQ(budgetIn(program.moneyFile(), "Rent / mortgage"), std::nullopt);
+
+        way.quit(program);
+        const std::optional<int> status = program.waitForExit();
+        ASSERT_TRUE(status.has_value()) << "still running";
+        EXPECT_EQ(*status, 0);
+        EXPECT_EQ(budgetIn(program.moneyFile(), "Rent / mortgage"), std::optional<double>(55));
+    }
+}
+
+TEST_F(TitleTest, TheHelpWindowAsksForTitleAndCloseOnlyAndCtrlQQuitsFromIt) {
+    Program program;
+    ASSERT_FALSE(program.start().isEmpty());
+    program.key(QStringLiteral("F1"));
+    QString help;
+    QTest::qWaitFor(
+        [&] {
+            help = program.windowNamed(QStringLiteral("Help"));
+            return !help.isEmpty();
+        },
+        5000);
+    ASSERT_FALSE(help.isEmpty()) << "no help window";
+
+    // What the program asks of the window manager: a title and a close
+    // button, no minimise or maximise (a manager that reads these hints
+    // draws nothing else; openbox draws its minimise button regardless).
+    const QString hints = tool("xprop", {"-id", help, "_MOTIF_WM_HINTS"});
+    const QStringList fields = hints.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    ASSERT_GE(fields.size(), 3) << hints.toStdString();
+    const uint functions = fields[1].trimmed().toUInt(nullptr, 16);
+    const uint decorations = fields[2].trimmed().toUInt(nullptr, 16);
+    constexpr uint kFuncMinimize = 0x8, kFuncMaximize = 0x10, kFuncClose = 0x20;
+    constexpr uint kDecorTitle = 0x8, kDecorMinimize = 0x20, kDecorMaximize = 0x40;
+    EXPECT_EQ(functions & (kFuncMinimize | kFuncMaximize | kFuncClose), kFuncClose);
+    EXPECT_EQ(decorations & (kDecorTitle | kDecorMinimize | kDecorMaximize), kDecorTitle);
+
+    // Ctrl+Q with the help window in front quits the program.
+    xdotool({"windowactivate", "--sync", help});
+    xdotool({"key", "--clearmodifiers", "ctrl+q"});
     EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
 }
 
