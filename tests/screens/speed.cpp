@@ -1,20 +1,23 @@
-// How fast the screens are over the generated 100,000-transaction book: a
-// measuring harness for people, not a test. Build it in Release and run it
-// offscreen or under Xvfb:
+// How fast the screens are over a large book: a measuring harness for
+// people, not a test. Build it in Release and run it offscreen or under
+// Xvfb:
 //
-//   screens_speed [runs] [part] [transactions] [--no-signatures] [--no-workers]
+//   screens_speed [runs] [part] [book] [--no-signatures] [--no-workers]
+//                 [--index-ahead]
 //
 // where part is "store", "switch", "register" or "ledger" (Bills,
-// Royalties and Accounts) (all when not given, or "all"), or "search": the register's
-// search alone, or "mark": its Mark and Delete alone, or "index": what the
-// store keeps for the register made afresh; "key" only types the first key
-// and takes it back, untimed, for a profiler.
-// The book holds `transactions` (default 100,000) generated transactions, or
-// is read from the money file named there instead (as bench/load_probe
-// writes one), its records then lying in memory as a load leaves them.
+// Royalties and Accounts) (all when not given, or "all"), or "search": the
+// register's search alone, or "mark": its Mark and Delete alone, or
+// "index": the register's index made afresh; "key" only types the first
+// key and takes it back, untimed, for a profiler.
+// The book is generated with `book` transactions (100,000 when not given),
+// or read from the money file `book` names (bench/load_probe writes one),
+// its records then lying in memory as a load leaves them.
+// For the gain of a speed-up, run in turn with and without:
 // --no-signatures makes the register's search look into every text, and
-// --no-workers makes the register's index on the calling thread alone: for
-// the gain of each (run in turn with and without).
+// --no-workers makes the register's index on the calling thread alone.
+// --index-ahead makes the register's index before anything is timed, as if
+// it had been made ahead of the first opening of Transactions.
 // Every figure is the median of `runs` (default 7) and is timed from the
 // action to the window's next frame on screen, except the compute figures,
 // which time the work alone.
