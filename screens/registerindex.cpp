@@ -2,12 +2,12 @@
 
 #include "screens/textsearch.h"
 
-#include <QSemaphore>
 #include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <limits>
 
 namespace {
@@ -136,14 +136,18 @@ void RegisterIndex::make() {
         g_workers
             ? int(std::min<size_t>(chunks > 0 ? chunks - 1 : 0, size_t(workers().maxThreadCount())))
             : 0;
-    QSemaphore done;
+    std::mutex lock;
+    std::condition_variable finished;
+    int running = helpers;
     for (int i = 0; i < helpers; ++i)
         workers().start([&] {
             work();
-            done.release();
+            const std::lock_guard guard(lock);
+            if (--running == 0) finished.notify_one();
         });
     work();
-    done.acquire(helpers);
+    std::unique_lock wait(lock);
+    finished.wait(wait, [&] { return running == 0; });
     m_entryAt.resize(size_t(n));
     for (qsizetype p = 0; p < n; ++p)
         m_entryAt[size_t(p)] = qint32(p);
