@@ -24,6 +24,8 @@ Flickable {
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar {
+        id: scrollBar
+        objectName: "reportsScrollBar"
         policy: ScrollBar.AlwaysOn
         visible: view.contentHeight > view.height
     }
@@ -35,10 +37,12 @@ Flickable {
 
     ColumnLayout {
         id: page
-        width: view.width
+        // Clear of the scroll bar when it shows.
+        width: view.width - (scrollBar.visible ? scrollBar.width + 2 : 0)
         spacing: 10
 
         Panel {
+            objectName: "reportsHeader"
             Layout.fillWidth: true
             look: view.look
             RowLayout {
@@ -100,6 +104,7 @@ Flickable {
         }
 
         Panel {
+            objectName: "chartPanel"
             Layout.fillWidth: true
             look: view.look
             ColumnLayout {
