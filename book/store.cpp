@@ -155,7 +155,20 @@ void Store::setShared(Store* store) {
 }
 
 void Store::setBook(Book book) {
+    // A book made from this one by changing its other parts still shares
+    // this one's list of transactions, and so holds the same list.
+    const bool sameTransactions =
+        book.transactions.constData() == m_book.transactions.constData() &&
+        book.transactions.size() == m_book.transactions.size();
     m_book = std::move(book);
+    if (sameTransactions)
+        assigned();
+    else
+        assigned(TransactionsChange{});
+}
+
+void Store::assigned(const TransactionsChange& change) {
+    Q_EMIT transactionsChanged(change);
     assigned();
 }
 

@@ -13,6 +13,7 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 class NotificationScheduler;
 class OwnerCheck;
@@ -55,6 +56,32 @@ struct AccountTotals {
     bool operator==(const AccountTotals&) const = default;
 };
 
+// What one assignment of the book did to Book::transactions, for whoever
+// keeps something for each transaction and would rather follow the change
+// than go through the whole list again. Positions are indexes into the
+// list.
+struct TransactionsChange {
+    enum class Kind {
+        // Anything may have changed: the whole list is to be looked at again.
+        all,
+        // New transactions at the end, from `first` on (none when `first`
+        // is the list's size); the others are as they were.
+        appended,
+        // The one at `first` was replaced by another record in its place.
+        replaced,
+        // The ones that stood at `positions` (ascending) were removed; the
+        // others keep their order.
+        removed,
+        // Reordered: the one that stood at `first + i` now stands at
+        // `positions[i]`, and the ones before `first` fill the other places
+        // in the order they had.
+        sorted,
+    };
+    Kind kind = Kind::all;
+    qsizetype first = 0;
+    std::vector<qsizetype> positions;
+};
+
 // The folder `name` inside `base`. When it does not exist yet and a folder
 // of the product's old name ("Brenholt " instead of "VLQ ") does, that one
 // is copied whole to the new name first; the old folder stays in place. The
@@ -69,8 +96,8 @@ int removeInterruptedCopies(const QString& base, const QString& name);
 // The orders the store keeps its lists in. Every sort is stable: elements
 // that compare equal keep their relative order.
 namespace SortOrder {
-// Newest first (the order of Book::transactions).
-void newestFirst(QList<Transaction>& transactions);
+// Newest first (the order of Book::transactions), and what moved.
+TransactionsChange newestFirst(QList<Transaction>& transactions);
 // Oldest first (the CSV export).
 QList<Transaction> oldestFirst(QList<Transaction> transactions);
 // The bills whose `active` is set, earliest due first.
@@ -87,7 +114,9 @@ void backupNamesDescending(QStringList& names);
 // this order: the new book is stored and bookChanged() fires, the whole
 // money file is written (not while start-up loads it), and a reminder
 // rebuild is requested. An operation that assigns the book twice writes the
-// file twice and emits bookChanged() twice.
+// file twice and emits bookChanged() twice. An assignment that changed the
+// transactions, or may have, says what it did to them just before its
+// bookChanged(), in transactionsChanged().
 //
 // Every operation that changes the book takes its arguments by value, so a
 // caller may hand over a reference into book() itself: the change cannot
@@ -295,6 +324,10 @@ Q_SIGNALS:
     // After every assignment of the book, once the new book is stored and
     // before it is written; twice for operations that assign it twice.
     void bookChanged();
+    // Just before bookChanged(), for every assignment made by the
+    // transaction changes and every other one whose book holds another list
+    // of transactions than the one before: what it did to them.
+    void transactionsChanged(const TransactionsChange& change);
     // When the lock is cleared by a successful authentication.
     void lockedChanged();
     // When the status line is set to a different text.
@@ -310,6 +343,10 @@ Q_SIGNALS:
 
 private:
     void assigned();
+    void assigned(const TransactionsChange& change);
+    // Appends the records as given (one assignment), then sorts the whole
+    // list newest first (another).
+    void appendAndSort(QList<Transaction> transactions);
     void save();
     bool setAsideUnreadable();
     void setSaveError(const QString& error);

@@ -4,7 +4,7 @@
 
 namespace SortOrder {
 
-void newestFirst(QList<Transaction>& transactions) {
+TransactionsChange newestFirst(QList<Transaction>& transactions) {
     const auto newer = [](const Transaction& a, const Transaction& b) { return a.date > b.date; };
     // The list is nearly always in order already but for the records just
     // appended: those are sorted on their own and merged in, which gives
@@ -12,9 +12,30 @@ void newestFirst(QList<Transaction>& transactions) {
     // already there first among equals) without moving every record
     // through a second list the size of the book.
     const auto ordered = std::is_sorted_until(transactions.begin(), transactions.end(), newer);
-    if (ordered == transactions.end()) return;
+    TransactionsChange change{.kind = TransactionsChange::Kind::sorted,
+                              .first = qsizetype(ordered - transactions.begin())};
+    if (ordered == transactions.end()) return change;
+    // Where each record of the unordered tail lands: after the ordered ones
+    // of its date or later, and after those of the tail that sort before
+    // it, worked out before the records move.
+    const qsizetype first = change.first;
+    const qsizetype tail = transactions.size() - first;
+    std::vector<qsizetype> byDate(size_t(tail), 0);
+    for (qsizetype i = 0; i < tail; ++i)
+        byDate[size_t(i)] = first + i;
+    std::stable_sort(byDate.begin(), byDate.end(), [&](qsizetype a, qsizetype b) {
+        return newer(transactions[a], transactions[b]);
+    });
+    change.positions.resize(size_t(tail));
+    for (qsizetype rank = 0; rank < tail; ++rank) {
+        const qsizetype from = byDate[size_t(rank)];
+        const auto before = std::upper_bound(transactions.cbegin(), transactions.cbegin() + first,
+                                             transactions[from], newer);
+        change.positions[size_t(from - first)] = rank + (before - transactions.cbegin());
+    }
     std::stable_sort(ordered, transactions.end(), newer);
     std::inplace_merge(transactions.begin(), ordered, transactions.end(), newer);
+    return change;
 }
 
 QList<Transaction> oldestFirst(QList<Transaction> transactions) {
@@ -52,29 +73,41 @@ void backupNamesDescending(QStringList& names) {
 } // namespace SortOrder
 
 void Store::add(Transaction transaction) {
-    m_book.transactions.append(std::move(transaction));
-    assigned();
-    SortOrder::newestFirst(m_book.transactions);
-    assigned();
+    appendAndSort({std::move(transaction)});
+}
+
+void Store::appendAndSort(QList<Transaction> transactions) {
+    const qsizetype first = m_book.transactions.size();
+    m_book.transactions.append(std::move(transactions));
+    assigned(TransactionsChange{.kind = TransactionsChange::Kind::appended, .first = first});
+    assigned(SortOrder::newestFirst(m_book.transactions));
 }
 
 bool Store::update(Transaction transaction) {
-    for (Transaction& t : m_book.transactions) {
-        if (t.id == transaction.id) {
-            t = std::move(transaction);
-            assigned();
-            return true;
-        }
-    }
-    return false;
+    const QList<Transaction>& all = m_book.transactions;
+    const auto at = std::find_if(all.cbegin(), all.cend(),
+                                 [&](const Transaction& t) { return t.id == transaction.id; });
+    if (at == all.cend()) return false;
+    const qsizetype i = at - all.cbegin();
+    m_book.transactions[i] = std::move(transaction);
+    assigned(TransactionsChange{.kind = TransactionsChange::Kind::replaced, .first = i});
+    return true;
 }
 
 void Store::deleteTransaction(Transaction transaction) {
-    m_book.transactions.removeIf([&](const Transaction& t) {
+    const auto goes = [&](const Transaction& t) {
         return t.id == transaction.id ||
                (transaction.transferPairID && t.id == *transaction.transferPairID);
-    });
-    assigned();
+    };
+    TransactionsChange change{.kind = TransactionsChange::Kind::removed};
+    const QList<Transaction>& all = m_book.transactions;
+    for (qsizetype i = 0; i < all.size(); ++i)
+        if (goes(all[i])) change.positions.push_back(i);
+    // Nearly always one or two, each taken out with the records after it
+    // moved up as plain bytes.
+    for (auto it = change.positions.crbegin(); it != change.positions.crend(); ++it)
+        m_book.transactions.remove(*it);
+    assigned(change);
 }
 
 void Store::transfer(QUuid from, QUuid to, Decimal amount, QDateTime date, QString note) {
@@ -100,16 +133,9 @@ void Store::transfer(QUuid from, QUuid to, Decimal amount, QDateTime date, QStri
                    .kind = TxKind::transfer};
     in.transferPairID = out.id;
     out.transferPairID = in.id;
-    m_book.transactions.append(out);
-    m_book.transactions.append(in);
-    assigned();
-    SortOrder::newestFirst(m_book.transactions);
-    assigned();
+    appendAndSort({std::move(out), std::move(in)});
 }
 
 void Store::importTransactions(QList<Transaction> transactions) {
-    m_book.transactions.append(transactions);
-    assigned();
-    SortOrder::newestFirst(m_book.transactions);
-    assigned();
+    appendAndSort(std::move(transactions));
 }

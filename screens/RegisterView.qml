@@ -85,6 +85,7 @@ Item {
                     objectName: "flowPicker"
                     Layout.preferredWidth: 260
                     look: view.look
+                    // In the order of RegisterModel.Flow.
                     model: ["All", "Money in", "Money out"]
                     currentIndex: registerModel.flow
                     onActivated: index => registerModel.flow = index

@@ -3,7 +3,6 @@
 #include "screens/rows.h"
 #include "ui/dates.h"
 
-#include "book/freshmemory.h"
 #include "book/money.h"
 #include "platform/clock.h"
 
@@ -11,138 +10,8 @@
 #include <QSet>
 
 #include <algorithm>
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-#include <limits>
 
 namespace {
-
-// An ASCII text lower-cased into `dst`, one unit a character. Branch-free,
-// so that the compiler can do many at a time.
-template <typename Unit> void lowerAscii(const QString& text, Unit* dst) {
-    const auto* src = reinterpret_cast<const char16_t*>(text.constData());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = src[i];
-        dst[i] = Unit(c + (char16_t(c - u'A') < 26 ? 32 : 0));
-    }
-}
-
-// Lower case as QString::toLower gives it, without a temporary string for
-// the plain ASCII texts that almost every payee and category is.
-void appendLowered(QString& out, const QString& text) {
-    if (!QtPrivate::isAscii(text)) {
-        out += text.toLower();
-        return;
-    }
-    const qsizetype at = out.size();
-    out.resize(at + text.size());
-    lowerAscii(text, reinterpret_cast<char16_t*>(out.data()) + at);
-}
-
-// The same, one byte a character, when every character lower-cased is
-// below 256 (false, with nothing appended, otherwise).
-bool appendLoweredLatin1(QByteArray& out, const QString& text) {
-    if (!QtPrivate::isAscii(text)) {
-        const QString lowered = text.toLower();
-        if (!QtPrivate::isLatin1(lowered)) return false;
-        out += lowered.toLatin1();
-        return true;
-    }
-    const qsizetype at = out.size();
-    out.resize(at + text.size());
-    lowerAscii(text, reinterpret_cast<uchar*>(out.data()) + at);
-    return true;
-}
-
-// The amount in hundredths when it is a whole number of them that fits in
-// 64 bits.
-std::optional<qint64> centsOf(const Decimal& amount) {
-    if (!amount.isValid() || amount.scale() > 2) return std::nullopt;
-    __int128 c = amount.coefficient();
-    for (int s = amount.scale(); s < 2; ++s)
-        c *= 10;
-    if (c > std::numeric_limits<qint64>::max() || c < std::numeric_limits<qint64>::min())
-        return std::nullopt;
-    return qint64(c);
-}
-
-// Where `query` (`m` characters, not none) lies in `text` (`n` characters)
-// at or after `from`, or -1. A block of places at a time, a candidate being
-// a place that holds the query's first character and, as far on as the
-// query is long, its last one; only the rare candidate is checked in full.
-template <typename Char>
-qsizetype firstMatch(const Char* t, qsizetype n, qsizetype from, const Char* q, qsizetype m) {
-    const qsizetype k = m - 1;
-    const Char first = q[0];
-    const Char last = q[k];
-    const auto holdsAt = [&](qsizetype at) { return std::equal(q + 1, q + m, t + at + 1); };
-    qsizetype i = from;
-#if defined(__SSE2__)
-    constexpr qsizetype lanes = 16 / sizeof(Char);
-    const auto same = [](__m128i a, __m128i b) {
-        if constexpr (sizeof(Char) == 1)
-            return _mm_cmpeq_epi8(a, b);
-        else
-            return _mm_cmpeq_epi16(a, b);
-    };
-    const auto spread = [](Char c) {
-        if constexpr (sizeof(Char) == 1)
-            return _mm_set1_epi8(char(c));
-        else
-            return _mm_set1_epi16(short(c));
-    };
-    const __m128i firsts = spread(first);
-    const __m128i lasts = spread(last);
-    for (; i + k + lanes <= n; i += lanes) {
-        const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i));
-        const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i + k));
-        // One bit a byte: a character's place is its first bit.
-        unsigned mask = unsigned(_mm_movemask_epi8(_mm_and_si128(same(a, firsts), same(b, lasts))));
-        while (mask) {
-            const int bit = __builtin_ctz(mask);
-            const qsizetype at = i + bit / qsizetype(sizeof(Char));
-            if (holdsAt(at)) return at;
-            mask &= ~(((1u << sizeof(Char)) - 1) << bit);
-        }
-    }
-#endif
-    for (; i + k < n; ++i)
-        if (t[i] == first && t[i + k] == last && holdsAt(i)) return i;
-    return -1;
-}
-
-// The positions of the transactions whose part of `text` holds `query`:
-// among `among` when given, else in one pass over the whole text, going on
-// at the next transaction after a hit.
-template <typename Char>
-std::vector<qsizetype> transactionsHolding(const Char* text, const std::vector<qsizetype>& start,
-                                           const Char* query, qsizetype m,
-                                           const std::vector<qsizetype>* among) {
-    std::vector<qsizetype> hits;
-    const qsizetype n = start.empty() ? 0 : qsizetype(start.size()) - 1;
-    if (n == 0) return hits;
-    if (among) {
-        hits.reserve(among->size());
-        for (const qsizetype i : *among) {
-            const qsizetype from = start[size_t(i)];
-            if (firstMatch(text + from, start[size_t(i) + 1] - from, 0, query, m) >= 0)
-                hits.push_back(i);
-        }
-        return hits;
-    }
-    const qsizetype size = start.back();
-    qsizetype row = 0;
-    for (qsizetype at = firstMatch(text, size, 0, query, m); at >= 0;
-         at = firstMatch(text, size, start[size_t(row)], query, m)) {
-        while (row + 1 < n && start[size_t(row) + 1] <= at)
-            ++row;
-        hits.push_back(row);
-        if (++row >= n) break;
-    }
-    return hits;
-}
 
 // The positions (in `from`) of the elements that are not in `sub`, when
 // `sub` is `from` with some elements left out and the rest in order; none
@@ -205,6 +74,7 @@ void RegisterModel::setStore(Store* store) {
     if (store == m_store) return;
     if (m_store) disconnect(m_store, nullptr, this, nullptr);
     m_store = store;
+    m_index = m_store ? &RegisterIndex::of(*m_store) : nullptr;
     if (m_store) connect(m_store, &Store::bookChanged, this, &RegisterModel::bookChanged);
     Q_EMIT storeChanged();
     m_bookDirty = true;
@@ -259,7 +129,7 @@ void RegisterModel::setAccountFilter(const std::optional<QUuid>& account) {
     filtersEdited();
 }
 
-void RegisterModel::setFlow(int flow) {
+void RegisterModel::setFlow(Flow flow) {
     if (flow == m_flow) return;
     m_flow = flow;
     filtersEdited();
@@ -285,163 +155,63 @@ QString RegisterModel::summaryText() const {
     return QStringLiteral("In ") + Money::s(m_in) + QStringLiteral("   Out ") + Money::s(-m_out);
 }
 
-void RegisterModel::rebuildBookCaches() {
-    const Book& book = m_store->book();
-    if (m_accounts != book.accounts) {
-        m_accounts = book.accounts;
-        m_accountNames.clear();
-        for (const Account& a : m_accounts)
-            if (!m_accountNames.contains(a.id)) m_accountNames.insert(a.id, a.name);
-        Q_EMIT accountChoicesChanged();
-        Q_EMIT filtersChanged(); // the picker's index may have moved
-    }
-
-    m_hitsValid = false;
-    const QList<Transaction>& txs = book.transactions;
-    const size_t n = size_t(txs.size());
-    // Filled afresh, the buffers keep their memory from one book to the
-    // next; the first time, their pages are mapped in one go.
-    m_facts.clear();
-    m_facts.reserve(n);
-    mapAhead(m_facts.data(), n * sizeof(Facts));
-    m_bookIds.clear();
-    m_bookIds.reserve(n);
-    mapAhead(m_bookIds.data(), n * sizeof(QUuid));
-    for (const Transaction& t : txs) {
-        Facts& f = m_facts.emplace_back();
-        f.account = t.accountID;
-        f.sign = qint8(t.amount.sign());
-        const std::optional<qint64> cents = centsOf(t.amount);
-        f.exact = cents.has_value();
-        f.cents = cents.value_or(0);
-        f.dated = t.date.isValid();
-        f.msecs = f.dated ? t.date.toMSecsSinceEpoch() : 0;
-        m_bookIds.push_back(t.id);
-    }
-
-    // One byte a character while every lower-cased character so far is
-    // below 256, as almost every book's are; two from the first that is not.
-    SearchText& s = m_searchText;
-    qsizetype chars = 0;
-    for (const Transaction& t : txs)
-        chars += t.payee.size() + t.category.size() + t.note.size() + 3;
-    s.text.resize(0);
-    s.bytes.resize(0);
-    s.start.clear();
-    s.start.reserve(n + 1);
-    mapAhead(s.start.data(), (n + 1) * sizeof(qsizetype));
-    s.bytes.reserve(chars);
-    mapAhead(s.bytes.constData(), size_t(chars));
-    s.latin1 = true;
-    const auto append = [&](const QString& field) {
-        if (s.latin1 && appendLoweredLatin1(s.bytes, field)) {
-            s.bytes += '\0';
-            return;
-        }
-        if (s.latin1) {
-            // The characters so far keep their places in the wider text.
-            s.latin1 = false;
-            s.text.reserve(chars);
-            mapAhead(s.text.constData(), size_t(chars) * sizeof(QChar));
-            s.text.append(QLatin1StringView(s.bytes));
-            s.bytes = QByteArray();
-        }
-        appendLowered(s.text, field);
-        s.text += QChar(0);
-    };
-    for (qsizetype i = 0; i < txs.size(); ++i) {
-        // Each transaction's texts lie anywhere in memory; asking for them
-        // a few transactions ahead hides most of the wait for them.
-        constexpr qsizetype ahead = 8;
-        if (i + ahead < txs.size()) {
-            const Transaction& later = txs[i + ahead];
-            __builtin_prefetch(later.payee.constData());
-            __builtin_prefetch(later.category.constData());
-            __builtin_prefetch(later.note.constData());
-        }
-        const Transaction& t = txs[i];
-        s.start.push_back(s.size());
-        append(t.payee);
-        append(t.category);
-        append(t.note);
-    }
-    s.start.push_back(s.size());
+void RegisterModel::takeInAccounts() {
+    const QList<Account>& accounts = m_store->book().accounts;
+    if (m_accounts == accounts) return;
+    m_accounts = accounts;
+    m_accountNames.clear();
+    for (const Account& a : m_accounts)
+        if (!m_accountNames.contains(a.id)) m_accountNames.insert(a.id, a.name);
+    Q_EMIT accountChoicesChanged();
+    Q_EMIT filtersChanged(); // the picker's index may have moved
 }
 
 const std::vector<qsizetype>& RegisterModel::searchHits(const QString& query) {
     if (m_hitsValid && query == m_hitsQuery) return m_hits;
-    const std::vector<qsizetype>& start = m_searchText.start;
-    const qsizetype n = start.empty() ? 0 : qsizetype(start.size()) - 1;
     // Whatever holds the new query holds the old one too, in the same
     // field: a keystroke that adds to the query looks only among the
-    // previous hits, when they are few enough that looking at each of them
-    // costs less than one pass over all the text.
-    const bool narrow = m_hitsValid && !m_hitsQuery.isEmpty() && query.contains(m_hitsQuery) &&
-                        qsizetype(m_hits.size()) * 4 < n;
+    // previous hits.
+    const bool narrow = m_hitsValid && !m_hitsQuery.isEmpty() && query.contains(m_hitsQuery);
     std::vector<qsizetype> hits;
-    const QStringView text(m_searchText.text);
-    if (query.contains(QChar(0))) {
-        // The separator itself: look field by field.
-        const QList<Transaction>& all = m_store->book().transactions;
-        const auto holds = [&](qsizetype i) {
-            const Transaction& t = all[i];
-            return t.payee.toLower().contains(query) || t.category.toLower().contains(query) ||
-                   t.note.toLower().contains(query);
-        };
-        if (narrow) {
-            for (const qsizetype i : m_hits)
-                if (holds(i)) hits.push_back(i);
-        } else {
-            for (qsizetype i = 0; i < n && i < all.size(); ++i)
-                if (holds(i)) hits.push_back(i);
-        }
-    } else if (m_searchText.latin1) {
-        // A match cannot cross from one field into the next, since the
-        // query holds no separator. A character past 255 is nowhere in a
-        // text of bytes.
-        if (QtPrivate::isLatin1(query)) {
-            const QByteArray q = query.toLatin1();
-            hits =
-                transactionsHolding(reinterpret_cast<const uchar*>(m_searchText.bytes.constData()),
-                                    start, reinterpret_cast<const uchar*>(q.constData()), q.size(),
-                                    narrow ? &m_hits : nullptr);
-        }
-    } else {
-        hits = transactionsHolding(reinterpret_cast<const char16_t*>(text.data()), start,
-                                   reinterpret_cast<const char16_t*>(query.constData()),
-                                   query.size(), narrow ? &m_hits : nullptr);
-    }
-    m_hitsQuery = query;
+    m_index->holding(query, narrow ? &m_hits : nullptr, hits);
     m_hits = std::move(hits);
+    m_hitsQuery = query;
     m_hitsValid = true;
     return m_hits;
 }
 
 void RegisterModel::recompute() {
-    if (!m_store) {
+    if (!m_store || !m_index) {
         applyRows({}, {}, true);
         return;
     }
     const bool bookChanged = m_bookDirty;
     const bool reset = m_filtersDirty;
     m_bookDirtyForRows = bookChanged;
-    if (bookChanged) rebuildBookCaches();
+    if (bookChanged) {
+        takeInAccounts();
+        m_hitsValid = false;
+    }
     m_bookDirty = false;
     m_filtersDirty = false;
 
+    RegisterIndex& index = *m_index;
+    index.make();
     const QList<Transaction>& all = m_store->book().transactions;
-    const size_t known = std::min(m_facts.size(), size_t(all.size()));
+    const qsizetype known = std::min(index.size(), all.size());
     const QString query = m_search.toLower();
     // With a search, only its hits are looked at.
     const std::vector<qsizetype>* hits = query.isEmpty() ? nullptr : &searchHits(query);
-    const qsizetype candidates = hits ? qsizetype(hits->size()) : all.size();
+    // An account that neither the book nor a transaction names lets none
+    // pass.
+    const std::optional<qint32> account =
+        m_account ? index.accountKey(*m_account) : std::optional<qint32>();
+    const qsizetype candidates = m_account && !account ? 0 : hits ? qsizetype(hits->size()) : known;
     const DateRange month = m_store->monthRange(Cal::now());
     std::vector<qsizetype> rows;
     std::vector<QUuid> ids;
     rows.reserve(size_t(candidates));
-    mapAhead(rows.data(), size_t(candidates) * sizeof(qsizetype));
     ids.reserve(size_t(candidates));
-    mapAhead(ids.data(), size_t(candidates) * sizeof(QUuid));
     // Months bounded by instants compare as milliseconds.
     const bool monthInMsecs = month.start.isValid() && month.end.isValid();
     const qint64 monthStart = monthInMsecs ? month.start.toMSecsSinceEpoch() : 0;
@@ -452,12 +222,12 @@ void RegisterModel::recompute() {
     // The tests in their order: account, money in or out, month.
     for (qsizetype k = 0; k < candidates; ++k) {
         const qsizetype i = hits ? (*hits)[size_t(k)] : k;
-        if (size_t(i) >= known) break;
-        const Facts& f = m_facts[size_t(i)];
-        if (m_account && f.account != *m_account) continue;
+        if (i >= known) break;
+        const auto [f, id] = index.at(i);
+        if (account && f.account != *account) continue;
         const int sign = f.sign;
-        if (m_flow == 1 && sign <= 0) continue;
-        if (m_flow != 0 && m_flow != 1 && sign >= 0) continue;
+        if (m_flow == Flow::MoneyIn && sign <= 0) continue;
+        if (m_flow == Flow::MoneyOut && sign >= 0) continue;
         if (m_monthOnly) {
             if (!monthInMsecs) {
                 if (!month.contains(all[i].date)) continue;
@@ -466,7 +236,7 @@ void RegisterModel::recompute() {
             }
         }
         rows.push_back(i);
-        ids.push_back(m_bookIds[size_t(i)]);
+        ids.push_back(id);
         exact = exact && f.exact;
         if (sign > 0)
             inCents += f.cents;

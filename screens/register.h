@@ -3,6 +3,8 @@
 #include "ui/onceperturn.h"
 #include "ui/rootstate.h"
 
+#include "screens/registerindex.h"
+
 #include "book/store.h"
 #include "platform/savefilechooser.h"
 
@@ -40,8 +42,7 @@ class RegisterModel : public QAbstractListModel {
     // chosen account is gone).
     Q_PROPERTY(QStringList accountChoices READ accountChoices NOTIFY accountChoicesChanged)
     Q_PROPERTY(int accountIndex READ accountIndex WRITE setAccountIndex NOTIFY filtersChanged)
-    // 0 all, 1 money in, 2 money out.
-    Q_PROPERTY(int flow READ flow WRITE setFlow NOTIFY filtersChanged)
+    Q_PROPERTY(Flow flow READ flow WRITE setFlow NOTIFY filtersChanged)
     Q_PROPERTY(bool monthOnly READ monthOnly WRITE setMonthOnly NOTIFY filtersChanged)
     Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY filtersChanged)
     // Rows show their account's name only while every account is listed.
@@ -55,6 +56,11 @@ class RegisterModel : public QAbstractListModel {
     Q_PROPERTY(SaveFileChooser* chooser READ chooser WRITE setChooser NOTIFY chooserChanged)
 
 public:
+    // Which amounts pass: all, above zero, below zero (an amount of zero
+    // passes only All).
+    enum class Flow { All, MoneyIn, MoneyOut };
+    Q_ENUM(Flow)
+
     enum Role {
         IdRole = Qt::UserRole,
         DateTextRole,
@@ -77,10 +83,9 @@ public:
     QStringList accountChoices() const;
     int accountIndex() const;
     void setAccountIndex(int index);
-    std::optional<QUuid> accountFilter() const { return m_account; }
     void setAccountFilter(const std::optional<QUuid>& account);
-    int flow() const { return m_flow; }
-    void setFlow(int flow);
+    Flow flow() const { return m_flow; }
+    void setFlow(Flow flow);
     bool monthOnly() const { return m_monthOnly; }
     void setMonthOnly(bool on);
     QString search() const { return m_search; }
@@ -126,23 +131,10 @@ Q_SIGNALS:
     void listedAnew();
 
 private:
-    struct SearchText {
-        // Each transaction's lower-cased payee, category and note, each
-        // followed by a NUL, one transaction after the other: in `bytes`,
-        // one byte a character, when every character of it is below 256
-        // (`latin1`, half the memory to go through), else in `text`.
-        QByteArray bytes;
-        QString text;
-        bool latin1 = true;
-        qsizetype size() const { return latin1 ? bytes.size() : text.size(); }
-        // Where each transaction's part starts; one more for the end.
-        std::vector<qsizetype> start;
-    };
-
     void bookChanged();
     void filtersEdited();
     void recompute();
-    void rebuildBookCaches();
+    void takeInAccounts();
     // The positions in the book of the transactions whose lower-cased
     // payee, category or note holds the lower-cased query, in order. A query
     // that holds the previous one looks only among the previous hits.
@@ -151,35 +143,18 @@ private:
     const Transaction* transactionAt(int row) const;
 
     QPointer<Store> m_store;
+    // The store's own, what the filters, the sums and the search read.
+    QPointer<RegisterIndex> m_index;
     QPointer<SaveFileChooser> m_chooser;
     OncePerTurn m_turn{this, [this] { recompute(); }};
     bool m_bookDirty = true;
     bool m_filtersDirty = true;
 
     std::optional<QUuid> m_account;
-    int m_flow = 0;
+    Flow m_flow = Flow::All;
     bool m_monthOnly = false;
     QString m_search;
 
-    // What the filters and sums look at of each transaction, in book order
-    // and side by side, so that a pass over a hundred thousand of them reads
-    // a few bytes of each rather than the whole record.
-    struct Facts {
-        // The amount in hundredths, when it is a whole number of them that
-        // fits; the sums then add these instead of decimals.
-        qint64 cents = 0;
-        // The date in milliseconds since the epoch (when `dated`).
-        qint64 msecs = 0;
-        QUuid account;
-        qint8 sign = 0;
-        bool exact = false;
-        bool dated = false;
-    };
-
-    // Kept per book change.
-    SearchText m_searchText;
-    std::vector<Facts> m_facts;
-    std::vector<QUuid> m_bookIds;
     // The last query searched for and its hits, until the book changes.
     QString m_hitsQuery;
     std::vector<qsizetype> m_hits;

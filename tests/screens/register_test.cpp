@@ -79,10 +79,12 @@ protected:
     }
 };
 
+using Flow = RegisterModel::Flow;
+
 struct FilterCase {
     const char* name;
     int account;
-    int flow;
+    Flow flow;
     bool month;
     const char* search;
     QStringList payees;
@@ -94,29 +96,34 @@ TEST_F(Filters, NarrowTheStoredOrderInEveryCombination) {
     const QList<FilterCase> cases{
         {"all",
          0,
-         0,
+         Flow::All,
          false,
          "",
          {"Next month", "Last second", "Zero", "Parent fee", "Salary", "Old", "Rent"}},
-        {"money in", 0, 1, false, "", {"Salary"}},
+        {"money in", 0, Flow::MoneyIn, false, "", {"Salary"}},
         // Zero is neither in nor out.
-        {"money out", 0, 2, false, "", {"Next month", "Last second", "Parent fee", "Old", "Rent"}},
+        {"money out",
+         0,
+         Flow::MoneyOut,
+         false,
+         "",
+         {"Next month", "Last second", "Parent fee", "Old", "Rent"}},
         // The month's first instant and last second are in; the next
         // month's first instant and the previous month's last second are not.
-        {"this month", 0, 0, true, "", {"Last second", "Zero", "Parent fee", "Salary"}},
-        {"one account", 2, 0, false, "", {"Zero", "Rent"}},
-        {"a closed account", 3, 0, false, "", {"Old"}},
-        {"search inside words", 0, 0, false, "rent", {"Parent fee", "Rent"}},
-        {"search ignores case", 0, 0, false, "RENT", {"Parent fee", "Rent"}},
-        {"search the category", 0, 0, false, "housing", {"Rent"}},
-        {"search the note", 0, 0, false, "blanks", {"Old"}},
+        {"this month", 0, Flow::All, true, "", {"Last second", "Zero", "Parent fee", "Salary"}},
+        {"one account", 2, Flow::All, false, "", {"Zero", "Rent"}},
+        {"a closed account", 3, Flow::All, false, "", {"Old"}},
+        {"search inside words", 0, Flow::All, false, "rent", {"Parent fee", "Rent"}},
+        {"search ignores case", 0, Flow::All, false, "RENT", {"Parent fee", "Rent"}},
+        {"search the category", 0, Flow::All, false, "housing", {"Rent"}},
+        {"search the note", 0, Flow::All, false, "blanks", {"Old"}},
         // Not trimmed: blanks match only blanks.
-        {"a trailing blank", 0, 0, false, "rent ", {"Parent fee"}},
-        {"two blanks", 0, 0, false, "  ", {"Old"}},
-        {"one blank", 0, 0, false, " ", {"Next month", "Last second", "Parent fee", "Old"}},
-        {"no match", 0, 0, false, "zzz", {}},
-        {"never across two fields", 0, 0, false, "feekids", {}},
-        {"everything at once", 1, 2, true, "e", {"Last second", "Parent fee"}},
+        {"a trailing blank", 0, Flow::All, false, "rent ", {"Parent fee"}},
+        {"two blanks", 0, Flow::All, false, "  ", {"Old"}},
+        {"one blank", 0, Flow::All, false, " ", {"Next month", "Last second", "Parent fee", "Old"}},
+        {"no match", 0, Flow::All, false, "zzz", {}},
+        {"never across two fields", 0, Flow::All, false, "feekids", {}},
+        {"everything at once", 1, Flow::MoneyOut, true, "e", {"Last second", "Parent fee"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -241,7 +248,7 @@ TEST_F(Register, RandomBooksListAndAddUpWhatThePlainDefinitionDoes) {
 TEST_F(Filters, SummaryAddsUpTheLinesThatPass) {
     EXPECT_EQ(model.linesText(), "7 lines");
     EXPECT_EQ(model.summaryText(), "In $2,000.00   Out $1,251.00");
-    model.setFlow(1);
+    model.setFlow(RegisterModel::Flow::MoneyIn);
     model.refresh();
     EXPECT_EQ(model.linesText(), "1 lines");
     EXPECT_EQ(model.summaryText(), "In $2,000.00   Out $0.00");
@@ -348,7 +355,7 @@ TEST_F(Register, AFilterChangeListsAnew) {
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     QSignalSpy updated(&model, &QAbstractItemModel::dataChanged);
     QSignalSpy anew(&model, &RegisterModel::listedAnew);
-    model.setFlow(2);
+    model.setFlow(RegisterModel::Flow::MoneyOut);
     model.setSearch("a");
     EXPECT_EQ(removed.size() + inserted.size() + updated.size() + anew.size(), 0);
     settle();
@@ -369,8 +376,8 @@ TEST_F(Register, AFilterChangeListsAnew) {
     model.setSearch("a ");
     model.setSearch("a");
     settle();
-    model.setFlow(0);
-    model.setFlow(2);
+    model.setFlow(RegisterModel::Flow::All);
+    model.setFlow(RegisterModel::Flow::MoneyOut);
     settle();
     EXPECT_EQ(removed.size(), 1);
     EXPECT_EQ(inserted.size(), 0);
@@ -391,7 +398,7 @@ TEST_F(Register, AFilterChangeListsAnew) {
     EXPECT_EQ(model.rowCount(), 0);
     EXPECT_EQ(removed.size(), 2);
     model.setAccountIndex(0);
-    model.setFlow(0);
+    model.setFlow(RegisterModel::Flow::All);
     model.setSearch({});
     settle();
     ASSERT_EQ(inserted.size(), 1);
@@ -402,7 +409,7 @@ TEST_F(Register, AFilterChangeListsAnew) {
 
     // From three rows to two different ones: both updated, one removed.
     updated.clear();
-    model.setFlow(2);
+    model.setFlow(RegisterModel::Flow::MoneyOut);
     settle();
     EXPECT_EQ(removed.size(), 3);
     ASSERT_EQ(updated.size(), 1);

@@ -1,13 +1,23 @@
-// How fast the screens are over the generated 100,000-transaction book: a
-// measuring harness for people, not a test. Build it in Release and run it
-// offscreen or under Xvfb:
+// How fast the screens are over a large book: a measuring harness for
+// people, not a test. Build it in Release and run it offscreen or under
+// Xvfb:
 //
-//   screens_speed [runs] [part]
+//   screens_speed [runs] [part] [book] [--no-signatures] [--no-workers]
+//                 [--index-ahead]
 //
 // where part is "store", "switch", "register" or "ledger" (Bills,
-// Royalties and Accounts) (all when not given), or "search": the register's
-// search alone, for a profiler; "key" only types the first key and takes it
-// back, untimed, for a profiler.
+// Royalties and Accounts) (all when not given, or "all"), or "search": the
+// register's search alone, or "mark": its Mark and Delete alone, or
+// "index": the register's index made afresh; "key" only types the first
+// key and takes it back, untimed, for a profiler.
+// The book is generated with `book` transactions (100,000 when not given),
+// or read from the money file `book` names (bench/load_probe writes one),
+// its records then lying in memory as a load leaves them.
+// For the gain of a speed-up, run in turn with and without:
+// --no-signatures makes the register's search look into every text, and
+// --no-workers makes the register's index on the calling thread alone.
+// --index-ahead makes the register's index before anything is timed, as if
+// it had been made ahead of the first opening of Transactions.
 // Every figure is the median of `runs` (default 7) and is timed from the
 // action to the window's next frame on screen, except the compute figures,
 // which time the work alone.
@@ -15,13 +25,16 @@
 #include "screens/bills.h"
 #include "screens/dashboard.h"
 #include "screens/register.h"
+#include "screens/registerindex.h"
 #include "screens/royalties.h"
+#include "screens/textsearch.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/support/frametiming.h"
 #include "ui/rootstate.h"
 
 #include "appearance/appearance.h"
 #include "bench/bench_support.h"
+#include "book/codec.h"
 #include "platform/clock.h"
 #include "shell/qmlplugin.h"
 
@@ -39,27 +52,51 @@ namespace {
 
 int g_runs = 7;
 QString g_part;
+int g_transactions = GeneratedBookSize{}.transactions;
+// A money file to take the book from instead.
+QString g_bookFile;
 
 bool wanted(const char* part) {
-    return g_part.isEmpty() || g_part == QLatin1String(part);
+    return g_part.isEmpty() || g_part == QLatin1String("all") || g_part == QLatin1String(part);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
-    if (argc > 1) g_runs = std::max(1, std::atoi(argv[1]));
-    if (argc > 2) g_part = QString::fromLocal8Bit(argv[2]);
+    QStringList args = app.arguments().mid(1);
+    if (args.removeAll(QStringLiteral("--no-signatures")) > 0) TextSearch::useSignatures(false);
+    if (args.removeAll(QStringLiteral("--no-workers")) > 0) RegisterIndex::useWorkers(false);
+    const bool indexAhead = args.removeAll(QStringLiteral("--index-ahead")) > 0;
+    if (args.size() > 0) g_runs = std::max(1, args[0].toInt());
+    if (args.size() > 1) g_part = args[1];
+    if (args.size() > 2) {
+        bool number = false;
+        g_transactions = std::max(0, args[2].toInt(&number));
+        if (!number) g_bookFile = args[2];
+    }
     Appearance::install(nullptr);
     FixedClock clock(generatedBookNow(), QTimeZone("America/New_York"));
     ScopedClock pin(clock);
 
     ShellHarness::Options options;
-    options.seed = [](Store& store) { store.setBook(generatedBook()); };
+    options.seed = [](Store& store) {
+        if (!g_bookFile.isEmpty()) {
+            std::optional<Book> book = MoneyFile::read(g_bookFile);
+            if (!book) {
+                std::fprintf(stderr, "cannot read %s\n", qPrintable(g_bookFile));
+                std::exit(1);
+            }
+            store.setBook(std::move(*book));
+            return;
+        }
+        store.setBook(generatedBook(GeneratedBookSize{.transactions = g_transactions}));
+    };
     ShellHarness shell(options);
     Store& store = *shell.store;
     auto* nav = qobject_cast<RootState*>(shell.nav());
     QQuickWindow* window = shell.window();
+    if (indexAhead) RegisterIndex::of(store).make();
     std::printf("%lld transactions, %lld accounts\n",
                 static_cast<long long>(store.book().transactions.size()),
                 static_cast<long long>(store.book().accounts.size()));
@@ -145,6 +182,18 @@ int main(int argc, char** argv) {
                 model.setStore(&store);
             }));
         report("register model, made and filled", registerCompute);
+    }
+
+    // What the store keeps for the register, made afresh from the book: what
+    // the first opening of Transactions pays.
+    if (wanted("switch") || g_part == QLatin1String("index")) {
+        std::vector<Ms> made;
+        for (int i = 0; i < g_runs; ++i) {
+            RegisterIndex index(store);
+            made.push_back(timed([&] { index.make(); }));
+        }
+        report("register index, made afresh", made);
+        if (!wanted("switch")) return 0;
     }
 
     // ---- Bills, Royalties and Accounts -----------------------------------------
@@ -234,7 +283,8 @@ int main(int argc, char** argv) {
     // ---- The register ----------------------------------------------------------
     const bool searchOnly = g_part == QLatin1String("search");
     const bool firstKeyOnly = g_part == QLatin1String("key");
-    if (!wanted("register") && !searchOnly && !firstKeyOnly) return 0;
+    const bool markOnly = g_part == QLatin1String("mark");
+    if (!wanted("register") && !searchOnly && !firstKeyOnly && !markOnly) return 0;
     nav->setScreen(Screen::Value::register_);
     shell.settle();
     auto* view = shell.find(QStringLiteral("registerView"));
@@ -248,23 +298,27 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (!searchOnly) {
+    if (!searchOnly && !markOnly) {
         std::vector<Ms> flow, account, month, computeFlow;
         for (int i = 0; i < g_runs; ++i) {
-            flow.push_back(toFrame(window, [&] { model->setFlow(i % 2 + 1); }));
+            flow.push_back(toFrame(window, [&] {
+                model->setFlow(i % 2 ? RegisterModel::Flow::MoneyOut
+                                     : RegisterModel::Flow::MoneyIn);
+            }));
             account.push_back(toFrame(window, [&] { model->setAccountIndex(1 + i % 5); }));
             month.push_back(toFrame(window, [&] { model->setMonthOnly(i % 2 == 0); }));
         }
         model->setAccountIndex(0);
         model->setMonthOnly(false);
-        model->setFlow(0);
+        model->setFlow(RegisterModel::Flow::All);
         shell.settle();
         for (int i = 0; i < g_runs; ++i)
             computeFlow.push_back(timed([&] {
-                model->setFlow(i % 2 + 1);
+                model->setFlow(i % 2 ? RegisterModel::Flow::MoneyOut
+                                     : RegisterModel::Flow::MoneyIn);
                 model->refresh();
             }));
-        model->setFlow(0);
+        model->setFlow(RegisterModel::Flow::All);
         shell.settle();
         report("register: money in/out filter (to frame)", flow);
         report("register: account filter (to frame)", account);
@@ -370,7 +424,7 @@ int main(int argc, char** argv) {
         reportPhases(qPrintable(label("search, next keys")), nextPhases);
         reportPhases(qPrintable(label("a frame for a change too small to see")), floorPhases);
     };
-    measureSearch("");
+    if (!markOnly) measureSearch("");
     if (!searchOnly) {
         std::vector<Ms> mark, remove, save;
         for (int i = 0; i < g_runs; ++i) {
@@ -386,6 +440,7 @@ int main(int argc, char** argv) {
         report("register: Mark, redraw after the save (to frame)", mark);
         report("register: Delete, redraw after the save (to frame)", remove);
     }
+    if (markOnly) return 0;
     // What the hidden Dashboard, kept for a quick way back, costs each
     // frame: its nodes are visited and weighed on every frame of the other
     // screens too.
