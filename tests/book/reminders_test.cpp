@@ -1,5 +1,6 @@
 #include "book/reminders.h"
 #include "tests/book/store_fixture.h"
+#include "tests/support/times.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>
@@ -9,16 +10,13 @@ using namespace storetest;
 namespace {
 
 Bill bill(const QString& name, const QDateTime& due, qint64 remindDays, bool autopay = false,
-          const char* amount = "1250") {
-    return Bill{.name = name,
-                .amount = dec(amount),
-                .due = due,
-                .autopay = autopay,
-                .remindDays = remindDays};
+          Decimal amount = "1250"_dec) {
+    return Bill{
+        .name = name, .amount = amount, .due = due, .autopay = autopay, .remindDays = remindDays};
 }
 
 QDateTime noonOn(const QDate& day) {
-    return QDateTime(day, QTime(12, 0), QTimeZone("America/New_York")).toUTC();
+    return QDateTime(day, QTime(12, 0), newYorkZone()).toUTC();
 }
 
 QString idOf(const Bill& b, int days) {
@@ -28,11 +26,11 @@ QString idOf(const Bill& b, int days) {
 class Reminders : public ::testing::Test {
 protected:
     Reminders() {
-        ensureApp();
+        ensureCoreApplication();
         qputenv("LC_ALL", "en_US.UTF-8");
     }
     // 10 May 2026, 10:00 in New York.
-    FixedClock clock{local(2026, 5, 10, 10), QTimeZone("America/New_York")};
+    FixedClock clock{newYorkTime(2026, 5, 10, 10), newYorkZone()};
     ScopedClock scoped{clock};
     FakeNotificationScheduler scheduler;
 };
@@ -82,64 +80,67 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The reminder three days before lies in the past.
         RebuildCase{"TomorrowWithThreeDays",
-                    local(2026, 5, 10, 10),
-                    local(2026, 5, 11, 0),
+                    newYorkTime(2026, 5, 10, 10),
+                    newYorkTime(2026, 5, 11, 0),
                     3,
                     {{0, QDate(2026, 5, 11), "Rent is due today"}}},
         RebuildCase{"FiveDaysWithOne",
-                    local(2026, 5, 10, 10),
-                    local(2026, 5, 15, 0),
+                    newYorkTime(2026, 5, 10, 10),
+                    newYorkTime(2026, 5, 15, 0),
                     1,
                     {{0, QDate(2026, 5, 15), "Rent is due today"},
                      {1, QDate(2026, 5, 14), "Rent is due in 1 day"}}},
         RebuildCase{"FiveDaysWithTwo",
-                    local(2026, 5, 10, 10),
-                    local(2026, 5, 15, 0),
+                    newYorkTime(2026, 5, 10, 10),
+                    newYorkTime(2026, 5, 15, 0),
                     2,
                     {{0, QDate(2026, 5, 15), "Rent is due today"},
                      {2, QDate(2026, 5, 13), "Rent is due in 2 days"}}},
         RebuildCase{"RemindDaysZero",
-                    local(2026, 5, 10, 10),
-                    local(2026, 5, 15, 0),
+                    newYorkTime(2026, 5, 10, 10),
+                    newYorkTime(2026, 5, 15, 0),
                     0,
                     {{0, QDate(2026, 5, 15), "Rent is due today"}}},
         RebuildCase{"RemindDaysNegative",
-                    local(2026, 5, 10, 10),
-                    local(2026, 5, 15, 0),
+                    newYorkTime(2026, 5, 10, 10),
+                    newYorkTime(2026, 5, 15, 0),
                     -2,
                     {{0, QDate(2026, 5, 15), "Rent is due today"}}},
-        RebuildCase{
-            "DueDayAtHalfPastNine", local(2026, 5, 15, 9, 30), local(2026, 5, 15, 0), 0, {}},
+        RebuildCase{"DueDayAtHalfPastNine",
+                    newYorkTime(2026, 5, 15, 9, 30),
+                    newYorkTime(2026, 5, 15, 0),
+                    0,
+                    {}},
         RebuildCase{"DueDayAtEight",
-                    local(2026, 5, 15, 8),
-                    local(2026, 5, 15, 18),
+                    newYorkTime(2026, 5, 15, 8),
+                    newYorkTime(2026, 5, 15, 18),
                     0,
                     {{0, QDate(2026, 5, 15), "Rent is due today"}}},
-        RebuildCase{"Overdue", local(2026, 5, 10, 10), local(2026, 5, 1, 0), 3, {}},
+        RebuildCase{"Overdue", newYorkTime(2026, 5, 10, 10), newYorkTime(2026, 5, 1, 0), 3, {}},
         // Late evening in New York is the next day in UTC: days are local.
         RebuildCase{"LocalDayOfALateDueTime",
-                    local(2026, 5, 10, 10),
-                    local(2026, 5, 15, 23, 30),
+                    newYorkTime(2026, 5, 10, 10),
+                    newYorkTime(2026, 5, 15, 23, 30),
                     1,
                     {{0, QDate(2026, 5, 15), "Rent is due today"},
                      {1, QDate(2026, 5, 14), "Rent is due in 1 day"}}},
         // Clocks go forward on 8 March; 09:00 still means 09:00 there.
         RebuildCase{"AcrossDaylightSaving",
-                    local(2026, 3, 1, 10),
-                    local(2026, 3, 9, 0),
+                    newYorkTime(2026, 3, 1, 10),
+                    newYorkTime(2026, 3, 9, 0),
                     1,
                     {{0, QDate(2026, 3, 9), "Rent is due today"},
                      {1, QDate(2026, 3, 8), "Rent is due in 1 day"}}},
         // A reminder day that the calendar cannot reach is skipped.
         RebuildCase{"ReminderDayOutOfRange",
-                    local(2026, 5, 10, 10),
-                    local(2026, 5, 15, 0),
+                    newYorkTime(2026, 5, 10, 10),
+                    newYorkTime(2026, 5, 15, 0),
                     qint64(1) << 50,
                     {{0, QDate(2026, 5, 15), "Rent is due today"}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Reminders, BodyNamesAutopayAndUsesTheGivenCurrency) {
-    const Bill b = bill("Phone", local(2026, 5, 20), 0, true, "45.5");
+    const Bill b = bill("Phone", newYorkTime(2026, 5, 20, 12), 0, true, "45.5"_dec);
     ReminderRebuilder::rebuild(scheduler, {b}, "EUR");
     ASSERT_EQ(scheduler.pending().size(), 1);
     EXPECT_EQ(scheduler.pending()[0].body, "€45.50 · autopay is on");
@@ -170,8 +171,8 @@ TEST_F(Reminders, ABurstOfRequestsGivesOneRebuildOverTheLastBills) {
     ReminderRebuilder rebuilder(scheduler);
     QElapsedTimer since;
     for (int i = 1; i <= 5; ++i) {
-        rebuilder.request({bill(QStringLiteral("Version %1").arg(i), local(2026, 5, 20), 0)},
-                          "USD");
+        rebuilder.request(
+            {bill(QStringLiteral("Version %1").arg(i), newYorkTime(2026, 5, 20, 12), 0)}, "USD");
         since.start();
         spinFor(100);
     }
@@ -190,7 +191,7 @@ TEST_F(Reminders, ABurstOfRequestsGivesOneRebuildOverTheLastBills) {
 TEST_F(Reminders, APendingRebuildStillRunsWhenTheRebuilderEnds) {
     {
         ReminderRebuilder rebuilder(scheduler);
-        rebuilder.request({bill("Water", local(2026, 5, 20), 0)}, "USD");
+        rebuilder.request({bill("Water", newYorkTime(2026, 5, 20, 12), 0)}, "USD");
     }
     EXPECT_EQ(scheduler.removals(), 1);
     EXPECT_EQ(scheduler.pending().size(), 1);
@@ -203,7 +204,7 @@ TEST_F(StoreTest, ChangesRebuildTheRemindersOfTheActiveBillsByDueDate) {
     Book book = store->book();
     for (int i = 30; i >= 0; --i) // latest due first in the book
         book.bills.append(bill(QString::number(i), noonOn(QDate(2026, 5, 11).addDays(i)), 0));
-    Bill finished = bill("Finished", local(2026, 5, 12), 0);
+    Bill finished = bill("Finished", newYorkTime(2026, 5, 12, 12), 0);
     finished.active = false;
     book.bills.append(finished);
     store->setBook(book);

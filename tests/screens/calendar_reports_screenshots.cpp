@@ -9,6 +9,7 @@
 
 #include "bench/bench_support.h"
 #include "shell/qmlplugin.h"
+#include "tests/support/decimal.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -34,12 +35,12 @@ QQuickItem* busiestDay(QQuickItem* item, QQuickItem* best = nullptr) {
 // Monthly budgets on a few spending categories, one of them too small for
 // what the book spends, so that the lists show both colours.
 Book withBudgets(Book book) {
-    const QHash<QString, const char*> budgets = {{QStringLiteral("Groceries"), "30000"},
-                                                 {QStringLiteral("Dining out"), "5000"},
-                                                 {QStringLiteral("Taxes"), "40000"}};
+    const QHash<QString, Decimal> budgets = {{QStringLiteral("Groceries"), "30000"_dec},
+                                             {QStringLiteral("Dining out"), "5000"_dec},
+                                             {QStringLiteral("Taxes"), "40000"_dec}};
     for (Category& c : book.categories)
         if (const auto it = budgets.constFind(c.name); it != budgets.constEnd() && !c.income)
-            c.budget = Decimal::parse(QString::fromLatin1(*it));
+            c.budget = *it;
     return book;
 }
 } // namespace

@@ -5,10 +5,11 @@
 #include "ui/rootstate.h"
 
 #include "platform/clock.h"
+#include "tests/support/decimal.h"
+#include "tests/support/times.h"
 
 #include <QQmlProperty>
 #include <QTest>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -16,18 +17,9 @@
 
 namespace {
 
-Decimal d(const char* text) {
-    return *Decimal::parse(QString::fromLatin1(text));
-}
-
 // Wednesday 11 March 2026, 10:00 in New York.
 QDateTime pinnedNow() {
-    return QDateTime(QDate(2026, 3, 11), QTime(14, 0), Qt::UTC);
-}
-
-QDateTime newYork(int month, int day, int hour = 12) {
-    return QDateTime(QDate(2026, month, day), QTime(hour, 0), QTimeZone("America/New_York"))
-        .toUTC();
+    return newYorkTime(2026, 3, 11, 10);
 }
 
 const QString markupBill = QStringLiteral("<b>Rent</b>");
@@ -39,26 +31,26 @@ void seedBook(Store& store) {
     const QList<Account> accounts = store.activeAccounts();
     Bill rent;
     rent.name = markupBill;
-    rent.amount = d("1200");
-    rent.due = newYork(3, 20);
+    rent.amount = "1200"_dec;
+    rent.due = newYorkTime(2026, 3, 20, 12);
     store.saveBill(rent);
-    store.add(Transaction{.date = newYork(3, 9),
+    store.add(Transaction{.date = newYorkTime(2026, 3, 9, 12),
                           .accountID = accounts[0].id,
-                          .amount = d("800"),
+                          .amount = "800"_dec,
                           .payee = "Client",
                           .category = "Royalties",
                           .kind = TxKind::deposit});
-    store.add(Transaction{.date = newYork(3, 9),
+    store.add(Transaction{.date = newYorkTime(2026, 3, 9, 12),
                           .accountID = accounts[0].id,
-                          .amount = d("-0.01"),
+                          .amount = "-0.01"_dec,
                           .payee = "Shop",
                           .category = markupCategory});
-    store.transfer(accounts[0].id, accounts[1].id, d("40"), newYork(3, 10), {});
+    store.transfer(accounts[0].id, accounts[1].id, "40"_dec, newYorkTime(2026, 3, 10, 12), {});
 }
 
 class CalendarReportsWindow : public ::testing::Test {
 protected:
-    FixedClock clock{pinnedNow(), QTimeZone("America/New_York")};
+    FixedClock clock{pinnedNow(), newYorkZone()};
     ScopedClock pin{clock};
 
     static ShellHarness::Options options() {

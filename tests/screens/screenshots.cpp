@@ -13,7 +13,6 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QTest>
-#include <QTimeZone>
 
 namespace {
 void show(ShellHarness& shell, Screen::Value screen) {

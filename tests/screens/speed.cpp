@@ -25,10 +25,10 @@
 #include "bench/bench_support.h"
 #include "platform/clock.h"
 #include "shell/qmlplugin.h"
+#include "tests/support/times.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cstdio>
@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
     if (argc > 1) g_runs = std::max(1, std::atoi(argv[1]));
     if (argc > 2) g_part = QString::fromLocal8Bit(argv[2]);
     Appearance::install(nullptr);
-    FixedClock clock(generatedBookNow(), QTimeZone("America/New_York"));
+    FixedClock clock(generatedBookNow(), newYorkZone());
     ScopedClock pin(clock);
 
     ShellHarness::Options options;

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QQmlProperty>
 #include <QTest>
-#include <QTimeZone>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -28,19 +27,19 @@ void seedSmallBook(Store& store) {
     const QList<Account> accounts = store.activeAccounts();
     Transaction deposit{.date = Cal::addDays(pinnedNow(), -3),
                         .accountID = accounts[0].id,
-                        .amount = d("1200"),
+                        .amount = "1200"_dec,
                         .payee = "Web design client",
                         .category = "Freelance",
                         .kind = TxKind::deposit};
     store.add(deposit);
     Transaction markup{.date = Cal::addDays(pinnedNow(), -2),
                        .accountID = accounts[0].id,
-                       .amount = d("-12.50"),
+                       .amount = "-12.50"_dec,
                        .payee = markupPayee,
                        .category = "<b>Groceries</b>",
                        .note = "<img src=\"http://127.0.0.1:9/x.png\">"};
     store.add(markup);
-    store.transfer(accounts[0].id, accounts[1].id, d("40"), Cal::addDays(pinnedNow(), -1), {});
+    store.transfer(accounts[0].id, accounts[1].id, "40"_dec, Cal::addDays(pinnedNow(), -1), {});
 }
 
 class ScreensWindow : public WindowTest {
@@ -112,7 +111,7 @@ TEST_F(ScreensWindow, TheDashboardShownAgainShowsWhatChangedElsewhere) {
     const QList<Account> accounts = shell.store->activeAccounts();
     shell.store->add(Transaction{.date = pinnedNow(),
                                  .accountID = accounts[1].id,
-                                 .amount = d("-7"),
+                                 .amount = "-7"_dec,
                                  .payee = "Corner shop",
                                  .kind = TxKind::expense});
     shell.settle();
@@ -129,9 +128,9 @@ TEST_F(ScreensWindow, DashboardBillAndRoyaltyKeysOpenTheirSheets) {
     ShellHarness::Options o;
     o.seed = [](Store& store) {
         Bill rent{
-            .name = "Rent", .amount = d("1400"), .due = Cal::addDays(Cal::startOfToday(), -3)};
+            .name = "Rent", .amount = "1400"_dec, .due = Cal::addDays(Cal::startOfToday(), -3)};
         store.saveBill(rent);
-        Royalty r{.payer = "ASCAP", .expectedAmount = d("640"), .expectedDate = pinnedNow()};
+        Royalty r{.payer = "ASCAP", .expectedAmount = "640"_dec, .expectedDate = pinnedNow()};
         store.saveRoyalty(r);
     };
     ShellHarness shell(o);
@@ -172,7 +171,7 @@ TEST_F(ScreensWindow, TheDashboardMakesTheBillLinesInSightAndTheRestAsTheyScroll
     o.seed = [](Store& store) {
         for (int i = 0; i < bills; ++i)
             store.saveBill(Bill{.name = QStringLiteral("Bill %1").arg(i, 2, 10, QLatin1Char('0')),
-                                .amount = d("10"),
+                                .amount = "10"_dec,
                                 .due = Cal::addDays(Cal::startOfToday(), i - bills)});
     };
     ShellHarness shell(o);
@@ -381,14 +380,14 @@ TEST_F(ScreensWindow, TextThatReadsRightToLeftStartsAtTheRowsStart) {
         store.saveAccount(cash);
         store.add(Transaction{.date = pinnedNow(),
                               .accountID = cash.id,
-                              .amount = d("-3"),
+                              .amount = "-3"_dec,
                               .payee = QStringLiteral("مقهى"),
                               .category = QStringLiteral("قهوة")});
         store.saveBill(Bill{.name = QStringLiteral("إيجار"),
-                            .amount = d("900"),
+                            .amount = "900"_dec,
                             .due = Cal::addDays(pinnedNow(), 2)});
         store.saveRoyalty(Royalty{.payer = QStringLiteral("ناشر"),
-                                  .expectedAmount = d("50"),
+                                  .expectedAmount = "50"_dec,
                                   .expectedDate = Cal::addDays(pinnedNow(), 5)});
     };
     ShellHarness shell(o);
@@ -431,7 +430,7 @@ TEST_F(ScreensWindow, ALongPayeeLeavesTheSideColumnItsWidth) {
     o.seed = [](Store& store) {
         store.add(Transaction{.date = pinnedNow(),
                               .accountID = store.activeAccounts()[0].id,
-                              .amount = d("-999999999999.99"),
+                              .amount = "-999999999999.99"_dec,
                               .payee = QString(300, u'W'),
                               .category = QString(200, u'c')});
     };

@@ -17,6 +17,7 @@
 #include "appearance/appearance.h"
 #include "platform/clock.h"
 #include "platform/platformtheme.h"
+#include "tests/support/times.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -30,7 +31,6 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimeZone>
 #include <QTimer>
 #include <QUrl>
 
@@ -138,8 +138,7 @@ QString logPath() {
 
 class PortalImport : public ::testing::Test {
 protected:
-    FixedClock clock{QDateTime(QDate(2026, 3, 11), QTime(14, 0, 5), Qt::UTC),
-                     QTimeZone("America/New_York")};
+    FixedClock clock{newYorkTime(2026, 3, 11, 10, 0, 5), newYorkZone()};
     ScopedClock pin{clock};
 };
 

@@ -148,7 +148,7 @@ TEST_F(ImportSheet, FlipNegatesAfterHashAndGuessAndReusesThePreview) {
     const CSVImporter::Result flipped = *model.preview();
     ASSERT_EQ(flipped.newTransactions.size(), 2);
     const Transaction& refund = flipped.newTransactions[0];
-    EXPECT_EQ(refund.amount, dec("-4.50"));
+    EXPECT_EQ(refund.amount, "-4.50"_dec);
     EXPECT_EQ(refund.kind, TxKind::expense);
     EXPECT_EQ(flipped.newTransactions[1].kind, TxKind::deposit);
     // The same lines: hash, guess and ids of the kept preview.
@@ -187,7 +187,7 @@ TEST_F(ImportSheet, ThePreviewIsKeptUntilItsInputsChange) {
     const QUuid afterAccount = first();
     EXPECT_NE(afterAccount, afterColumn);
 
-    add("Elsewhere", "-1");
+    add("Elsewhere", "-1"_dec);
     const QUuid afterBook = first();
     EXPECT_NE(afterBook, afterAccount);
 

@@ -4,10 +4,10 @@
 
 #include "appearance/appearance.h"
 #include "appearance/userdefaults.h"
+#include "tests/support/times.h"
 
 #include <QDir>
 #include <QTest>
-#include <QTimeZone>
 
 #include <cstdio>
 
@@ -141,7 +141,7 @@ PictureRun::PictureRun(int argc, char** argv, const QDateTime& now)
     QDir().mkpath(folder);
     m_palette = std::make_unique<Settings>(m_scratch.filePath(QStringLiteral("palette.ini")));
     Appearance::install(m_palette.get());
-    m_clock = std::make_unique<FixedClock>(now, QTimeZone("America/New_York"));
+    m_clock = std::make_unique<FixedClock>(now, newYorkZone());
     m_pin = std::make_unique<ScopedClock>(*m_clock);
 }
 

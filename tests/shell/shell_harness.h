@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/settings.h"
 #include "tests/support/fakes.h"
+#include "tests/support/printers.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -70,11 +71,6 @@ public:
     void type(const QString& text) const;
     QImage grab() const;
 };
-
-// Readable failure messages for texts.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 // The set-up of a program that draws pictures of the window for people,
 // once its QGuiApplication exists: the folder named on the command line
