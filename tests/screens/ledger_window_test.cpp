@@ -26,9 +26,12 @@ protected:
             // The list ignores a notch stamped no later than the one before.
             wheel.setTimestamp(ulong(1000 + 500 * i));
             QGuiApplication::sendEvent(shell.window(), &wheel);
-            QTest::qWaitFor([&] { return !flickable->property("moving").toBool(); }, 2000);
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return !flickable->property("moving").toBool(); }, 2000))
+                << "the list came to rest";
             shell.settle(20);
         }
+        ASSERT_TRUE(flickable->property("atYEnd").toBool()) << "the list reached its end";
     }
     // Whether the item's middle lies inside the flickable's viewport.
     static bool inView(QQuickItem* item, QQuickItem* flickable) {
@@ -76,7 +79,7 @@ TEST_F(LedgerWindow, TheThirtiethAccountCanBeScrolledToAndEdited) {
     EXPECT_TRUE(inSight("Account 3"));
     EXPECT_FALSE(inSight("Account 30 (closed)"));
 
-    scrollToEnd(shell, all(shell, "accountRow").first(), list);
+    ASSERT_NO_FATAL_FAILURE(scrollToEnd(shell, all(shell, "accountRow").first(), list));
     QQuickItem* lastRow = inSight("Account 30 (closed)");
     ASSERT_TRUE(lastRow);
     QQuickItem* last = child(lastRow, "editAccountKey");
@@ -130,7 +133,7 @@ TEST_F(LedgerWindow, ABudgetTypedWithoutReturnIsKeptWhenTheScreenIsLeft) {
                 names.append(text(child(row, "budgetName")));
     };
     collect();
-    scrollToEnd(shell, budgets, budgets);
+    ASSERT_NO_FATAL_FAILURE(scrollToEnd(shell, budgets, budgets));
     collect();
     EXPECT_EQ(names.size(), 17);
     EXPECT_FALSE(names.contains("Transfer"));
@@ -182,7 +185,7 @@ TEST_F(LedgerWindow, ABudgetTypedKeepsItsTextWhenItsRowScrollsAwayAndBack) {
     shell.type("abc");
     shell.click(child(budgetRowOf(shell, "Dining out"), "budgetField"));
     shell.type("$40");
-    scrollToEnd(shell, budgets, budgets);
+    ASSERT_NO_FATAL_FAILURE(scrollToEnd(shell, budgets, budgets));
     ASSERT_FALSE(budgetRowOf(shell, "Groceries") &&
                  inView(budgetRowOf(shell, "Groceries"), budgets));
     EXPECT_EQ(shell.store->book().categories[dining].budget, "40"_dec);

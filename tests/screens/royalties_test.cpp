@@ -122,7 +122,10 @@ TEST_F(Royalties, TheDifferenceNoteComparesWithAnExpectedAmountAboveZero) {
         SCOPED_TRACE(cases[i].payer);
         const QVariantMap row = model.received()->rows()[i];
         EXPECT_EQ(row.value("note").toString(), cases[i].note);
-        if (*cases[i].note) EXPECT_EQ(row.value("noteAbove").toBool(), cases[i].above);
+        // Without a note there is no side for it to be on.
+        if (*cases[i].note) {
+            EXPECT_EQ(row.value("noteAbove").toBool(), cases[i].above);
+        }
         EXPECT_EQ(row.value("amountText").toString(), cases[i].amountText);
     }
 }
