@@ -270,8 +270,6 @@ TEST(Load, RefusesWhatIsNoBankFile) {
 
 // ---- Dates -----------------------------------------------------------------
 
-const QTimeZone kNewYork("America/New_York");
-
 struct DateCase {
     const char* text;
     std::optional<QDateTime> when;
@@ -283,7 +281,7 @@ void PrintTo(const DateCase& c, std::ostream* os) {
 
 class DateCell : public ::testing::TestWithParam<DateCase> {
 protected:
-    FixedClock clock{QDateTime(QDate(2026, 2, 1), QTime(12, 0), Qt::UTC), kNewYork};
+    FixedClock clock{QDateTime(QDate(2026, 2, 1), QTime(12, 0), Qt::UTC), newYorkZone()};
     ScopedClock scoped{clock};
 };
 
