@@ -1,9 +1,11 @@
 #include "book/reminders.h"
 #include "tests/book/store_fixture.h"
+#include "tests/support/manualtimers.h"
 #include "tests/support/times.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
+
+using namespace std::chrono_literals;
 
 using namespace storetest;
 
@@ -168,21 +170,22 @@ TEST_F(Reminders, OnlyTheFirstThirtyBillsAndNothingStale) {
 }
 
 TEST_F(Reminders, ABurstOfRequestsGivesOneRebuildOverTheLastBills) {
+    ManualTimers timers;
+    ScopedTimers installed(timers);
     ReminderRebuilder rebuilder(scheduler);
-    QElapsedTimer since;
+    EXPECT_EQ(timers.intervals(), std::vector{std::chrono::milliseconds(1s)});
     for (int i = 1; i <= 5; ++i) {
         rebuilder.request(
             {bill(QStringLiteral("Version %1").arg(i), newYorkTime(2026, 5, 20, 12), 0)}, "USD");
-        since.start();
-        spinFor(100);
+        EXPECT_EQ(timers.advance(100ms), 0);
     }
     // Still waiting out the quiet second after the fifth request.
-    spinFor(400);
+    EXPECT_EQ(timers.advance(899ms), 0);
     EXPECT_EQ(scheduler.removals(), 0);
     EXPECT_FALSE(rebuilder.isIdle());
 
+    EXPECT_EQ(timers.advance(1ms), 1);
     ASSERT_TRUE(spinUntil([&] { return rebuilder.isIdle(); }));
-    EXPECT_GE(since.elapsed(), 1000);
     EXPECT_EQ(scheduler.removals(), 1);
     ASSERT_EQ(scheduler.pending().size(), 1);
     EXPECT_EQ(scheduler.pending()[0].title, "Version 5 is due today");
@@ -200,6 +203,8 @@ TEST_F(Reminders, APendingRebuildStillRunsWhenTheRebuilderEnds) {
 // The store asks for a rebuild after its changes, over its active bills in
 // due order: book order does not decide which 30 get reminders.
 TEST_F(StoreTest, ChangesRebuildTheRemindersOfTheActiveBillsByDueDate) {
+    ManualTimers timers;
+    ScopedTimers installed(timers);
     auto store = open();
     Book book = store->book();
     for (int i = 30; i >= 0; --i) // latest due first in the book
@@ -208,9 +213,11 @@ TEST_F(StoreTest, ChangesRebuildTheRemindersOfTheActiveBillsByDueDate) {
     finished.active = false;
     book.bills.append(finished);
     store->setBook(book);
+    EXPECT_TRUE(notifications.pending().isEmpty()) << "before the quiet second is over";
 
+    EXPECT_EQ(timers.advance(1s), 1);
+    // The rebuild removes all, then adds the 30: done once all 30 are there.
     ASSERT_TRUE(spinUntil([&] { return notifications.pending().size() >= 30; }));
-    spinFor(100);
     EXPECT_EQ(notifications.removals(), 1);
     const QList<NotificationRequest> got = notifications.pending();
     ASSERT_EQ(got.size(), 30);
