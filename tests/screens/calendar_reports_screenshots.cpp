@@ -18,7 +18,7 @@
 namespace {
 void show(ShellHarness& shell, Screen::Value screen) {
     qobject_cast<RootState*>(shell.nav())->setScreen(screen);
-    shell.settle(100);
+    shell.settle();
 }
 
 // The day cell with the most items, as far as the model says.
@@ -87,13 +87,15 @@ int main(int argc, char** argv) {
         if (QQuickItem* day = busiestDay(shell.window()->contentItem())) {
             const QPointF at = day->mapToScene(QPointF(day->width() / 2, day->height() / 2));
             QTest::mouseMove(shell.window(), at.toPoint());
-            shell.settle(900);
+            // The tip comes after the pointer has rested a while.
+            (void)QTest::qWaitFor([&] { return shell.find(QStringLiteral("toolTipText")); });
+            shell.settle();
         }
         run.save(shell.grab(), "calendar-tooltip-studio.png");
         // May 2026 starts on a Friday: six weeks, the tallest grid.
         shell.click(shell.find(QStringLiteral("nextMonthKey")));
         shell.click(shell.find(QStringLiteral("nextMonthKey")));
-        shell.settle(100);
+        shell.settle();
         run.save(shell.grab(), "calendar-studio-smallest-six-weeks.png");
         show(shell, Screen::Value::reports);
         run.save(shell.grab(), "reports-studio-smallest.png");

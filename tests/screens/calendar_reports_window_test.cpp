@@ -123,9 +123,10 @@ TEST_F(CalendarReportsWindow, CalendarStepsMonthsAndShowsEveryItemOfADayAsWritte
     QTest::mouseMove(
         shell.window(),
         days[19]->mapToScene(QPointF(days[19]->width() / 2, days[19]->height() / 2)).toPoint());
-    shell.settle(900);
-    QQuickItem* tip = shell.find("toolTipText");
-    ASSERT_TRUE(tip);
+    // The tip comes after the pointer has rested a while.
+    QQuickItem* tip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (tip = shell.find("toolTipText")) != nullptr; }))
+        << "no tip";
     EXPECT_EQ(text(tip), markupBill + ": $1,200.00");
     EXPECT_EQ(QQmlProperty::read(tip, "textFormat").toInt(), 0);
 
@@ -171,7 +172,7 @@ TEST_F(CalendarReportsWindow, SixWeeksInTheSmallestWindowScrollToTheLastDay) {
     ASSERT_TRUE(bar);
     for (int i = 0; i < 12; ++i)
         QMetaObject::invokeMethod(bar, "increase");
-    shell.settle(100);
+    shell.settle();
     EXPECT_LE(bottom(), page->height() + 0.5);
     EXPECT_GT(page->property("contentY").toReal(), 0);
 }

@@ -29,7 +29,7 @@ protected:
             ASSERT_TRUE(
                 QTest::qWaitFor([&] { return !flickable->property("moving").toBool(); }, 2000))
                 << "the list came to rest";
-            shell.settle(20);
+            shell.settle();
         }
         ASSERT_TRUE(flickable->property("atYEnd").toBool()) << "the list reached its end";
     }

@@ -17,7 +17,7 @@
 namespace {
 void show(ShellHarness& shell, Screen::Value screen) {
     qobject_cast<RootState*>(shell.nav())->setScreen(screen);
-    shell.settle(100);
+    shell.settle();
 }
 } // namespace
 

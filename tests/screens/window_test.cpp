@@ -602,7 +602,8 @@ TEST_F(ScreensWindow, TheWheelScrollsTheListNotThePageAtTwiceTheSize) {
     QWheelEvent wheel(over, shell.window()->mapToGlobal(over), QPoint(), QPoint(0, -240),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QGuiApplication::sendEvent(shell.window(), &wheel);
-    shell.settle(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->property("moving").toBool(); }))
+        << "the list came to rest";
     EXPECT_GT(list->property("contentY").toReal(), 0);
     EXPECT_EQ(pageFlick->property("contentY").toReal(), 0);
 }

@@ -27,7 +27,7 @@ void shoot(PictureRun& run, ShellHarness::Options o, const QString& name,
     qobject_cast<RootState*>(shell.nav())->open(sheet(*shell.store));
     shell.settle();
     if (then) then(shell);
-    shell.settle(100);
+    shell.settle();
     run.save(shell.grab(), name);
 }
 

@@ -166,7 +166,7 @@ int main(int argc, char** argv) {
         ShellHarness shell(options(run, QStringLiteral("graphite"), 1.0));
         TLHelpWindow::show(0);
         (void)QTest::qWaitForWindowExposed(TLHelpWindow::window());
-        shell.settle(200);
+        shell.settle();
         run.save(TLHelpWindow::window()->grabWindow(), "help-window.png");
     }
     return 0;

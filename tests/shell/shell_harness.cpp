@@ -7,7 +7,9 @@
 #include "tests/support/times.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
 
@@ -105,11 +107,20 @@ QQuickItem* ShellHarness::find(const QString& name, bool visibleOnly) const {
     return w ? findIn(w->contentItem(), name, visibleOnly) : nullptr;
 }
 
-void ShellHarness::settle(int ms) const {
-    QTest::qWait(ms);
-    if (QQuickWindow* w = window()) {
-        w->requestUpdate();
-        QTest::qWait(ms);
+void ShellHarness::settle() const {
+    QCoreApplication::processEvents();
+    QQuickWindow* w = window();
+    if (!w || !w->isExposed()) return;
+    for (int frame = 0; frame < 2; ++frame) {
+        QEventLoop drawn;
+        // Queued: a threaded render loop announces the frame from its thread.
+        QObject::connect(w, &QQuickWindow::frameSwapped, &drawn, &QEventLoop::quit,
+                         Qt::QueuedConnection);
+        // Only a window that stopped drawing gets here: the test then fails
+        // on what it looks for.
+        QTimer::singleShot(5000, &drawn, &QEventLoop::quit);
+        w->update();
+        drawn.exec();
     }
 }
 
@@ -132,7 +143,7 @@ void ShellHarness::type(const QString& text) const {
 }
 
 QImage ShellHarness::grab() const {
-    settle(100);
+    settle();
     return window() ? window()->grabWindow() : QImage();
 }
 

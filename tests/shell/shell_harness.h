@@ -62,8 +62,9 @@ public:
     QObject* nav() const;
     // Opens a menu of the menu bar and chooses one of its items, by title.
     void chooseMenuItem(const QString& menu, const QString& item) const;
-    // Lets bindings, loaders and the scene graph settle.
-    void settle(int ms = 50) const;
+    // Lets what was queued run and the window draw it: two frames, since
+    // what the layout of one frame moves shows in the next.
+    void settle() const;
     // A left click in the middle of the item.
     void click(QQuickItem* item) const;
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
