@@ -17,7 +17,7 @@ Bill bill(const QString& name, const QDateTime& due, qint64 remindDays, bool aut
         .name = name, .amount = amount, .due = due, .autopay = autopay, .remindDays = remindDays};
 }
 
-QDateTime noonOn(const QDate& day) {
+QDateTime newYorkNoon(const QDate& day) {
     return QDateTime(day, QTime(12, 0), newYorkZone()).toUTC();
 }
 
@@ -156,7 +156,7 @@ TEST_F(Reminders, OnlyTheFirstThirtyBillsAndNothingStale) {
     scheduler.add(NotificationRequest{.identifier = "stale-0", .title = "Deleted bill"});
     QList<Bill> bills;
     for (int i = 0; i < 31; ++i)
-        bills.append(bill(QString::number(i), noonOn(QDate(2026, 5, 11).addDays(i)), 0));
+        bills.append(bill(QString::number(i), newYorkNoon(QDate(2026, 5, 11).addDays(i)), 0));
     ReminderRebuilder::rebuild(scheduler, bills, "USD");
     const QList<NotificationRequest> got = scheduler.pending();
     ASSERT_EQ(got.size(), 30);
@@ -208,7 +208,7 @@ TEST_F(StoreTest, ChangesRebuildTheRemindersOfTheActiveBillsByDueDate) {
     auto store = open();
     Book book = store->book();
     for (int i = 30; i >= 0; --i) // latest due first in the book
-        book.bills.append(bill(QString::number(i), noonOn(QDate(2026, 5, 11).addDays(i)), 0));
+        book.bills.append(bill(QString::number(i), newYorkNoon(QDate(2026, 5, 11).addDays(i)), 0));
     Bill finished = bill("Finished", newYorkTime(2026, 5, 12, 12), 0);
     finished.active = false;
     book.bills.append(finished);

@@ -2,6 +2,7 @@
 
 #include "book/codec.h"
 #include "book/money.h"
+#include "tests/support/times.h"
 
 #include <limits>
 
@@ -60,8 +61,7 @@ TEST_P(UpcomingBills, UpToTheMidnightThatBeginsTheLastDay) {
         // The cut-off of 14 days from 20 March lies after the clocks went
         // forward: 3 April 00:00 is 22:00 UTC, one hour less than 14 × 24 h.
         Bill{.name = "3 Apr 00:00", .due = berlinTime(2026, 4, 3, 0)},
-        Bill{.name = "2 Apr 22:30 UTC",
-             .due = QDateTime(QDate(2026, 4, 2), QTime(22, 30), Qt::UTC)},
+        Bill{.name = "2 Apr 22:30 UTC", .due = utcTime(2026, 4, 2, 22, 30)},
         Bill{.name = "Finished", .due = berlinTime(2025, 1, 1, 0), .active = false},
     };
     start(book);
@@ -422,7 +422,7 @@ TEST_F(BillAtTheEndOfTime, ABookTheFileCannotHoldIsNotWrittenAndTheReasonSaysWhe
     book.bills = {Bill{.id = QUuid("{b0b0b0b0-0000-4000-8000-000000000001}"),
                        .name = "Rent",
                        .amount = "900"_dec,
-                       .due = QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC)}};
+                       .due = utcTime(10000, 1, 1, 0, 0)}};
     store->setBook(book);
     EXPECT_EQ(store->saveError(),
               "Could not write tillora.json: bills[0] (\"Rent\", id B0B0B0B0-0000-4000-8000-"

@@ -1,4 +1,5 @@
 #include "tests/book/store_fixture.h"
+#include "tests/support/times.h"
 
 using namespace storetest;
 
@@ -93,8 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         MonthCase{"LeapFebruary", newYorkTime(2028, 2, 10, 12), newYorkTime(2028, 2, 1, 0),
                   newYorkTime(2028, 2, 29, 23, 59, 59)},
         // 03:30 UTC on 1 June is still 31 May in New York.
-        MonthCase{"LocalNotUtc", QDateTime(QDate(2026, 6, 1), QTime(3, 30), QTimeZone::utc()),
-                  newYorkTime(2026, 5, 1, 0), newYorkTime(2026, 5, 31, 23, 59, 59)}),
+        MonthCase{"LocalNotUtc", utcTime(2026, 6, 1, 3, 30), newYorkTime(2026, 5, 1, 0),
+                  newYorkTime(2026, 5, 31, 23, 59, 59)}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(StoreQueries, IncomeAndSpendingLeaveTransfersOutAndIncludeBothEnds) {

@@ -281,7 +281,7 @@ void PrintTo(const DateCase& c, std::ostream* os) {
 
 class DateCell : public ::testing::TestWithParam<DateCase> {
 protected:
-    FixedClock clock{QDateTime(QDate(2026, 2, 1), QTime(12, 0), Qt::UTC), newYorkZone()};
+    FixedClock clock{utcTime(2026, 2, 1, 12, 0), newYorkZone()};
     ScopedClock scoped{clock};
 };
 
@@ -307,13 +307,12 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"12/31/45", newYorkTime(2045, 12, 31, 0)}, // two-digit years: 80 back, 20 ahead
         DateCase{"1/1/47", newYorkTime(1947, 1, 1, 0)},
         DateCase{"\t 01/05/2026\u00a0", newYorkTime(2026, 1, 5, 0)},
-        DateCase{"2026-01-05T10:30:00Z", QDateTime(QDate(2026, 1, 5), QTime(10, 30), Qt::UTC)},
-        DateCase{"2026-01-05T10:30:00+01:00", QDateTime(QDate(2026, 1, 5), QTime(9, 30), Qt::UTC)},
+        DateCase{"2026-01-05T10:30:00Z", utcTime(2026, 1, 5, 10, 30)},
+        DateCase{"2026-01-05T10:30:00+01:00", utcTime(2026, 1, 5, 9, 30)},
         DateCase{"2026-01-05T10:30:00", std::nullopt}, // the zone is required
         // The years the money file holds, and not one second more.
         DateCase{"9999-12-31T23:00:00-05:00", std::nullopt},
-        DateCase{"9999-12-31T18:59:59-05:00",
-                 QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC)},
+        DateCase{"9999-12-31T18:59:59-05:00", utcTime(9999, 12, 31, 23, 59, 59)},
         DateCase{"12/31/9999", newYorkTime(9999, 12, 31, 0)},
         DateCase{"01/05/2026 10:30", std::nullopt},
         DateCase{"02/30/2026", std::nullopt}, // not lenient: no 2 March
@@ -322,15 +321,14 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"not a date", std::nullopt}, DateCase{"", std::nullopt}));
 
 TEST(DateCell, MidnightInTheUsersZone) {
-    FixedClock tokyo{QDateTime(QDate(2026, 2, 1), QTime(12, 0), Qt::UTC), QTimeZone("Asia/Tokyo")};
+    FixedClock tokyo{utcTime(2026, 2, 1, 12, 0), QTimeZone("Asia/Tokyo")};
     {
         ScopedClock scoped{tokyo};
-        EXPECT_EQ(CSVImporter::date("2026-01-05"),
-                  QDateTime(QDate(2026, 1, 4), QTime(15, 0), Qt::UTC));
+        EXPECT_EQ(CSVImporter::date("2026-01-05"), utcTime(2026, 1, 4, 15, 0));
     }
-    FixedClock utc{QDateTime(QDate(2026, 2, 1), QTime(12, 0), Qt::UTC), QTimeZone::utc()};
+    FixedClock utc{utcTime(2026, 2, 1, 12, 0), QTimeZone::utc()};
     ScopedClock scoped{utc};
-    EXPECT_EQ(CSVImporter::date("2026-01-05"), QDateTime(QDate(2026, 1, 5), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(CSVImporter::date("2026-01-05"), utcTime(2026, 1, 5, 0, 0));
 }
 
 TEST(DateFormats, NineInOrder) {

@@ -24,7 +24,7 @@ QString byAmount(const QString&, const Decimal& amount) {
 // Days are counted in UTC, so a UTC user sees the plain day numbers.
 class Import : public ::testing::Test {
 protected:
-    FixedClock clock{QDateTime(QDate(2026, 2, 1), QTime(12, 0), Qt::UTC), QTimeZone::utc()};
+    FixedClock clock{utcTime(2026, 2, 1, 12, 0), QTimeZone::utc()};
     ScopedClock scoped{clock};
 
     static CSVImporter open(const char* text) {
@@ -87,7 +87,7 @@ TEST_F(Import, SelfTestFileThenReimport) {
     EXPECT_EQ(first.bad, 1);
 
     const Transaction& coffee = first.newTransactions.at(0);
-    EXPECT_EQ(coffee.date, QDateTime(QDate(2026, 1, 5), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(coffee.date, utcTime(2026, 1, 5, 0, 0));
     EXPECT_EQ(coffee.accountID, kAccount);
     EXPECT_EQ(coffee.amount, "-4.5"_dec);
     EXPECT_EQ(coffee.payee, "COFFEE, DOWNTOWN");
@@ -163,7 +163,7 @@ void PrintTo(const AmountCase& c, std::ostream* os) {
 
 class Amounts : public ::testing::TestWithParam<AmountCase> {
 protected:
-    FixedClock clock{QDateTime(QDate(2026, 2, 1), QTime(12, 0), Qt::UTC), QTimeZone::utc()};
+    FixedClock clock{utcTime(2026, 2, 1, 12, 0), QTimeZone::utc()};
     ScopedClock scoped{clock};
 };
 
@@ -229,7 +229,7 @@ TEST_F(Import, OnlyHeaderGivesNothing) {
 
 TEST_F(Import, DayNumberTruncatesTowardZero) {
     // Midnight of 31 December 1969 in New York is 05:00 UTC: -0.79 days, so 0.
-    FixedClock ny{QDateTime(QDate(2026, 2, 1), QTime(12, 0), Qt::UTC), newYorkZone()};
+    FixedClock ny{utcTime(2026, 2, 1, 12, 0), newYorkZone()};
     ScopedClock pinned{ny};
     const auto r = open("Date,Description,Amount\n"
                         "12/31/1969,x,1\n"

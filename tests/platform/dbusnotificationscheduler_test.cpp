@@ -103,10 +103,6 @@ NotificationRequest request(const QString& identifier, const QString& title, QDa
             .minute = minute};
 }
 
-QDateTime utc(const QString& iso) {
-    return QDateTime::fromString(iso, Qt::ISODate).toUTC();
-}
-
 QStringList titles(const QList<Posted>& posted) {
     QStringList out;
     for (const Posted& p : posted)
@@ -175,7 +171,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("zoneAfter");
         QTest::addColumn<bool>("posted");
         // 07:30 UTC is 08:30 in London and 09:30 in Berlin (summer time).
-        const QDateTime instant = utc(QStringLiteral("2024-06-01T07:30:00Z"));
+        const QDateTime instant = utcTime(2024, 6, 1, 7, 30);
         QTest::newRow("moved east past 09:00") << instant << QStringLiteral("Europe/London")
                                                << QStringLiteral("Europe/Berlin") << true;
         QTest::newRow("moved west, still before 09:00")

@@ -281,8 +281,7 @@ TEST_F(SheetsWindow, TheDayGridPicksADayAndKeepsTheTime) {
     shell.type("Cafe");
     shell.click(shell.find("saveButton"));
     ASSERT_EQ(shell.store->book().transactions.size(), 1);
-    EXPECT_EQ(shell.store->book().transactions[0].date,
-              QDateTime(QDate(2026, 3, 28), QTime(10, 0, 5), newYorkZone()));
+    EXPECT_EQ(shell.store->book().transactions[0].date, newYorkTime(2026, 3, 28, 10, 0, 5));
 }
 
 TEST_F(SheetsWindow, TheAccountEditorOffersDeleteOnlyForAnUnusedAccount) {

@@ -11,6 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <gtest/gtest.h>
+
 #include <cstdio>
 
 ShellHarness::ShellHarness(const Options& options) {
@@ -46,7 +48,9 @@ ShellHarness::ShellHarness(const Options& options) {
     if (QQuickWindow* w = window()) {
         w->resize(options.size);
         w->show();
-        (void)QTest::qWaitForWindowExposed(w);
+        if (!QTest::qWaitForWindowExposed(w)) ADD_FAILURE() << "the main window never showed";
+    } else {
+        ADD_FAILURE() << "no main window";
     }
     settle();
 }
@@ -125,7 +129,10 @@ void ShellHarness::settle() const {
 }
 
 void ShellHarness::click(QQuickItem* item) const {
-    if (!item) return;
+    if (!item) {
+        ADD_FAILURE() << "nothing there to click";
+        return;
+    }
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     settle();

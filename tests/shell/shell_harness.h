@@ -65,7 +65,8 @@ public:
     // Lets what was queued run and the window draw it: two frames, since
     // what the layout of one frame moves shows in the next.
     void settle() const;
-    // A left click in the middle of the item.
+    // A left click in the middle of the item; a test with no item to click
+    // fails.
     void click(QQuickItem* item) const;
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
     // Types the text into whatever has the keyboard focus.
