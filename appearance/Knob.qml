@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Tillora.Appearance
 
 // The rotary dial: a 270-degree track, the value arc and a pointer in the
@@ -40,50 +39,12 @@ Item {
         height: 30
         anchors.horizontalCenter: parent.horizontalCenter
 
-        Shape {
+        KnobDial {
+            objectName: "dialFace"
             anchors.fill: parent
-            antialiasing: true
-            ShapePath {
-                strokeWidth: -1
-                fillGradient: RadialGradient {
-                    centerX: 0; centerY: 0; centerRadius: 22
-                    focalX: 0; focalY: 0; focalRadius: 2
-                    GradientStop { position: 0; color: "#5A5F66" }
-                    GradientStop { position: 1; color: "#1E2023" }
-                }
-                PathSvg { path: "M0 15A15 15 0 1 1 30 15A15 15 0 1 1 0 15Z" }
-            }
-        }
-        Shape {
-            anchors.fill: parent
-            antialiasing: true
-            ShapePath {
-                fillColor: "transparent"
-                strokeColor: root.look.well
-                strokeWidth: 3
-                capStyle: ShapePath.FlatCap
-                PathAngleArc {
-                    centerX: 15; centerY: 15; radiusX: 19; radiusY: 19
-                    startAngle: 135; sweepAngle: 270
-                }
-            }
-        }
-        Shape {
-            objectName: "valueArc"
-            anchors.fill: parent
-            antialiasing: true
-            visible: root.position > 0
-            ShapePath {
-                fillColor: "transparent"
-                strokeColor: root.look.accent
-                strokeWidth: 3
-                capStyle: ShapePath.FlatCap
-                PathAngleArc {
-                    centerX: 15; centerY: 15; radiusX: 19; radiusY: 19
-                    startAngle: 135
-                    sweepAngle: 360 * Math.min(1, 0.75 * Math.max(0, root.position))
-                }
-            }
+            trackColor: root.look.well
+            valueColor: root.look.accent
+            position: root.position
         }
         Rectangle {
             objectName: "pointer"

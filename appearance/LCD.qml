@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import Tillora.Appearance
 
 // The glass read-out. Its children are laid out in a row (`spacing`) and
@@ -21,15 +20,10 @@ Item {
         radius: 6
         color: root.look.lcdGlass
     }
-    Shape {
+    ScanLines {
         objectName: "scanLines"
         anchors.fill: parent
-        antialiasing: true
-        ShapePath {
-            strokeWidth: -1
-            fillColor: Qt.rgba(0, 0, 0, 0.22)
-            PathSvg { path: Skin.stripes(root.width, root.height, 3, 6) }
-        }
+        radius: 6
     }
     // The glow: copies of the content, faint and spread around it, standing
     // in for a blur (the software renderer has no shader effects).

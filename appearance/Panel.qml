@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import QtQuick.Templates as T
 import Tillora.Appearance
 
@@ -72,19 +71,12 @@ T.Pane {
         parent: root
         anchors.fill: parent
         z: 10
-        Shape {
+        Bevel {
+            objectName: "bevel"
             anchors.fill: parent
-            antialiasing: true
-            ShapePath {
-                strokeWidth: -1
-                fillRule: ShapePath.OddEvenFill
-                fillGradient: LinearGradient {
-                    x1: 0; y1: 0; x2: 0; y2: root.height
-                    GradientStop { position: 0; color: Qt.rgba(1, 1, 1, 0.18) }
-                    GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.6) }
-                }
-                PathSvg { path: Skin.ring(0, 0, root.width, root.height, 10, 1) }
-            }
+            radius: 10
+            topColor: Qt.rgba(1, 1, 1, 0.18)
+            bottomColor: Qt.rgba(0, 0, 0, 0.6)
         }
         Screw { x: 5; y: 5; visible: root.screws }
         Screw { x: root.width - 13; y: 5; visible: root.screws }

@@ -1,5 +1,5 @@
 import QtQuick
-import QtQuick.Shapes
+import Tillora.Appearance
 
 // The screw head in a panel's top corners: 8 x 8, pure drawing.
 Item {
@@ -10,19 +10,8 @@ Item {
     height: 8
     Accessible.ignored: true
 
-    Shape {
+    ScrewHead {
         anchors.fill: parent
-        antialiasing: true
-        ShapePath {
-            strokeWidth: -1
-            fillGradient: RadialGradient {
-                centerX: 0; centerY: 0; centerRadius: 9
-                focalX: 0; focalY: 0; focalRadius: 1
-                GradientStop { position: 0; color: "#B8BDC4" }
-                GradientStop { position: 1; color: "#4A4F56" }
-            }
-            PathSvg { path: "M0 4A4 4 0 1 1 8 4A4 4 0 1 1 0 4Z" }
-        }
     }
     Rectangle {
         x: 1.5; y: 3.4; width: 5; height: 1.2

@@ -4,7 +4,7 @@ import Tillora.Appearance
 
 // The About box: the application's icon, name and version, then the two
 // centred credit lines, the second a link to the maker's website. Drawn in
-// the current look, as a kit panel.
+// the current look, as a kit panel. Escape closes it.
 Window {
     id: box
     readonly property look look: Looks.current
@@ -17,6 +17,11 @@ Window {
     minimumHeight: height
     maximumHeight: height
     color: look.bg
+
+    Shortcut {
+        sequence: StandardKey.Cancel
+        onActivated: box.close()
+    }
 
     Rectangle {
         anchors.fill: parent

@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Shapes
 import QtQuick.Templates as T
 import Tillora.Appearance
 
@@ -38,22 +37,13 @@ T.Pane {
             GradientStop { position: 1; color: root.kit.panelBottom }
         }
     }
-    property Item _overlay: Shape {
+    property Item _overlay: Bevel {
         parent: root
         anchors.fill: parent
         z: 10
-        antialiasing: true
-        ShapePath {
-            strokeWidth: -1
-            fillRule: ShapePath.OddEvenFill
-            fillGradient: LinearGradient {
-                x1: 0; y1: 0; x2: 0; y2: root.height
-                GradientStop { position: 0; color: Qt.rgba(1, 1, 1, 0.35) }
-                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.5) }
-            }
-            PathSvg {
-                path: Skin.ring(0.5, 0.5, root.width - 1, root.height - 1, root.radius - 0.5, 1)
-            }
-        }
+        inset: 0.5
+        radius: root.radius - 0.5
+        topColor: Qt.rgba(1, 1, 1, 0.35)
+        bottomColor: Qt.rgba(0, 0, 0, 0.5)
     }
 }

@@ -1,5 +1,6 @@
 #include "appearance/appearance.h"
 
+#include "appearance/focusscroll.h"
 #include "appearance/fonts.h"
 #include "appearance/look.h"
 #include "appearance/renderer.h"
@@ -18,6 +19,7 @@ void install(Settings* settings) {
     UserDefaults::setInstance(settings);
     EFonts::registerFonts();
     chooseStyle();
+    VQFocusScroll::install();
 
     chooseRenderer();
 

@@ -26,7 +26,9 @@ namespace Appearance {
 // palette from the current look (following "look"; Qt Quick windows take
 // theirs from a LookPalette element, see look.h), and picks how windows
 // draw: Qt Quick's software renderer where only software draws OpenGL,
-// OpenGL with multisampling (smooth vector shapes) on a graphics processor.
+// OpenGL with multisampling (smooth vector shapes) on a graphics processor;
+// and from then on a control that takes the keyboard focus out of sight is
+// scrolled into view (focusscroll.h).
 // `settings` must outlive every engine.
 void install(Settings* settings);
 

@@ -44,7 +44,9 @@ constexpr SymbolRow kSymbols[] = {
     {"chart.bar.xaxis", "chart-bar"},
     {"checkmark", "check"},
     {"chevron.left", "caret-left"},
+    {"chevron.left.2", "caret-double-left"},
     {"chevron.right", "caret-right"},
+    {"chevron.right.2", "caret-double-right"},
     {"chevron.up.chevron.down", "caret-up-down"},
     {"creditcard", "credit-card"},
     {"doc.text", "file-text"},
@@ -134,10 +136,6 @@ QString Symbols::path(const QString& name, const QString& weight) {
 
 namespace {
 
-QString num(double v) {
-    return QString::number(v, 'g', 8);
-}
-
 // How far the rounded corners push the edge in at height y.
 double cornerInset(double y, double h, double r) {
     double dy = 0;
@@ -151,36 +149,49 @@ double cornerInset(double y, double h, double r) {
     return r - std::sqrt(std::max(0.0, r * r - dy * dy));
 }
 
-void appendBand(QString& out, double w, double h, double y, double r) {
+void appendBand(QPainterPath& out, double w, double h, double y, double r) {
     const double top = std::max(0.0, y);
     const double bottom = std::min(h, y + 1.0);
     if (bottom <= top) return;
     const double a = cornerInset(top, h, r);
     const double b = cornerInset(bottom, h, r);
     if (w - 2 * a <= 0 && w - 2 * b <= 0) return;
-    out += QStringLiteral("M%1 %2L%3 %2L%4 %5L%6 %5Z")
-               .arg(num(a), num(top), num(w - a), num(w - b), num(bottom), num(b));
+    out.moveTo(a, top);
+    out.lineTo(w - a, top);
+    out.lineTo(w - b, bottom);
+    out.lineTo(b, bottom);
+    out.closeSubpath();
 }
 
 double usableRadius(double w, double h, double r) {
     return std::max(0.0, std::min({r, w / 2, h / 2}));
 }
 
-QString roundedRect(double x, double y, double w, double h, double r) {
-    if (w <= 0 || h <= 0) return {};
+// Quarter circles from edge to edge, clockwise from the top-left corner.
+void appendRoundedRect(QPainterPath& out, double x, double y, double w, double h, double r) {
+    if (w <= 0 || h <= 0) return;
     r = usableRadius(w, h, r);
-    if (r <= 0)
-        return QStringLiteral("M%1 %2H%3V%4H%1Z").arg(num(x), num(y), num(x + w), num(y + h));
-    return QStringLiteral("M%1 %2H%3A%9 %9 0 0 1 %4 %5V%6A%9 %9 0 0 1 %3 %7H%1"
-                          "A%9 %9 0 0 1 %8 %6V%5A%9 %9 0 0 1 %1 %2Z")
-        .arg(num(x + r), num(y), num(x + w - r), num(x + w), num(y + r), num(y + h - r), num(y + h),
-             num(x), num(r));
+    if (r <= 0) {
+        out.addRect(QRectF(x, y, w, h));
+        return;
+    }
+    const double d = 2 * r;
+    out.moveTo(x + r, y);
+    out.lineTo(x + w - r, y);
+    out.arcTo(QRectF(x + w - d, y, d, d), 90, -90);
+    out.lineTo(x + w, y + h - r);
+    out.arcTo(QRectF(x + w - d, y + h - d, d, d), 0, -90);
+    out.lineTo(x + r, y + h);
+    out.arcTo(QRectF(x, y + h - d, d, d), 270, -90);
+    out.lineTo(x, y + r);
+    out.arcTo(QRectF(x, y, d, d), 180, -90);
+    out.closeSubpath();
 }
 
 } // namespace
 
-QString Skin::stripes(double w, double h, double step, double radius) {
-    QString out;
+QPainterPath Skin::stripes(double w, double h, double step, double radius) {
+    QPainterPath out;
     if (h <= 0 || w <= 0 || step <= 0) return out;
     const double r = usableRadius(w, h, radius);
     for (int k = 0; k * step < h; ++k)
@@ -188,10 +199,13 @@ QString Skin::stripes(double w, double h, double step, double radius) {
     return out;
 }
 
-QString Skin::ring(double x, double y, double w, double h, double radius, double width) {
+QPainterPath Skin::ring(double x, double y, double w, double h, double radius, double width) {
     const double half = width / 2;
-    return roundedRect(x - half, y - half, w + width, h + width, radius + half) +
-           roundedRect(x + half, y + half, w - width, h - width, std::max(0.0, radius - half));
+    QPainterPath out;
+    out.setFillRule(Qt::OddEvenFill);
+    appendRoundedRect(out, x - half, y - half, w + width, h + width, radius + half);
+    appendRoundedRect(out, x + half, y + half, w - width, h - width, std::max(0.0, radius - half));
+    return out;
 }
 
 QString Skin::keyAccessibleName(const QString& title, const QString& icon) {
@@ -519,18 +533,32 @@ public:
     void render(const RenderState* state) override {
         auto* painter = static_cast<QPainter*>(m_window->rendererInterface()->getResource(
             m_window, QSGRendererInterface::PainterResource));
+        if (!painter) return;
+        // A node under a clip whose region is empty lies wholly outside
+        // it: nothing of it shows. (The renderer then hands over an empty
+        // region, as it does to a node that nothing clips, and clips the
+        // painter to an empty rectangle, which a painter takes for none.)
         const QRegion* region = state->clipRegion();
-        if (!painter || !region || region->isEmpty()) return;
-        // The region is in window coordinates, so it is set before the
-        // transform, as the renderer does.
+        const bool hasRegion = region && !region->isEmpty();
+        if (!hasRegion && underClip()) return;
+        // The renderer may have clipped the painter to what the node may
+        // cover; the node's clip narrows that, never replaces it. Both are
+        // in window coordinates, so they are set before the transform, as
+        // the renderer does.
         painter->resetTransform();
-        painter->setClipRegion(*region, Qt::ReplaceClip);
+        if (hasRegion)
+            painter->setClipRegion(*region,
+                                   painter->hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+        const QRect device(0, 0, painter->device()->width(), painter->device()->height());
+        const QRect clip =
+            painter->hasClipping() ? painter->clipBoundingRect().toAlignedRect() & device : device;
+        if (clip.isEmpty()) return;
         const QTransform transform = worldTransform();
         painter->setTransform(transform, false);
         painter->setOpacity(inheritedOpacity());
         painter->setCompositionMode(QPainter::CompositionMode_SourceOver);
-        // Only the bands across the region: the bands run top to bottom.
-        const QRectF area = transform.inverted().mapRect(QRectF(region->boundingRect()));
+        // Only the bands across the clip: the bands run top to bottom.
+        const QRectF area = transform.inverted().mapRect(QRectF(clip));
         auto band = std::lower_bound(
             m_bands.cbegin(), m_bands.cend(), area.top(),
             [](const BrushedLines::Band& b, double top) { return b.rect.bottom() < top; });
@@ -539,6 +567,12 @@ public:
     }
 
 private:
+    bool underClip() const {
+        for (const QSGNode* n = parent(); n; n = n->parent())
+            if (n->type() == QSGNode::ClipNodeType) return true;
+        return false;
+    }
+
     // The transform the software renderer gives the nodes under this one:
     // the transform nodes' matrices, composed from the root down in the
     // same order and precision. matrix() hands over the same transform in

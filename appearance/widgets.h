@@ -34,6 +34,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPainterPath>
 #include <QQuickItem>
 #include <QRectF>
 #include <QSGTexture>
@@ -80,13 +81,12 @@ public:
     using QObject::QObject;
 
     // Bands 1 point high at y = 0, step, 2 step, ... below h, clipped to a
-    // rounded rectangle of the given corner radius, as SVG path data.
-    Q_INVOKABLE static QString stripes(double w, double h, double step, double radius);
+    // rounded rectangle of the given corner radius.
+    static QPainterPath stripes(double w, double h, double step, double radius);
     // The outline of the rounded rectangle (x, y, w, h, radius) stroked
     // `width` wide and centred on its edge, as a filled ring (even-odd fill),
     // so that it can be painted with a gradient.
-    Q_INVOKABLE static QString ring(double x, double y, double w, double h, double radius,
-                                    double width);
+    static QPainterPath ring(double x, double y, double w, double h, double radius, double width);
 
     // The accessibility name of a key.
     Q_INVOKABLE static QString keyAccessibleName(const QString& title, const QString& icon);
@@ -129,6 +129,9 @@ protected:
     QPointF deviceOrigin() const { return m_deviceOrigin; }
     // Asks for a new picture at the next frame.
     void redraw();
+    // Whether the picture must be drawn again, and that it was.
+    bool needsPicture() const { return m_dirty; }
+    void pictureTaken() { m_dirty = false; }
 
     QSGNode* updatePaintNode(QSGNode* node, UpdatePaintNodeData*) override;
     void updatePolish() override;

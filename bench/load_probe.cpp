@@ -7,16 +7,16 @@
 //   load_probe floor <file>                  reads and walks it
 //   load_probe store <data home>             starts a store over the data
 //                                            home and prints every balance
-//   load_probe save <data home> <runs>       saves, each paired with the
-//                                            disk's floor for it
+//   load_probe save <data home> <runs>       saves, alternating with the
+//                                            disk's floor for them
 //
 // A load prints one line: "<milliseconds> ms <peak KiB> KiB"; a save one
 // line a pair: "<save> ms <floor> ms <resident MiB> MiB resident", the
 // memory the store's process holds after the save.
 #include "bench/bench_support.h"
-#include "book/atomicfile.h"
 #include "book/codec.h"
 #include "book/store.h"
+#include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
 #include "tests/support/fakes.h"
@@ -137,9 +137,9 @@ int store(int argc, char** argv) {
     return 0;
 }
 
-// Whole-file saves of the store (one assignment each) paired with the
-// disk's floor for them: the same bytes written over a file of the same
-// size and flushed, as `dd conv=fsync` does it. One line per pair.
+// Whole-file saves of the store (one assignment each) alternating with the
+// disk's floor for them: the same bytes written to a fresh file in the same
+// folder in one write and flushed with fdatasync. One line per pair.
 int save(int argc, char** argv, int runs) {
     QCoreApplication app(argc, argv);
     StoreSurroundings around;
@@ -158,21 +158,17 @@ int save(int argc, char** argv, int runs) {
         // it must not slow the floor down either.
         AtomicFile::waitForReleases();
 
+        ::unlink(floorPath.constData());
         timer.restart();
-        const int fd =
-            ::open(floorPath.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-        qsizetype done = 0;
-        while (fd >= 0 && done < bytes.size()) {
-            const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-            if (n <= 0) break;
-            done += n;
-        }
-        const bool ok = fd >= 0 && done == bytes.size() && ::fsync(fd) == 0;
+        const int fd = ::open(floorPath.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        const bool ok = fd >= 0 &&
+                        ::write(fd, bytes.constData(), size_t(bytes.size())) == bytes.size() &&
+                        ::fdatasync(fd) == 0;
+        const double floor = double(timer.nsecsElapsed()) / 1e6;
         if (fd >= 0) ::close(fd);
         if (!ok) return 1;
         // The probe's own copy of the bytes is no part of the store's memory.
-        std::printf("%.1f ms %.1f ms %lld MiB resident\n", saved,
-                    double(timer.nsecsElapsed()) / 1e6,
+        std::printf("%.1f ms %.1f ms %lld MiB resident\n", saved, floor,
                     (residentKiB() * 1024LL - bytes.size()) >> 20);
     }
     ::unlink(floorPath.constData());

@@ -1,12 +1,16 @@
-#include "book/atomicfile.h"
 #include "book/store.h"
+#include "platform/atomicfile.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -14,6 +18,12 @@ namespace {
 
 const QString kNewPrefix = QStringLiteral("VLQ ");
 const QString kOldPrefix = QStringLiteral("Brenholt ");
+// mkdtemp() puts six letters or digits in place of the X.
+const QByteArray kCopySuffix = QByteArrayLiteral(".copy-XXXXXX");
+
+QByteArray copyTemplate(const QString& base, const QString& name) {
+    return QFile::encodeName(QDir(base).filePath(QStringLiteral(".") + name)) + kCopySuffix;
+}
 
 bool copyLink(const QString& from, const QString& to) {
     QByteArray buffer(4096, Qt::Uninitialized);
@@ -58,12 +68,42 @@ QString vlqAppFolder(const QString& base, const QString& name) {
     // Copy into a hidden folder beside the target and give it the target's
     // name only when everything arrived: a copy cut short leaves no
     // half-filled application folder that later starts would take as whole.
-    QByteArray temp =
-        QFile::encodeName(QDir(base).filePath(QStringLiteral(".") + name)) + ".copy-XXXXXX";
+    QByteArray temp = copyTemplate(base, name);
     if (!::mkdtemp(temp.data())) return target;
     const QString tempPath = QFile::decodeName(temp);
     if (!copyTree(legacy, tempPath) ||
         ::rename(temp.constData(), QFile::encodeName(target).constData()) != 0)
         QDir(tempPath).removeRecursively();
     return target;
+}
+
+int removeInterruptedCopies(const QString& base, const QString& name) {
+    const QByteArray prefix =
+        QFile::encodeName(QStringLiteral(".") + name) + kCopySuffix.left(kCopySuffix.indexOf('X'));
+    const qsizetype randomLength = kCopySuffix.size() - kCopySuffix.indexOf('X');
+    const QByteArray folder = QFile::encodeName(base);
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir) return 0;
+    QStringList found;
+    while (const dirent* entry = ::readdir(dir)) {
+        const QByteArrayView entryName(entry->d_name);
+        if (entryName.size() != prefix.size() + randomLength || !entryName.startsWith(prefix))
+            continue;
+        const QByteArrayView random = entryName.sliced(prefix.size());
+        if (!std::all_of(random.begin(), random.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)); }))
+            continue;
+        // Only what the copy makes: a real folder, never a link of that
+        // name, whose removal would reach into wherever it leads.
+        struct stat st;
+        if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 ||
+            !S_ISDIR(st.st_mode))
+            continue;
+        found.append(QDir(base).filePath(QFile::decodeName(entry->d_name)));
+    }
+    ::closedir(dir);
+    int removed = 0;
+    for (const QString& path : found)
+        if (QDir(path).removeRecursively()) ++removed;
+    return removed;
 }

@@ -1,6 +1,6 @@
 #include "book/codec.h"
 
-#include "book/regularfile.h"
+#include "platform/regularfile.h"
 
 #include <QMutex>
 #include <QMutexLocker>

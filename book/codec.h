@@ -1,7 +1,7 @@
 #pragma once
 
 #include "book/records.h"
-#include "book/regularfile.h"
+#include "platform/regularfile.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

@@ -136,7 +136,7 @@ QString userLocaleId() {
 QString icuLocaleId(QByteArray name) {
     if (const auto at = name.indexOf('@'); at >= 0) name.truncate(at);
     if (const auto dot = name.indexOf('.'); dot >= 0) name.truncate(dot);
-    if (name.isEmpty() || name == "C" || name == "POSIX") return QStringLiteral("en_US_POSIX");
+    if (name.isEmpty() || name == "C" || name == "POSIX") return QStringLiteral("en_US");
     return QString::fromLatin1(name);
 }
 

@@ -49,7 +49,8 @@ std::optional<Decimal> parse(const QString& text);
 // environment as Qt reads its system locale (LC_ALL, LC_NUMERIC, LANG).
 QString userLocaleId();
 // A locale as the C library spells it ("de_DE.UTF-8@euro") as ICU spells it
-// ("de_DE"); empty, C and POSIX become ICU's POSIX English, so that they
-// keep their plain, symbol-first form.
+// ("de_DE"). Empty, C and POSIX read as US English: ICU's own POSIX locale
+// writes amounts as "$ 1234.50", which no user expects, and a fresh machine
+// or a container often runs with no locale at all.
 QString icuLocaleId(QByteArray posixName);
 } // namespace Money

@@ -1,13 +1,13 @@
 #include "book/store.h"
 
-#include "book/atomicfile.h"
 #include "book/codec.h"
 #include "book/money.h"
-#include "book/regularfile.h"
 #include "book/reminders.h"
+#include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "platform/notifications.h"
 #include "platform/ownercheck.h"
+#include "platform/regularfile.h"
 #include "platform/settings.h"
 
 #include <QDir>
@@ -24,6 +24,7 @@ namespace {
 
 const QString kMoneyFile = QStringLiteral("tillora.json");
 const QString kRequireUnlock = QStringLiteral("requireUnlock");
+const QString kUnlockReason = QStringLiteral("Open your Tillora");
 constexpr int kBackupsKept = 30;
 // Freeing the blocks of a replaced money file this large is left to a
 // worker thread, out of the save's way.
@@ -287,10 +288,21 @@ bool Store::requireUnlock() const {
 }
 
 void Store::setRequireUnlock(bool on) {
-    if (!on || m_owner.canAuthenticate()) {
-        m_settings.setValue(kRequireUnlock, on);
+    const quint64 switchNumber = ++m_unlockSwitches;
+    if (!on) {
+        m_settings.setValue(kRequireUnlock, false);
         m_settings.sync();
+    } else if (!requireUnlock() && m_owner.canAuthenticate()) {
+        QPointer<Store> self(this);
+        m_owner.authenticate(kUnlockReason, [self, switchNumber](bool ok) {
+            if (!self || !ok || switchNumber != self->m_unlockSwitches) return;
+            self->m_settings.setValue(kRequireUnlock, true);
+            self->m_settings.sync();
+            Q_EMIT self->requireUnlockChanged();
+        });
     }
+    // Also when nothing was stored (yet): a switch bound to the preference
+    // goes back to what is kept.
     Q_EMIT requireUnlockChanged();
 }
 
@@ -303,7 +315,7 @@ void Store::setLocked(bool locked) {
 void Store::unlock() {
     if (!m_owner.canAuthenticate()) return;
     QPointer<Store> self(this);
-    m_owner.authenticate(QStringLiteral("Open your Tillora"), [self](bool ok) {
+    m_owner.authenticate(kUnlockReason, [self](bool ok) {
         if (!self) return;
         // Always clear the lock from the event loop, never from inside the
         // answer, so that whatever asked sees one ordinary change later.

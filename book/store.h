@@ -60,6 +60,11 @@ struct AccountTotals {
 // is copied whole to the new name first; the old folder stays in place. The
 // new folder is not created otherwise.
 QString vlqAppFolder(const QString& base, const QString& name);
+// Removes from `base` the hidden folders in which vlqAppFolder() copied the
+// old folder when the process ended before the copy was whole. Only the
+// copy of the program that holds the single-writer lock may call it. The
+// number removed.
+int removeInterruptedCopies(const QString& base, const QString& name);
 
 // The orders the store keeps its lists in. Every sort is stable: elements
 // that compare equal keep their relative order.
@@ -160,8 +165,12 @@ public:
 
     // ---- Privacy lock and reminders ------------------------------------------
     // The preference, kept in the user defaults under "requireUnlock". It takes
-    // effect at the next launch. Switching it on is refused while the owner
-    // cannot be authenticated on this machine.
+    // effect at the next launch. Switching it on asks the owner to
+    // authenticate once, as the lock screen will, and stores the preference
+    // only after a yes: a check that can start but never says yes (a locked
+    // password, a stack that denies everything) would otherwise shut the
+    // owner out for good. Refused at once while the owner cannot be
+    // authenticated on this machine at all.
     bool requireUnlock() const;
     void setRequireUnlock(bool on);
     // Asks the owner to authenticate ("Open your Tillora"); a yes clears the
@@ -313,6 +322,9 @@ private:
 
     Book m_book;
     bool m_locked = false;
+    // Counts the switches of the preference: a yes that arrives after a later
+    // switch is not the owner's answer to it.
+    quint64 m_unlockSwitches = 0;
     QString m_status;
     QString m_dir;
     bool m_loading = false;

@@ -1,6 +1,6 @@
 #include "book/store.h"
 
-#include "book/atomicfile.h"
+#include "platform/atomicfile.h"
 
 #include <QByteArray>
 #include <QDate>

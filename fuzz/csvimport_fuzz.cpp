@@ -6,6 +6,7 @@
 #include "csvimport/importer.h"
 #include "platform/clock.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 
@@ -67,7 +68,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (forced) importer->mapping = *forced;
 
     const auto first = importer->transactions(account, {}, categorize);
-    require(first.newTransactions.size() + first.skipped + first.bad == importer->rows().size());
+    require(first.newTransactions.size() + first.skipped + first.bad == importer->rowCount());
+    require(importer->rows().size() == importer->rowCount());
+    // The preview counts what the import makes, and makes its first lines.
+    const auto preview = importer->preview(account, {}, categorize, 2);
+    require(preview && preview->added == first.newTransactions.size() &&
+            preview->skipped == first.skipped && preview->bad == first.bad &&
+            preview->first.size() == std::min<qsizetype>(2, first.newTransactions.size()));
+    for (qsizetype i = 0; i < preview->first.size(); ++i)
+        require(preview->first[i].importHash == first.newTransactions[i].importHash);
     for (const Transaction& t : first.newTransactions) {
         require(t.importHash && t.importHash->size() == 64);
         require(!t.amount.isZero() && t.date.isValid() && !t.payee.isEmpty());

@@ -9,11 +9,15 @@
 
 // The user defaults ("look", "welcomed", "vlq.zoom", "requireUnlock", and
 // the maker's website) in one place, so that whoever binds a key hears of
-// every change of it, whichever code wrote it.
+// every change of it, whichever code wrote it. They are read only from a
+// regular file (or a link to one); anything else found at their path (a
+// named pipe, a device, a folder) is moved aside to a name ending in
+// ".set-aside" and the defaults are used, and a write only ever replaces a
+// regular file.
 class Settings : public QObject {
     Q_OBJECT
 public:
-    // The user's own defaults under $XDG_CONFIG_HOME.
+    // The user's own defaults, in $XDG_CONFIG_HOME/VLQ/Tillora.conf.
     explicit Settings(QObject* parent = nullptr);
     // Defaults kept in the given INI file (tests, the self-test).
     explicit Settings(const QString& iniPath, QObject* parent = nullptr);
@@ -34,5 +38,8 @@ Q_SIGNALS:
     void changed(const QString& key);
 
 private:
-    std::unique_ptr<QSettings> m_settings;
+    class File;
+    Settings(const QString& path, QSettings::Format format, QObject* parent);
+
+    std::unique_ptr<File> m_settings;
 };

@@ -57,7 +57,7 @@ Item {
                         title: "Add account"
                         icon: "plus"
                         lit: true
-                        onClicked: view.nav.open(Sheets.newAccount())
+                        onClicked: view.nav.open(SheetMaker.newAccount())
                     }
                 }
 
@@ -106,22 +106,18 @@ Item {
                             Column {
                                 Layout.fillWidth: true
                                 spacing: 1
-                                Text {
+                                RowName {
                                     objectName: "accountTitle"
                                     width: parent.width
                                     text: accountRow.title
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
                                     font: EFonts.body(14, EFonts.Bold)
                                     color: accountRow.closed ? view.look.muted
                                                              : view.look.text
                                 }
-                                Text {
+                                RowName {
                                     objectName: "accountDetail"
                                     width: parent.width
                                     text: accountRow.detail
-                                    textFormat: Text.PlainText
-                                    elide: Text.ElideRight
                                     font: EFonts.body(11)
                                     color: view.look.muted
                                 }

@@ -55,34 +55,23 @@ RowBG {
                 color: line.dotColor
             }
         }
-        Text {
+        RowName {
             id: billName
             objectName: "billName"
             x: 17
             y: Math.round((content.height - content.textHeight) / 2)
             width: Math.max(0, amount.x - 8 - x)
             text: line.name
-            textFormat: Text.PlainText
-            // Against the row's start even when it reads right to left (a name in
-            // Arabic or Hebrew), as the rest of the row is; left to itself a Text
-            // aligns such text to the right.
-            horizontalAlignment: Text.AlignLeft
-            maximumLineCount: 1
-            elide: Text.ElideRight
             font: EFonts.body(13, EFonts.Bold)
             color: line.look.text
         }
-        Text {
+        RowName {
             id: billStatus
             objectName: "billStatus"
             x: 17
             y: billName.y + billName.implicitHeight + 1
             width: billName.width
             text: line.status
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignLeft
-            maximumLineCount: 1
-            elide: Text.ElideRight
             font: EFonts.body(11)
             color: line.overdue ? line.look.red : line.look.muted
         }

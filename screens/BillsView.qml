@@ -49,7 +49,7 @@ Item {
                         title: "Add bill"
                         icon: "plus"
                         lit: true
-                        onClicked: view.nav.open(Sheets.newBill())
+                        onClicked: view.nav.open(SheetMaker.newBill())
                     }
                 }
 
@@ -127,11 +127,10 @@ Item {
                                 Layout.fillWidth: true
                                 look: view.look
                                 RowLayout {
-                                    Text {
+                                    RowName {
+                                        objectName: "finishedName"
                                         Layout.fillWidth: true
                                         text: finishedRow.name
-                                        textFormat: Text.PlainText
-                                        elide: Text.ElideRight
                                         font: EFonts.body(13)
                                         color: view.look.muted
                                     }
@@ -207,11 +206,10 @@ Item {
                                 font: EFonts.lcd(11)
                                 color: view.look.muted
                             }
-                            Text {
+                            RowName {
+                                objectName: "paymentName"
                                 Layout.fillWidth: true
                                 text: paymentRow.name
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
                                 font: EFonts.body(13)
                                 color: view.look.text
                             }

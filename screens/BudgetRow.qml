@@ -24,12 +24,10 @@ RowLayout {
         drafts: row.drafts
     }
 
-    Text {
+    RowName {
         objectName: "budgetName"
         Layout.fillWidth: true
         text: budget.name
-        textFormat: Text.PlainText
-        elide: Text.ElideRight
         font: EFonts.body(12)
         color: row.look.text
     }

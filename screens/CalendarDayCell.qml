@@ -131,15 +131,12 @@ Item {
         height: 11
         radius: 1
         color: lineColor
-        Text {
+        RowName {
             objectName: "itemTitle"
             x: 6
             anchors.verticalCenter: parent.verticalCenter
             width: Math.max(0, amountText.x - x - 3)
             text: bar.title
-            textFormat: Text.PlainText
-            maximumLineCount: 1
-            elide: Text.ElideRight
             font: EFonts.body(9.5, EFonts.Bold)
             color: cell.look.text
         }

@@ -13,6 +13,7 @@ Item {
     id: view
     objectName: "calendarView"
     required property Store store
+    required property RootState nav
     required property look look
     readonly property CalendarModel model: calendarModel
 

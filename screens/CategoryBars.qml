@@ -49,13 +49,10 @@ Panel {
 
                 RowLayout {
                     Layout.fillWidth: true
-                    Text {
+                    RowName {
                         objectName: "categoryName"
                         Layout.fillWidth: true
                         text: row.name
-                        textFormat: Text.PlainText
-                        maximumLineCount: 1
-                        elide: Text.ElideRight
                         font: EFonts.body(12.5, EFonts.Bold)
                         color: bars.look.text
                     }

@@ -194,7 +194,7 @@ Flickable {
                                 objectName: "newAccountKey"
                                 look: view.look
                                 icon: "plus"
-                                onClicked: view.nav.open(Sheets.newAccount())
+                                onClicked: view.nav.open(SheetMaker.newAccount())
                             }
                         }
                         PageList {
@@ -226,17 +226,12 @@ Flickable {
                                         size: 13
                                         color: view.look.accent2
                                     }
-                                    Text {
+                                    RowName {
                                         id: accountName
                                         x: 18 + 5
                                         width: Math.max(0, accountBalance.x - 5 - x)
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: accountRow.name
-                                        textFormat: Text.PlainText
-                                        // At the row's start even when it reads right to
-                                        // left, as in TxRow.
-                                        horizontalAlignment: Text.AlignLeft
-                                        elide: Text.ElideRight
                                         font: EFonts.body(13, EFonts.Bold)
                                         color: view.look.text
                                     }
@@ -356,21 +351,15 @@ Flickable {
                                     Column {
                                         Layout.fillWidth: true
                                         spacing: 1
-                                        Text {
+                                        RowName {
                                             width: parent.width
                                             text: royaltyRow.payer
-                                            textFormat: Text.PlainText
-                                            horizontalAlignment: Text.AlignLeft
-                                            elide: Text.ElideRight
                                             font: EFonts.body(13, EFonts.Bold)
                                             color: view.look.text
                                         }
-                                        Text {
+                                        RowName {
                                             width: parent.width
                                             text: royaltyRow.detail
-                                            textFormat: Text.PlainText
-                                            horizontalAlignment: Text.AlignLeft
-                                            elide: Text.ElideRight
                                             font: EFonts.body(11)
                                             color: view.look.muted
                                         }

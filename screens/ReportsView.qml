@@ -14,6 +14,7 @@ Flickable {
     id: view
     objectName: "reportsView"
     required property Store store
+    required property RootState nav
     required property look look
     readonly property ReportsModel model: reportsModel
     readonly property color green: Looks.c(0x4ADE80)
@@ -23,6 +24,8 @@ Flickable {
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: ScrollBar {
+        id: scrollBar
+        objectName: "reportsScrollBar"
         policy: ScrollBar.AlwaysOn
         visible: view.contentHeight > view.height
     }
@@ -34,10 +37,12 @@ Flickable {
 
     ColumnLayout {
         id: page
-        width: view.width
+        // Clear of the scroll bar when it shows.
+        width: view.width - (scrollBar.visible ? scrollBar.width + 2 : 0)
         spacing: 10
 
         Panel {
+            objectName: "reportsHeader"
             Layout.fillWidth: true
             look: view.look
             RowLayout {
@@ -99,6 +104,7 @@ Flickable {
         }
 
         Panel {
+            objectName: "chartPanel"
             Layout.fillWidth: true
             look: view.look
             ColumnLayout {

@@ -50,7 +50,7 @@ Item {
                         title: "Add royalty"
                         icon: "plus"
                         lit: true
-                        onClicked: view.nav.open(Sheets.newRoyalty())
+                        onClicked: view.nav.open(SheetMaker.newRoyalty())
                     }
                 }
 
@@ -138,21 +138,17 @@ Item {
                                     Column {
                                         Layout.fillWidth: true
                                         spacing: 1
-                                        Text {
+                                        RowName {
                                             objectName: "royaltyTitle"
                                             width: parent.width
                                             text: entry.title
-                                            textFormat: Text.PlainText
-                                            elide: Text.ElideRight
                                             font: EFonts.body(13, EFonts.Bold)
                                             color: view.look.text
                                         }
-                                        Text {
+                                        RowName {
                                             objectName: "royaltyDetail"
                                             width: parent.width
                                             text: entry.detail
-                                            textFormat: Text.PlainText
-                                            elide: Text.ElideRight
                                             font: EFonts.body(11)
                                             color: entry.flagged ? view.look.accent
                                                                  : view.look.muted
@@ -222,12 +218,10 @@ Item {
                                         font: EFonts.lcd(11)
                                         color: view.look.muted
                                     }
-                                    Text {
+                                    RowName {
                                         objectName: "royaltyTitle"
                                         Layout.preferredWidth: implicitWidth
                                         text: entry.title
-                                        textFormat: Text.PlainText
-                                        elide: Text.ElideRight
                                         font: EFonts.body(13)
                                         color: view.look.text
                                     }
@@ -314,11 +308,10 @@ Item {
                             required property string totalText
                             objectName: "payerRow"
                             Layout.fillWidth: true
-                            Text {
+                            RowName {
+                                objectName: "payerName"
                                 Layout.fillWidth: true
                                 text: payerRow.name
-                                textFormat: Text.PlainText
-                                elide: Text.ElideRight
                                 font: EFonts.body(13)
                                 color: view.look.text
                             }

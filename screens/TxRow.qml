@@ -44,30 +44,19 @@ Item {
         width: Math.max(0, (row.pending ? pendingMark.x : amount.x) - 10 - x)
         anchors.verticalCenter: parent.verticalCenter
         spacing: 1
-        Text {
+        RowName {
             id: payeeText
             objectName: "payeeText"
             width: parent.width
             text: row.payee
-            textFormat: Text.PlainText
-            // Against the row's start even when it reads right to left (a name in
-            // Arabic or Hebrew), as the rest of the row is; left to itself a Text
-            // aligns such text to the right.
-            horizontalAlignment: Text.AlignLeft
-            maximumLineCount: 1
-            elide: Text.ElideRight
             font: EFonts.body(13, EFonts.Bold)
             color: row.look.text
         }
-        Text {
+        RowName {
             id: subText
             objectName: "subText"
             width: parent.width
             text: row.sub
-            textFormat: Text.PlainText
-            horizontalAlignment: Text.AlignLeft
-            maximumLineCount: 1
-            elide: Text.ElideRight
             font: EFonts.body(11)
             color: row.look.muted
         }

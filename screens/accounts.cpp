@@ -1,6 +1,6 @@
 #include "screens/accounts.h"
 
-#include "screens/widgets.h"
+#include "screens/rows.h"
 
 #include "book/money.h"
 #include "platform/clock.h"

@@ -1,6 +1,6 @@
 #include "screens/royalties.h"
 
-#include "screens/widgets.h"
+#include "screens/rows.h"
 #include "ui/dates.h"
 
 #include "book/money.h"

@@ -4,11 +4,14 @@ import QtQuick.Templates as T
 import Tillora.Appearance
 import Tillora.Sheets
 
-// A caption and a day: the chosen day as a medium date on a field, which
-// opens a month grid below it (click, Space, Return or Down). In the grid
-// the arrow keys move a day or a week, Page Up and Page Down a month,
-// Return or Space picks, Escape closes only the grid. Picking keeps the
-// time of day.
+// A caption and a day. The day shows in the user's short date form and can
+// be typed over: a text that reads chooses its day at once, one that does
+// not says so under the field and leaves the day as it was (Return then
+// stays in the field; leaving it shows the day again). The calendar key,
+// or Down in the field, opens a month grid below it: the arrow keys move a
+// day or a week, Page Up and Page Down a month and, with Shift or Ctrl, a
+// year; Return or Space picks, Escape closes only the grid. The day keeps
+// its time of day.
 SheetRow {
     id: row
     required property DayChoice choice
@@ -20,73 +23,105 @@ SheetRow {
             grid.close()
     }
 
-    T.AbstractButton {
+    Item {
         id: face
+        // What the field shows (the tests read it from the row's control).
+        readonly property string text: entry.text
         width: 260
-        implicitHeight: 28
-        leftPadding: 8
-        rightPadding: 8
-        focusPolicy: Qt.StrongFocus
-        hoverEnabled: true
-        text: row.choice.text
-        font: EFonts.body(12)
-        opacity: enabled ? 1 : 0.5
-
-        Accessible.role: Accessible.ComboBox
-        Accessible.name: row.label
-        Accessible.description: text
-        Accessible.onPressAction: open()
+        implicitWidth: 260
+        implicitHeight: entry.height + (note.visible ? note.implicitHeight + 3 : 0)
+        height: implicitHeight
 
         function open() {
+            row.choice.typingDone()
             row.choice.showChosen()
             grid.open()
         }
 
-        onClicked: open()
-        Keys.onReturnPressed: open()
-        Keys.onEnterPressed: open()
-        Keys.onDownPressed: open()
-
-        contentItem: Item {
-            Text {
-                objectName: "dayText"
-                width: parent.width - calendar.width - 8
-                anchors.verticalCenter: parent.verticalCenter
-                text: face.text
-                textFormat: Text.PlainText
-                elide: Text.ElideRight
-                font: face.font
-                color: row.look.text
+        VQTextField {
+            id: entry
+            objectName: "dayEntry"
+            width: parent.width
+            rightPadding: 8 + calendarButton.width
+            look: row.look
+            text: row.choice.entry
+            Accessible.name: row.label
+            Accessible.description: row.choice.text
+            onTextEdited: row.choice.type(text)
+            onActiveFocusChanged: {
+                if (!activeFocus)
+                    row.choice.typingDone()
             }
-            Icon {
-                id: calendar
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                name: "calendar"
-                size: 13
-                color: row.look.soft
+            Keys.onDownPressed: face.open()
+            // A text that reads is the day, and Return goes on to the
+            // sheet; one that does not stays to be put right.
+            Keys.onReturnPressed: event => {
+                event.accepted = !row.choice.reads
+                if (row.choice.reads)
+                    row.choice.typingDone()
+            }
+            Keys.onEnterPressed: event => {
+                event.accepted = !row.choice.reads
+                if (row.choice.reads)
+                    row.choice.typingDone()
             }
         }
-        background: Rectangle {
+        // The rim of a text that does not read.
+        Rectangle {
+            anchors.fill: entry
             radius: 6
-            color: row.look.well
+            visible: !row.choice.reads
+            color: "transparent"
             border.width: 1
-            border.color: face.hovered ? Qt.rgba(1, 1, 1, 0.22) : Qt.rgba(0, 0, 0, 0.7)
-            VQFocusRing {
-                look: row.look
-                shown: face.visualFocus || grid.visible
+            border.color: row.look.red
+        }
+
+        T.AbstractButton {
+            id: calendarButton
+            objectName: "calendarButton"
+            anchors.right: entry.right
+            anchors.verticalCenter: entry.verticalCenter
+            width: 28
+            height: entry.height
+            focusPolicy: Qt.NoFocus
+            hoverEnabled: true
+            Accessible.role: Accessible.Button
+            Accessible.name: "calendar"
+            Accessible.onPressAction: face.open()
+            onClicked: face.open()
+            contentItem: Item {
+                Icon {
+                    anchors.centerIn: parent
+                    name: "calendar"
+                    size: 13
+                    color: calendarButton.hovered ? row.look.text : row.look.soft
+                }
             }
+            background: null
+        }
+
+        Text {
+            id: note
+            objectName: "dayNote"
+            y: entry.height + 3
+            width: parent.width
+            visible: !row.choice.reads
+            text: row.choice.note
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: EFonts.body(10.5)
+            color: row.look.red
         }
 
         Popup {
             id: grid
             objectName: "dayGrid"
-            y: face.height + 4
+            y: entry.height + 4
             x: face.width - width
             padding: 10
             closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutsideParent
             onOpened: page.forceActiveFocus()
-            onClosed: face.forceActiveFocus()
+            onClosed: entry.forceActiveFocus()
 
             background: Rectangle {
                 radius: 8
@@ -122,10 +157,11 @@ SheetRow {
             Keys.onUpPressed: row.choice.moveCursor(-7)
             Keys.onDownPressed: row.choice.moveCursor(7)
             Keys.onPressed: event => {
+                const years = (event.modifiers & (Qt.ShiftModifier | Qt.ControlModifier)) !== 0
                 if (event.key === Qt.Key_PageUp)
-                    row.choice.showMonths(-1)
+                    years ? row.choice.showYears(-1) : row.choice.showMonths(-1)
                 else if (event.key === Qt.Key_PageDown)
-                    row.choice.showMonths(1)
+                    years ? row.choice.showYears(1) : row.choice.showMonths(1)
                 else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter
                          || event.key === Qt.Key_Space)
                     month.pickCursor()
@@ -139,19 +175,34 @@ SheetRow {
                 spacing: 6
 
                 Item {
-                    width: days.width
-                    height: 26
-                    Key {
-                        objectName: "earlierMonth"
+                    width: Math.max(days.width,
+                                    monthTitle.implicitWidth + earlier.width + later.width + 16)
+                    height: 28
+                    Row {
+                        id: earlier
                         anchors.left: parent.left
-                        look: row.look
-                        icon: "chevron.left"
-                        enabled: row.choice.canShowEarlier
-                        opacity: enabled ? 1 : 0.4
-                        activeFocusOnTab: false
-                        onClicked: row.choice.showMonths(-1)
+                        spacing: 4
+                        Key {
+                            objectName: "earlierYear"
+                            look: row.look
+                            icon: "chevron.left.2"
+                            enabled: row.choice.canShowEarlier
+                            opacity: enabled ? 1 : 0.4
+                            activeFocusOnTab: false
+                            onClicked: row.choice.showYears(-1)
+                        }
+                        Key {
+                            objectName: "earlierMonth"
+                            look: row.look
+                            icon: "chevron.left"
+                            enabled: row.choice.canShowEarlier
+                            opacity: enabled ? 1 : 0.4
+                            activeFocusOnTab: false
+                            onClicked: row.choice.showMonths(-1)
+                        }
                     }
                     Text {
+                        id: monthTitle
                         objectName: "monthTitle"
                         anchors.centerIn: parent
                         text: row.choice.monthTitle
@@ -159,15 +210,28 @@ SheetRow {
                         font: EFonts.body(12.5, EFonts.Bold)
                         color: row.look.text
                     }
-                    Key {
-                        objectName: "laterMonth"
+                    Row {
+                        id: later
                         anchors.right: parent.right
-                        look: row.look
-                        icon: "chevron.right"
-                        enabled: row.choice.canShowLater
-                        opacity: enabled ? 1 : 0.4
-                        activeFocusOnTab: false
-                        onClicked: row.choice.showMonths(1)
+                        spacing: 4
+                        Key {
+                            objectName: "laterMonth"
+                            look: row.look
+                            icon: "chevron.right"
+                            enabled: row.choice.canShowLater
+                            opacity: enabled ? 1 : 0.4
+                            activeFocusOnTab: false
+                            onClicked: row.choice.showMonths(1)
+                        }
+                        Key {
+                            objectName: "laterYear"
+                            look: row.look
+                            icon: "chevron.right.2"
+                            enabled: row.choice.canShowLater
+                            opacity: enabled ? 1 : 0.4
+                            activeFocusOnTab: false
+                            onClicked: row.choice.showYears(1)
+                        }
                     }
                 }
                 Row {
@@ -184,6 +248,8 @@ SheetRow {
                         }
                     }
                 }
+                // The cells stay as the grid moves; only what they show
+                // changes.
                 Grid {
                     id: days
                     columns: 7
@@ -192,42 +258,47 @@ SheetRow {
                         Item {
                             id: cell
                             required property int index
-                            required property var modelData
+                            required property int day
+                            required property bool inMonth
+                            required property bool chosen
+                            required property bool today
+                            required property bool cursor
+                            required property bool pickable
+                            required property string label
                             objectName: "day_" + index
                             width: 34
                             height: 28
-                            opacity: modelData.enabled ? (modelData.inMonth ? 1 : 0.4) : 0.15
+                            opacity: pickable ? (inMonth ? 1 : 0.4) : 0.15
                             Accessible.role: Accessible.Button
-                            Accessible.name: modelData.label
+                            Accessible.name: label
                             Accessible.onPressAction: row.pickCell(index)
 
                             Rectangle {
                                 anchors.fill: parent
                                 anchors.margins: 1
                                 radius: 6
-                                visible: cell.modelData.chosen
+                                visible: cell.chosen
                                 color: row.look.accent
                             }
                             Rectangle {
                                 anchors.fill: parent
                                 anchors.margins: 1
                                 radius: 6
-                                visible: cell.modelData.cursor && !cell.modelData.chosen
+                                visible: cell.cursor && !cell.chosen
                                 color: "transparent"
                                 border.width: 1.5
                                 border.color: row.look.accent
                             }
                             Text {
                                 anchors.centerIn: parent
-                                text: cell.modelData.day
+                                text: cell.day
                                 textFormat: Text.PlainText
-                                font: EFonts.body(11.5, cell.modelData.today ? EFonts.Heavy
-                                                                               : EFonts.Medium)
-                                color: cell.modelData.chosen ? row.look.lcdGlass
-                                       : (cell.modelData.today ? row.look.accent : row.look.text)
+                                font: EFonts.body(11.5, cell.today ? EFonts.Heavy : EFonts.Medium)
+                                color: cell.chosen ? row.look.lcdGlass
+                                       : (cell.today ? row.look.accent : row.look.text)
                             }
                             TapHandler {
-                                enabled: cell.modelData.enabled
+                                enabled: cell.pickable
                                 onTapped: row.pickCell(cell.index)
                             }
                         }

@@ -6,8 +6,8 @@ import Tillora.Sheets
 
 // A bank's CSV file into one account: the file, which column is which, the
 // account, the flip, and a preview of what comes in. ImportModel reads the
-// file and keeps the preview; the open dialog is the desktop's own where
-// there is one.
+// file and keeps the preview, off the UI thread, with a bar while it works;
+// the open dialog is the desktop's own where there is one.
 Item {
     id: view
     objectName: "importView"
@@ -15,6 +15,18 @@ Item {
     required property tlSheet sheet
     required property var done
     readonly property look look: Looks.current
+
+    // Closing the sheet hides the view at once and deletes it a turn later:
+    // the work stops at the hiding, so that none of it reaches the book
+    // after the sheet has gone.
+    property bool shown: false
+    Component.onCompleted: shown = visible
+    onVisibleChanged: {
+        if (visible)
+            shown = true
+        else if (shown)
+            importer.close()
+    }
 
     implicitWidth: frame.implicitWidth
     // Fixed; in a lower window the form scrolls inside the sheet.
@@ -25,6 +37,13 @@ Item {
         store: view.store
         sheet: view.sheet
         chooser: openChooser.chooser
+    }
+
+    Connections {
+        target: importer
+        function onImported() {
+            view.done()
+        }
     }
 
     OpenChooser {
@@ -41,10 +60,9 @@ Item {
         saveTitle: importer.saveTitle
         canSave: importer.canSave
         cancel: view.done
-        save: () => {
-            if (importer.save())
-                view.done()
-        }
+        // The lines are made off the UI thread; the sheet closes once they
+        // are in the book.
+        save: () => importer.startImport()
         initialFocus: chooseKey
 
         SheetNote {
@@ -105,6 +123,21 @@ Item {
                 wrapMode: Text.WordWrap
                 font: EFonts.body(12)
                 color: view.look.red
+            }
+        }
+        Item {
+            objectName: "progressRow"
+            visible: importer.working
+            width: parent ? parent.width : implicitWidth
+            implicitWidth: 680
+            implicitHeight: visible ? 24 : 0
+
+            VQProgressBar {
+                objectName: "importProgress"
+                x: 12
+                width: parent.width - 24
+                anchors.verticalCenter: parent.verticalCenter
+                value: importer.progress
             }
         }
 

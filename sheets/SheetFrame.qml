@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Tillora.Appearance
 
-// The frame of every sheet (see frame.h): the heading, the grouped form of
+// The frame of every sheet (see sheetmodel.h): the heading, the grouped form of
 // the sheet's rows, and the buttons. It lays out and calls the sheet's
 // actions; it closes nothing itself.
 FocusScope {

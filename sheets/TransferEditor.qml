@@ -7,6 +7,7 @@ Item {
     id: view
     objectName: "transferEditor"
     required property Store store
+    required property tlSheet sheet
     required property var done
 
     implicitWidth: frame.implicitWidth
@@ -15,7 +16,7 @@ Item {
     TransferEditorModel {
         id: editor
         store: view.store
-        sheet: Sheets.transfer()
+        sheet: view.sheet
     }
 
     SheetFrame {

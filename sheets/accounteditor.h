@@ -1,6 +1,6 @@
 #pragma once
 
-#include "sheets/frame.h"
+#include "sheets/sheetmodel.h"
 
 #include "book/records.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "sheets/dayfield.h"
-#include "sheets/frame.h"
+#include "sheets/sheetmodel.h"
 
 #include "book/decimal.h"
 #include "book/records.h"

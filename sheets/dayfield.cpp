@@ -4,8 +4,6 @@
 
 #include "platform/clock.h"
 
-#include <QVariantMap>
-
 namespace {
 // Noon stands for a whole day when only the day's name is wanted: it exists
 // on every day in every zone.
@@ -14,6 +12,57 @@ QDateTime noonOf(const QDate& day) {
 }
 } // namespace
 
+// ---- DayCells ----------------------------------------------------------------
+
+int DayCells::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : count;
+}
+
+QVariant DayCells::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || index.row() >= count) return {};
+    const Cell& cell = m_cells[size_t(index.row())];
+    switch (role) {
+    case DayRole:
+        return cell.date.day();
+    case InMonthRole:
+        return cell.inMonth;
+    case ChosenRole:
+        return cell.chosen;
+    case TodayRole:
+        return cell.today;
+    case CursorRole:
+        return cell.cursor;
+    case EnabledRole:
+        return cell.enabled;
+    case LabelRole:
+        return cell.enabled ? tlDate(noonOf(cell.date)) : QString();
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> DayCells::roleNames() const {
+    return {
+        {DayRole, "day"},     {InMonthRole, "inMonth"}, {ChosenRole, "chosen"},
+        {TodayRole, "today"}, {CursorRole, "cursor"},   {EnabledRole, "pickable"},
+        {LabelRole, "label"},
+    };
+}
+
+void DayCells::set(const std::array<Cell, count>& cells) {
+    int first = count, last = -1;
+    for (int i = 0; i < count; ++i) {
+        if (cells[size_t(i)] == m_cells[size_t(i)]) continue;
+        first = std::min(first, i);
+        last = i;
+    }
+    if (last < 0) return;
+    m_cells = cells;
+    Q_EMIT dataChanged(index(first), index(last));
+}
+
+// ---- DayChoice ---------------------------------------------------------------
+
 DayChoice::DayChoice(QObject* parent) : QObject(parent), m_locale(dateLocaleId()) {
     setInstant(Cal::now());
 }
@@ -21,17 +70,64 @@ DayChoice::DayChoice(QObject* parent) : QObject(parent), m_locale(dateLocaleId()
 void DayChoice::setInstant(const QDateTime& instant) {
     m_time = Cal::local(instant).time();
     choose(instant);
+    endTyping();
 }
 
 void DayChoice::choose(const QDateTime& instant) {
     const bool same = instant == m_instant;
     m_instant = instant;
-    if (!same) Q_EMIT changed();
+    if (!same) {
+        Q_EMIT changed();
+        Q_EMIT entryChanged();
+    }
     showChosen();
 }
 
 QString DayChoice::text() const {
     return tlDate(m_instant);
+}
+
+QString DayChoice::entry() const {
+    return m_typing ? m_typed : tlTypedDate(m_instant);
+}
+
+QString DayChoice::note() const {
+    switch (m_problem) {
+    case Problem::notADate:
+        return QStringLiteral("Not a date. Type it like %1.").arg(tlTypedDate(Cal::now()));
+    case Problem::outOfRange:
+        return QStringLiteral("Only days from %1 to %2.")
+            .arg(tlTypedDate(noonOf(firstDay())), tlTypedDate(noonOf(lastDay())));
+    case Problem::none:
+        break;
+    }
+    return {};
+}
+
+void DayChoice::type(const QString& text) {
+    m_typing = true;
+    m_typed = text;
+    const std::optional<QDate> day = readTypedDate(text);
+    if (!day)
+        m_problem = Problem::notADate;
+    else if (*day < firstDay() || *day > lastDay())
+        m_problem = Problem::outOfRange;
+    else
+        m_problem = Problem::none;
+    Q_EMIT entryChanged();
+    if (m_problem == Problem::none && *day != Cal::day(m_instant)) pickDay(*day);
+}
+
+void DayChoice::typingDone() {
+    endTyping();
+}
+
+void DayChoice::endTyping() {
+    if (!m_typing && m_problem == Problem::none) return;
+    m_typing = false;
+    m_typed.clear();
+    m_problem = Problem::none;
+    Q_EMIT entryChanged();
 }
 
 QString DayChoice::monthTitle() const {
@@ -56,27 +152,6 @@ QDate DayChoice::cellDay(int cell) const {
     return gridStart().addDays(cell);
 }
 
-QVariantList DayChoice::cells() const {
-    if (!m_cells.isEmpty()) return m_cells;
-    const QDate start = gridStart();
-    const QDate chosen = Cal::day(m_instant);
-    const QDate today = Cal::day(Cal::now());
-    for (int i = 0; i < cellCount; ++i) {
-        const QDate day = start.addDays(i);
-        const bool enabled = day >= firstDay() && day <= lastDay();
-        m_cells.append(QVariantMap{
-            {QStringLiteral("day"), day.day()},
-            {QStringLiteral("inMonth"), day.month() == m_cursor.month()},
-            {QStringLiteral("chosen"), day == chosen},
-            {QStringLiteral("today"), day == today},
-            {QStringLiteral("cursor"), day == m_cursor},
-            {QStringLiteral("enabled"), enabled},
-            {QStringLiteral("label"), enabled ? tlDate(noonOf(day)) : QString()},
-        });
-    }
-    return m_cells;
-}
-
 bool DayChoice::canShowEarlier() const {
     return QDate(m_cursor.year(), m_cursor.month(), 1) > firstDay();
 }
@@ -92,7 +167,22 @@ QDate DayChoice::clamp(const QDate& day) {
 
 void DayChoice::setCursor(const QDate& day) {
     m_cursor = clamp(day);
-    m_cells.clear();
+    const QDate start = gridStart();
+    const QDate chosen = Cal::day(m_instant);
+    const QDate today = Cal::day(Cal::now());
+    std::array<DayCells::Cell, DayCells::count> cells;
+    for (int i = 0; i < DayCells::count; ++i) {
+        const QDate day = start.addDays(i);
+        cells[size_t(i)] = {
+            .date = day,
+            .inMonth = day.month() == m_cursor.month(),
+            .chosen = day == chosen,
+            .today = day == today,
+            .cursor = day == m_cursor,
+            .enabled = day >= firstDay() && day <= lastDay(),
+        };
+    }
+    m_cells.set(cells);
     Q_EMIT shownChanged();
 }
 
@@ -104,24 +194,32 @@ void DayChoice::showMonths(int delta) {
     setCursor(m_cursor.addMonths(delta));
 }
 
+void DayChoice::showYears(int delta) {
+    setCursor(m_cursor.addYears(delta));
+}
+
 void DayChoice::moveCursor(int days) {
     setCursor(m_cursor.addDays(days));
 }
 
 bool DayChoice::pick(int cell) {
     if (cell < 0 || cell >= cellCount) return false;
-    return pickDay(cellDay(cell));
+    if (!pickDay(cellDay(cell))) return false;
+    endTyping();
+    return true;
 }
 
 bool DayChoice::pickCursor() {
-    return pickDay(m_cursor);
+    if (!pickDay(m_cursor)) return false;
+    endTyping();
+    return true;
 }
 
 bool DayChoice::pickDay(const QDate& day) {
     if (!day.isValid() || day < firstDay() || day > lastDay()) return false;
     // The day changes, the wall-clock time stays (moved past a gap of a
     // daylight-saving change, should the day have one at that hour; the
-    // next pick starts again from the time as it was given).
+    // next choice starts again from the time as it was given).
     choose(Cal::at(day, m_time));
     return true;
 }

@@ -1,13 +1,17 @@
 #pragma once
 
-#include "sheets/frame.h"
+#include "sheets/sheetmodel.h"
 
 #include "csvimport/importer.h"
 #include "platform/openfilechooser.h"
 
+#include <QFuture>
+#include <QFutureWatcher>
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QThreadPool>
+#include <QTimer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -18,9 +22,14 @@
 // may flip every sign; the preview counts the new, already imported and
 // unreadable lines and lists the first new ones.
 //
-// The preview is kept until the file, a column, the account or the book
-// changes (each of those reads every line again, hashes it and asks the
-// category guess); flipping the signs reuses it.
+// Reading the file, sorting its lines and making the transactions of the
+// import run on a worker thread, one piece of work at a time, while the
+// sheet shows how far it has come; a newer piece of work (another file,
+// column, account or book) stops the one before, and closing the sheet
+// stops it too. Only the finished import touches the store, here on the UI
+// thread, and only while the sheet is open and nothing it was made from has
+// changed. The preview is kept until the file, a column, the account or the
+// book changes; flipping the signs reuses it.
 class ImportModel : public SheetModel {
     Q_OBJECT
     QML_ELEMENT
@@ -46,15 +55,24 @@ class ImportModel : public SheetModel {
     // The first 8 new lines: { date, payee, category, amount, income }.
     Q_PROPERTY(QVariantList previewRows READ previewRows NOTIFY changed)
     Q_PROPERTY(QString saveTitle READ saveTitle NOTIFY changed)
+    // Work has been running for a moment: the sheet shows its progress
+    // (0 to 1). Quicker work shows nothing.
+    Q_PROPERTY(bool working READ working NOTIFY progressChanged)
+    Q_PROPERTY(double progress READ progress NOTIFY progressChanged)
 
 public:
     static constexpr int rowsShown = 8;
+    // The pickers offer at most this many columns: a menu of more is of no
+    // use, and a file of a single line can hold millions of cells.
+    static constexpr int columnsOffered = 1000;
     static const QString refusedMessage;
 
     explicit ImportModel(QObject* parent = nullptr);
+    ~ImportModel() override;
 
     QString title() const override;
-    // A preview with at least one new line.
+    // A preview of the file, columns, account and book as they are now, with
+    // at least one new line, and no work running.
     bool canSave() const override;
 
     OpenFileChooser* chooser() const { return m_chooser; }
@@ -76,20 +94,33 @@ public:
     QString previewTitle() const;
     QVariantList previewRows() const;
     QString saveTitle() const;
+    bool working() const { return m_working; }
+    double progress() const { return m_progress; }
+    // Work is running (shown or not yet).
+    bool busy() const { return m_stage != Stage::idle; }
 
     // The preview as the import would take it (signs flipped when asked),
     // or none.
-    std::optional<CSVImporter::Result> preview() const;
+    std::optional<CSVImporter::Preview> preview() const;
 
     // "Choose CSV file…": asks the chooser, then loads what the user chose.
     Q_INVOKABLE void choose();
-    // Loads the file at the absolute path: a regular file within the
-    // reader's size that reads as a bank CSV. A refused one drops the loaded
-    // file and shows the message; the name stays. Whether it loaded.
-    Q_INVOKABLE bool loadFile(const QString& path);
+    // Starts reading the file at the absolute path: a regular file within
+    // the reader's size that reads as a bank CSV. A refused one drops the
+    // loaded file and shows the message; the name stays.
+    Q_INVOKABLE void loadFile(const QString& path);
+    // The confirming button: makes every new transaction off the UI
+    // thread, then imports them (save()) and says imported().
+    Q_INVOKABLE void startImport();
+    // The sheet is closing: the work stops for good and nothing more
+    // reaches the book, whatever arrives before the view is deleted.
+    Q_INVOKABLE void close();
 
 Q_SIGNALS:
     void chooserChanged();
+    void progressChanged();
+    // The import is in the store: the sheet closes.
+    void imported();
 
 protected:
     void load() override;
@@ -97,9 +128,30 @@ protected:
     void bookChanged() override;
 
 private:
-    // The unflipped preview of the current file, mapping, account and book.
-    const CSVImporter::Result* result() const;
-    void dropPreview();
+    enum class Stage { idle, reading, sorting, importing };
+    // What a preview is made from.
+    struct Inputs {
+        const void* file = nullptr;
+        CSVImporter::Mapping mapping;
+        std::optional<QUuid> account;
+        quint64 book = 0;
+        bool operator==(const Inputs&) const = default;
+    };
+    struct Work;
+    struct Outcome {
+        std::optional<CSVImporter> importer;
+        std::optional<CSVImporter::Preview> preview;
+    };
+    class Job;
+
+    // Saved or closed: nothing more happens in this sheet.
+    bool over() const { return SheetModel::finished() || m_closed; }
+    Inputs inputs() const;
+    // Makes the preview again when what it was made from has changed.
+    void refresh();
+    void run(Stage stage, Work work);
+    void stop();
+    void workDone();
     static Transaction flipped(Transaction t);
 
     QPointer<OpenFileChooser> m_chooser;
@@ -107,8 +159,27 @@ private:
     QString m_fileName;
     QString m_message;
     AccountChoice m_account;
-    mutable std::optional<QUuid> m_previewAccount;
     bool m_flip = false;
+    bool m_closed = false;
     bool m_bookPending = false;
-    mutable std::optional<CSVImporter::Result> m_result;
+    quint64 m_bookRevision = 0;
+
+    std::optional<CSVImporter::Preview> m_preview;
+    Inputs m_previewInputs;
+    // Every new transaction, made for the import.
+    std::optional<QList<Transaction>> m_all;
+
+    Stage m_stage = Stage::idle;
+    Inputs m_workInputs;
+    QString m_reading; // the name of the file being read
+    QFuture<Outcome> m_future;
+    // One thread for the sheet's work: a piece of work that a newer one
+    // stopped ends within milliseconds, and two at once would only hold two
+    // files in memory. The sheet's own, so that work it stopped cannot
+    // outlive it.
+    QThreadPool m_workers;
+    QFutureWatcher<Outcome> m_watcher;
+    QTimer m_showWork;
+    bool m_working = false;
+    double m_progress = 0;
 };

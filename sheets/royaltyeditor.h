@@ -2,7 +2,7 @@
 
 #include "sheets/billeditor.h" // MoneyMovedModel
 #include "sheets/dayfield.h"
-#include "sheets/frame.h"
+#include "sheets/sheetmodel.h"
 
 #include "book/decimal.h"
 #include "book/records.h"

@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Tillora.Appearance
 import Tillora.Shell
 
-// The application's menus. There is no New command.
+// The application's menus. There is no New command. Each title has its
+// mnemonic (Alt and the underlined letter opens it).
 MenuBar {
     id: bar
     // A title lights up under the pointer only once the pointer has moved:
@@ -43,6 +44,13 @@ MenuBar {
         }
     }
 
+    // Opens the first menu, as F10 does on the desktop; its titles open
+    // with Alt and their underlined letter.
+    function openFirstMenu() {
+        const first = itemAt(0)
+        if (first && first.menu && !first.menu.visible) first.triggered()
+    }
+
     // The key equivalents the entries show. The keys themselves are the
     // window's (Main.qml), since the entries exist only once their menu has
     // been opened.
@@ -50,7 +58,7 @@ MenuBar {
     readonly property string helpKeys: "Ctrl+?"
 
     VQMenu {
-        title: "VLQ Tillora"
+        title: "VLQ &Tillora"
         deferredEntries: VQMenuEntries {
             VQMenuItem {
                 objectName: "aboutItem"
@@ -67,7 +75,7 @@ MenuBar {
         }
     }
     VQMenu {
-        title: "View"
+        title: "&View"
         deferredEntries: VQMenuEntries {
             VQMenuItem {
                 text: VQZoomCommands.zoomInTitle
@@ -91,7 +99,7 @@ MenuBar {
     VQMenu {
         id: themeMenu
         objectName: "themeMenu"
-        title: "Theme"
+        title: "Th&eme"
         deferredEntries: VQMenuEntries {
             Instantiator {
                 model: Looks.all
@@ -110,7 +118,7 @@ MenuBar {
         }
     }
     VQMenu {
-        title: "Help"
+        title: "&Help"
         deferredEntries: VQMenuEntries {
             VQMenuItem {
                 objectName: "helpItem"

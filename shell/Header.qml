@@ -14,40 +14,30 @@ Panel {
 
     padding: 10
 
+    // The model shares the row's width out: the keys and the picker keep
+    // their size and the title shows whole; the inset before the title
+    // gives way first, then the lines under it, then the read-out's size.
     HeaderModel {
         id: model
         store: header.store
+        rowWidth: header.availableWidth
+        fixedWidth: keys.implicitWidth + picker.width
+        titleWidth: name.implicitWidth
+        blockWidth: title.implicitWidth
+        lcdWidth: lcd.implicitWidth
     }
-
-    // The row never pushes an item out of the panel. The keys and the
-    // picker keep their size and the LCD its digits. When room is short the
-    // empty inset before the title goes first (down to what clears the
-    // screw), then the title block's lines elide, and only when they are
-    // gone does the LCD draw its figures smaller.
-    readonly property real rowSpacing: 14
-    readonly property real fullInset: 64
-    readonly property real leastInset: 14
-    readonly property real room: Math.max(0, availableWidth - keys.implicitWidth - picker.width
-                                             - 4 * rowSpacing)
-    readonly property real lcdWidth: Math.max(0, Math.min(lcd.implicitWidth, room - leastInset))
-    readonly property real titleRoom: room - lcdWidth
-    readonly property real titleInset: Math.max(leastInset,
-                                                Math.min(fullInset,
-                                                         titleRoom - title.implicitWidth))
-    readonly property real titleWidth: Math.max(0, Math.min(title.implicitWidth,
-                                                            titleRoom - titleInset))
 
     RowLayout {
         width: header.availableWidth
-        spacing: header.rowSpacing
+        spacing: model.spacing
 
         Item {
             id: title
             objectName: "titleBlock"
-            Layout.leftMargin: header.titleInset
-            Layout.preferredWidth: header.titleWidth
-            Layout.minimumWidth: header.titleWidth
-            Layout.maximumWidth: header.titleWidth
+            Layout.leftMargin: model.titleInset
+            Layout.preferredWidth: model.titleBlockWidth
+            Layout.minimumWidth: model.titleBlockWidth
+            Layout.maximumWidth: model.titleBlockWidth
             implicitWidth: Math.max(name.implicitWidth, caption.implicitWidth,
                                     maker.implicitWidth)
             implicitHeight: lines.implicitHeight
@@ -57,6 +47,7 @@ Panel {
                 spacing: 1
                 Text {
                     id: name
+                    objectName: "headerTitle"
                     width: parent.width
                     text: "VLQ TILLORA"
                     elide: Text.ElideRight
@@ -107,9 +98,9 @@ Panel {
         // when the room is short.
         Item {
             objectName: "lcdBox"
-            Layout.preferredWidth: header.lcdWidth
-            Layout.minimumWidth: header.lcdWidth
-            Layout.maximumWidth: header.lcdWidth
+            Layout.preferredWidth: model.readoutWidth
+            Layout.minimumWidth: model.readoutWidth
+            Layout.maximumWidth: model.readoutWidth
             implicitHeight: lcd.implicitHeight
             LCD {
                 id: lcd
@@ -117,7 +108,7 @@ Panel {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 transformOrigin: Item.Right
-                scale: lcd.implicitWidth > 0 ? header.lcdWidth / lcd.implicitWidth : 1
+                scale: lcd.implicitWidth > 0 ? model.readoutWidth / lcd.implicitWidth : 1
                 look: header.look
                 spacing: 14
                 Repeater {
@@ -151,27 +142,27 @@ Panel {
 
         Row {
             id: keys
-            spacing: header.rowSpacing
+            spacing: model.spacing
             Key {
                 objectName: "moneyInKey"
                 look: header.look
                 title: "Money in"
                 icon: "plus.circle"
-                onClicked: header.nav.open(Sheets.newTx(true))
+                onClicked: header.nav.open(SheetMaker.newTx(true))
             }
             Key {
                 objectName: "moneyOutKey"
                 look: header.look
                 title: "Money out"
                 icon: "minus.circle"
-                onClicked: header.nav.open(Sheets.newTx(false))
+                onClicked: header.nav.open(SheetMaker.newTx(false))
             }
             Key {
                 objectName: "transferKey"
                 look: header.look
                 title: "Transfer"
                 icon: "arrow.left.arrow.right"
-                onClicked: header.nav.open(Sheets.transfer())
+                onClicked: header.nav.open(SheetMaker.transfer())
             }
         }
 

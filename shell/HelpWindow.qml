@@ -30,9 +30,12 @@ Window {
         view.active = true
     }
 
+    // The chapter list has the keyboard when the window opens: the arrows
+    // move through the chapters at once.
     Loader {
         id: view
         anchors.fill: parent
+        focus: true
         sourceComponent: TLHelpView {
             done: () => window.hide()
         }

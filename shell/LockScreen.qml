@@ -61,56 +61,11 @@ Item {
                 onClicked: lockScreen.store.unlock()
             }
 
-            // What the owner check asks for (the account password, say).
-            Column {
-                objectName: "secretPrompt"
-                visible: lockScreen.lock.asking
+            SecretPrompt {
+                id: prompt
                 width: parent.width
-                spacing: 10
-
-                Text {
-                    width: parent.width
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                    text: lockScreen.lock.reason
-                    font: EFonts.body(13, EFonts.Bold)
-                    color: lockScreen.look.text
-                }
-                VQTextField {
-                    id: secret
-                    objectName: "secretField"
-                    width: parent.width
-                    look: lockScreen.look
-                    placeholderText: lockScreen.lock.prompt
-                    echoMode: lockScreen.lock.echo ? TextInput.Normal : TextInput.Password
-                    font: EFonts.body(13)
-                    onAccepted: okButton.clicked()
-                }
-                Row {
-                    anchors.right: parent.right
-                    spacing: 8
-                    VQChromeButton {
-                        objectName: "cancelSecretButton"
-                        text: "Cancel"
-                        compact: true
-                        onClicked: {
-                            secret.clear()
-                            lockScreen.lock.cancel()
-                        }
-                    }
-                    VQChromeButton {
-                        id: okButton
-                        objectName: "okButton"
-                        text: "OK"
-                        compact: true
-                        prominent: true
-                        onClicked: {
-                            const typed = secret.text
-                            secret.clear()
-                            lockScreen.lock.submit(typed)
-                        }
-                    }
-                }
+                lock: lockScreen.lock
+                look: lockScreen.look
             }
         }
     }
@@ -118,7 +73,7 @@ Item {
     Connections {
         target: lockScreen.lock
         function onAskingChanged() {
-            if (lockScreen.lock.asking) secret.forceActiveFocus()
+            if (lockScreen.lock.asking) prompt.focusField()
         }
     }
 

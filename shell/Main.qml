@@ -37,9 +37,17 @@ ApplicationWindow {
     // menus' actions were: they act while the window has the keyboard, a
     // sheet open or not.
     property list<QtObject> menuKeys: [
+        // From every window of the program: the help window and the About
+        // box too.
         Shortcut {
             sequence: menus.quitKeys
+            context: Qt.ApplicationShortcut
             onActivated: Qt.quit()
+        },
+        // The desktop's key for the menu bar.
+        Shortcut {
+            sequence: "F10"
+            onActivated: menus.openFirstMenu()
         },
         Shortcut {
             sequence: VQZoomCommands.zoomInShortcuts[0]

@@ -81,6 +81,10 @@ Item {
                 notices: root.notices
                 look: root.look
             }
+            OwnerPrompt {
+                lock: root.lock
+                look: root.look
+            }
         }
     }
 

@@ -2,6 +2,7 @@ import QtQuick
 import Tillora.Appearance
 import Tillora.Screens
 import Tillora.Shell
+import Tillora.Ui
 
 // The content area: the view of the current screen, built afresh whenever
 // the screen changes, so its own state (filters, month, period) starts
@@ -16,36 +17,15 @@ Item {
     required property NoticeModel notices
     required property look look
 
-    readonly property bool onDashboard: Screens.viewName(nav.screen) === "DashboardView"
+    readonly property bool onDashboard: nav.screen === ScreenCase.Value.dashboard
 
     // Every screen but the Dashboard is loaded by its file when it is first
     // asked for, so that its types are not read before the first frame.
-    function showScreen(screen) {
-        const name = Screens.viewName(screen)
+    function showScreen() {
         screenLoader.source = ""
-        switch (name) {
-        case "DashboardView":
-            return
-        case "RegisterView":
-        case "BillsView":
-        case "RoyaltiesView":
-        case "AccountsView":
-            screenLoader.setSource(content.screenFile(name), {
+        if (!content.onDashboard)
+            screenLoader.setSource(content.nav.screenFile, {
                 store: content.store, nav: content.nav, look: content.look })
-            return
-        case "CalendarView":
-        case "ReportsView":
-            screenLoader.setSource(content.screenFile(name), {
-                store: content.store, look: content.look })
-            return
-        default:
-            // A screen with no view of its own shows its title.
-            screenLoader.setSource("ScreenPlaceholder.qml", {
-                screen: screen, statusLine: "", look: content.look })
-        }
-    }
-    function screenFile(name) {
-        return "qrc:/qt/qml/Tillora/Screens/" + name + ".qml"
     }
 
     // Every screen but the Dashboard, made afresh whenever the screen
@@ -54,7 +34,7 @@ Item {
     Loader {
         id: screenLoader
         anchors.fill: parent
-        Component.onCompleted: content.showScreen(content.nav.screen)
+        Component.onCompleted: content.showScreen()
     }
 
     // Made the first time the Dashboard shows, then only hidden.
@@ -71,7 +51,7 @@ Item {
     Connections {
         target: content.nav
         function onScreenChanged() {
-            content.showScreen(content.nav.screen)
+            content.showScreen()
             if (content.onDashboard) {
                 if (dashboardLoader.active)
                     dashboardLoader.item.contentY = 0

@@ -14,6 +14,9 @@ Popup {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    // The keyboard is here while it shows: Return and Escape close it, Tab
+    // stays inside, and nothing behind it takes a key.
+    focus: true
     closePolicy: Popup.CloseOnEscape
     padding: 20
     visible: notices.setAsideNotice !== ""
@@ -29,6 +32,8 @@ Popup {
     }
     contentItem: Column {
         spacing: 14
+        Keys.onReturnPressed: notice.close()
+        Keys.onEnterPressed: notice.close()
         Text {
             text: "THE MONEY FILE COULD NOT BE READ"
             font: EFonts.display(14)
@@ -45,7 +50,9 @@ Popup {
             color: palette.windowText
         }
         VQChromeButton {
+            objectName: "setAsideOK"
             anchors.right: parent.right
+            focus: true
             text: "OK"
             compact: true
             prominent: true

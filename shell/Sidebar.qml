@@ -65,14 +65,14 @@ Panel {
             look: sidebar.look
             title: "Import bank CSV"
             icon: "square.and.arrow.down"
-            onClicked: sidebar.nav.open(Sheets.importCSV())
+            onClicked: sidebar.nav.open(SheetMaker.importCSV())
         }
         Key {
             objectName: "helpKey"
             look: sidebar.look
             title: "Help"
             icon: "questionmark.circle"
-            onClicked: sidebar.nav.open(Sheets.help())
+            onClicked: sidebar.nav.open(SheetMaker.help())
         }
     }
 }

@@ -10,6 +10,10 @@ import Tillora.Shell
 Item {
     id: view
     objectName: "helpView"
+    // The sheet host hands every sheet view the store and its sheet; the
+    // help needs neither, and the help window has no store to give.
+    property Store store
+    property tlSheet sheet
     required property var done
 
     implicitWidth: 860
@@ -43,6 +47,7 @@ Item {
                 // Up and Down move through the chapters while the list has
                 // the keyboard; Back and Next move the list with them.
                 activeFocusOnTab: true
+                focus: true
                 keyNavigationEnabled: true
                 currentIndex: help.topic
                 onCurrentIndexChanged: help.topic = currentIndex

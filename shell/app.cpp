@@ -9,6 +9,7 @@
 #include "appearance/kit.h"
 #include "appearance/look.h"
 #include "appearance/userdefaults.h"
+#include "platform/atomicfile.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -19,33 +20,20 @@
 #include <QTimer>
 #include <QtGui/qguiapplication_platform.h>
 
-#include <dlfcn.h>
+#include <xcb/xcb.h>
 
 namespace {
 
 // On X11 the server fills a window with its background from the moment it
 // is mapped until the program first draws in it; Qt gives its windows none,
-// which shows as black. The look's background goes there instead. Qt loads
-// the X connection library for its X platform; it is reached at run time so
-// that nothing else links it.
+// which shows as black. The look's background goes there instead.
 void showBackgroundFirst(QWindow* window, const QColor& color) {
     auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>();
     if (!x11 || !x11->connection()) return;
-    void* xcb = dlopen("libxcb.so.1", RTLD_LAZY | RTLD_NOLOAD);
-    if (!xcb) return;
-    // xcb_change_window_attributes returns a one-number struct, which the
-    // calling convention returns as that number.
-    using Change = uint32_t (*)(void*, uint32_t, uint32_t, const void*);
-    using Flush = int (*)(void*);
-    const auto change = reinterpret_cast<Change>(dlsym(xcb, "xcb_change_window_attributes"));
-    const auto flush = reinterpret_cast<Flush>(dlsym(xcb, "xcb_flush"));
-    if (change && flush) {
-        constexpr uint32_t kBackPixel = 2; // XCB_CW_BACK_PIXEL
-        const uint32_t pixel = color.rgb() & 0xFFFFFF;
-        change(x11->connection(), uint32_t(window->winId()), kBackPixel, &pixel);
-        flush(x11->connection());
-    }
-    dlclose(xcb);
+    const uint32_t pixel = color.rgb() & 0xFFFFFF;
+    xcb_change_window_attributes(x11->connection(), xcb_window_t(window->winId()),
+                                 XCB_CW_BACK_PIXEL, &pixel);
+    xcb_flush(x11->connection());
 }
 
 } // namespace
@@ -62,11 +50,12 @@ TilloraApp::BusAhead::~BusAhead() {
     if (thread.joinable()) thread.join();
 }
 
-TilloraApp::TilloraApp()
+TilloraApp::TilloraApp(std::unique_ptr<SingleWriter> writer)
     : m_owner([this](const QString& reason, const QString& prompt, bool echo,
                      PamOwnerCheck::Answer answer) {
           m_lock.ask(reason, prompt, echo, std::move(answer));
       }) {
+    if (!becomeTheWriter(std::move(writer))) return;
     // The window's QML is read and compiled on the engine's loader thread
     // from the start, while the fonts are registered and the book is read
     // ahead (main()). Only the controls' style must be known before the QML
@@ -98,6 +87,43 @@ TilloraApp::TilloraApp()
                 [this, component] { typesRead(component); });
     else
         typesRead(component);
+}
+
+bool TilloraApp::becomeTheWriter(std::unique_ptr<SingleWriter> writer) {
+    const QString base = dataHome();
+    const QString name = QStringLiteral("VLQ Tillora");
+    // The folder, copied from its old name on a first start, is where the
+    // lock lives; the copy is made whole under another name and renamed, so
+    // it needs no lock of its own.
+    const QString folder = vlqAppFolder(base, name);
+    AtomicFile::makePrivateFolder(folder);
+    m_writer = writer ? std::move(writer)
+                      : std::make_unique<LockFileWriter>(
+                            QDir(folder).filePath(QStringLiteral("tillora.lock")));
+    m_single = std::make_unique<SingleInstance>(QStringLiteral("tillora"), folder);
+    const auto handOver = [] {
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+        return false;
+    };
+    switch (m_writer->claim()) {
+    case SingleWriter::Claim::Held:
+        // With nowhere to listen, a later copy cannot reach this one; it
+        // ends all the same, without writing.
+        m_single->listen();
+        break;
+    case SingleWriter::Claim::HeldElsewhere:
+        m_single->askToComeForward();
+        return handOver();
+    case SingleWriter::Claim::Unguarded:
+        if (!m_single->claim()) return handOver();
+        break;
+    }
+    connect(m_single.get(), &SingleInstance::activationRequested, this, &TilloraApp::raise);
+    // Copies of the old folder cut short by an earlier start; a start still
+    // copying now loses its copy, and ends anyway, as the lock is held here.
+    removeInterruptedCopies(base, name);
+    return true;
 }
 
 void TilloraApp::typesRead(QQmlComponent* component) {
@@ -142,10 +168,13 @@ void TilloraApp::buildWindow(QQmlComponent* component) {
 }
 
 TilloraApp::~TilloraApp() {
-    // The views go before the objects they show.
-    const auto roots = m_engine.rootObjects();
-    for (QObject* root : roots)
-        delete root;
+    // Every way of quitting ends the event loop and comes here: the window
+    // and its views go while the store still lives, so that what a view
+    // stores as it leaves the screen (a budget typed without Return) is
+    // stored. The views' list rows are handed to deleteLater(), which only
+    // this runs now that the loop is over.
+    delete m_window.data();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void TilloraApp::connectKit() {
@@ -170,13 +199,8 @@ QQuickWindow* TilloraApp::mainWindow() const {
 }
 
 void TilloraApp::launchFinished() {
-    if (!m_single.claim()) {
-        QCoreApplication::exit(0);
-        return;
-    }
-    connect(&m_single, &SingleInstance::activationRequested, this, &TilloraApp::raise);
-    // Only now, as the one copy that runs: a copy about to hand over must
-    // never touch files that the running one may be saving through.
+    // Only the one copy that writes gets here: any other must never touch
+    // files that the writer may be saving through.
     if (Store* store = Store::shared()) store->sweepLeftovers();
     if (QQuickWindow* window = mainWindow())
         (new WindowMemory(window, m_settings, window->size()))->show();

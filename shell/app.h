@@ -1,12 +1,14 @@
 #pragma once
 
 #include "shell/lockmodel.h"
+#include "shell/quitsignal.h"
 
 #include "book/store.h"
 #include "platform/desktop/dbusnotificationscheduler.h"
 #include "platform/desktop/pamownercheck.h"
 #include "platform/desktop/singleinstance.h"
 #include "platform/settings.h"
+#include "platform/singlewriter.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,11 +25,15 @@ class QQuickWindow;
 // launching has finished. Made by main() after the self-test switch, once
 // the QGuiApplication exists; it holds the one store until the process ends.
 // The store is made in the event loop's first turns, once the window's
-// types are read, and before the window.
+// types are read, and before the window. Before any of that, the copy makes
+// sure it is the one that writes the data folder; a copy that is not hands
+// over to the one that is and ends, having built and read nothing.
 class TilloraApp : public QObject {
     Q_OBJECT
 public:
-    TilloraApp();
+    // `writer` decides whether this copy writes the data folder; none means
+    // the lock file in the application folder.
+    explicit TilloraApp(std::unique_ptr<SingleWriter> writer = {});
     ~TilloraApp() override;
 
     // The kit's two hooks: its colours follow the user's look, and its help
@@ -51,9 +57,11 @@ private:
         std::thread thread;
     };
 
-    // Launch finished: a second copy hands over to the first and ends; the
-    // first shows its window, asks for notifications and schedules the
-    // first reminders.
+    // True when this copy is to run as the data folder's one writer; false
+    // when it has asked the one that writes to come forward and is ending.
+    bool becomeTheWriter(std::unique_ptr<SingleWriter> writer);
+    // Launch finished: the window shows, the copy asks for notifications
+    // and schedules the first reminders.
     void launchFinished();
     void raise();
     // The window's types are read: the store, then the window.
@@ -68,9 +76,11 @@ private:
     DBusNotificationScheduler m_notifications;
     std::unique_ptr<Store> m_store;
     std::unique_ptr<NoticeModel> m_notices;
-    SingleInstance m_single;
+    std::unique_ptr<SingleWriter> m_writer;
+    std::unique_ptr<SingleInstance> m_single;
     QQmlApplicationEngine m_engine;
     QPointer<QQuickWindow> m_window;
+    QuitOnTerminate m_terminate;
     bool m_drawn = false;
     bool m_notified = false;
     static constexpr int kNotifyAtLatest = 2000; // ms after launch finished

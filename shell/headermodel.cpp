@@ -3,6 +3,8 @@
 #include "book/money.h"
 #include "book/store.h"
 
+#include <algorithm>
+
 HeaderModel::HeaderModel(QObject* parent) : QObject(parent) {
     recompute();
 }
@@ -25,4 +27,21 @@ void HeaderModel::recompute() {
     m_dueSoon = Money::s(dueSoon);
     m_royaltiesDue = Money::s(royalties);
     Q_EMIT changed();
+}
+
+HeaderFit HeaderFit::of(double row, double fixed, double title, double block, double lcd) {
+    // Between the five items of the row: the title block, the spacer, the
+    // read-out, the keys and the picker.
+    const double room = std::max(0.0, row - fixed - 4 * spacing);
+    block = std::max(block, title);
+    HeaderFit fit;
+    fit.readout = std::clamp(room - leastInset - title, 0.0, std::max(0.0, lcd));
+    const double titleRoom = room - fit.readout;
+    fit.inset = std::clamp(titleRoom - block, leastInset, fullInset);
+    fit.titleBlock = std::clamp(titleRoom - fit.inset, title, block);
+    return fit;
+}
+
+HeaderFit HeaderModel::fit() const {
+    return HeaderFit::of(m_rowWidth, m_fixedWidth, m_titleWidth, m_blockWidth, m_lcdWidth);
 }

@@ -20,6 +20,7 @@ class RootState : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(Screen::Value screen READ screen WRITE setScreen NOTIFY screenChanged)
+    Q_PROPERTY(QUrl screenFile READ screenFile NOTIFY screenChanged)
     Q_PROPERTY(TLSheet sheet READ sheet NOTIFY sheetChanged)
     Q_PROPERTY(bool sheetOpen READ sheetOpen NOTIFY sheetChanged)
     Q_PROPERTY(QString sheetId READ sheetId NOTIFY sheetChanged)
@@ -29,6 +30,9 @@ public:
 
     Screen::Value screen() const { return m_screen; }
     void setScreen(Screen::Value screen);
+    // The current screen's view, which every screen view takes the same
+    // required properties: store, nav and look.
+    QUrl screenFile() const { return Screen::viewFile(m_screen); }
 
     // The open sheet; meaningful only while sheetOpen.
     TLSheet sheet() const { return m_sheet.value_or(TLSheet()); }

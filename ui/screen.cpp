@@ -47,6 +47,11 @@ QString viewName(Value screen) {
     return QString::fromLatin1(row(screen).view);
 }
 
+QUrl viewFile(Value screen) {
+    return QUrl(QStringLiteral("qrc:/qt/qml/Tillora/Screens/") + viewName(screen) +
+                QStringLiteral(".qml"));
+}
+
 std::optional<Value> fromRawValue(const QString& text) {
     for (const auto& r : rows)
         if (text == QLatin1String(r.title)) return r.screen;

@@ -1,15 +1,16 @@
 #pragma once
 
 #include <QList>
-#include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QtQmlIntegration>
 
 #include <optional>
 
 // The seven screens of the content area, in sidebar order. The title is the
-// raw value. QML sees the cases as ScreenCase.Value.dashboard, ...
-// (QtQuick has a Screen of its own).
+// raw value. QML sees the cases as ScreenCase.Value.dashboard, ..., as it
+// sees the sheets' as SheetCase.Case.newTx: the name Screen is QtQuick's,
+// and QML finds that one first.
 namespace Screen {
 Q_NAMESPACE
 QML_NAMED_ELEMENT(ScreenCase)
@@ -28,16 +29,6 @@ QString icon(Value screen);
 std::optional<Value> fromRawValue(const QString& text);
 // The view that shows the screen ("RegisterView").
 QString viewName(Value screen);
+// The view's QML file in the module Tillora.Screens.
+QUrl viewFile(Value screen);
 } // namespace Screen
-
-// QML singleton `Screens`: Screens.title(ScreenCase.Value.bills), ...
-class ScreensObject : public QObject {
-    Q_OBJECT
-    QML_NAMED_ELEMENT(Screens)
-    QML_SINGLETON
-public:
-    using QObject::QObject;
-    Q_INVOKABLE static QString title(Screen::Value screen) { return Screen::title(screen); }
-    Q_INVOKABLE static QString icon(Screen::Value screen) { return Screen::icon(screen); }
-    Q_INVOKABLE static QString viewName(Screen::Value screen) { return Screen::viewName(screen); }
-};

@@ -105,40 +105,8 @@ std::optional<Account> TLSheet::account() const {
     return std::nullopt;
 }
 
-QString Sheets::name(const TLSheet& sheet) {
-    switch (sheet.kind()) {
-    case TLSheet::Case::newTx:
-        return sheet.income() ? QStringLiteral("Money in") : QStringLiteral("Money out");
-    case TLSheet::Case::editTx:
-        return QStringLiteral("Change transaction");
-    case TLSheet::Case::editBill:
-        return QStringLiteral("Change bill");
-    case TLSheet::Case::payBill:
-        return QStringLiteral("Pay bill");
-    case TLSheet::Case::editRoyalty:
-        return QStringLiteral("Change royalty");
-    case TLSheet::Case::receiveRoyalty:
-        return QStringLiteral("Receive royalty");
-    case TLSheet::Case::editAccount:
-        return QStringLiteral("Change account");
-    case TLSheet::Case::transfer:
-        return QStringLiteral("Transfer");
-    case TLSheet::Case::newBill:
-        return QStringLiteral("New bill");
-    case TLSheet::Case::newRoyalty:
-        return QStringLiteral("New royalty");
-    case TLSheet::Case::newAccount:
-        return QStringLiteral("New account");
-    case TLSheet::Case::importCSV:
-        return QStringLiteral("Import bank CSV");
-    case TLSheet::Case::help:
-        return QStringLiteral("Help");
-    }
-    return {};
-}
-
-QString Sheets::viewName(const TLSheet& sheet) {
-    switch (sheet.kind()) {
+QString TLSheet::viewName() const {
+    switch (m_case) {
     case TLSheet::Case::newTx:
     case TLSheet::Case::editTx:
         return QStringLiteral("TxEditor");
@@ -163,4 +131,10 @@ QString Sheets::viewName(const TLSheet& sheet) {
         return QStringLiteral("TLHelpView");
     }
     return {};
+}
+
+QUrl TLSheet::viewFile() const {
+    const QString folder = m_case == Case::help ? QStringLiteral("qrc:/qt/qml/Tillora/Shell/")
+                                                : QStringLiteral("qrc:/qt/qml/Tillora/Sheets/");
+    return QUrl(folder + viewName() + QStringLiteral(".qml"));
 }

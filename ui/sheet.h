@@ -4,6 +4,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -39,6 +40,7 @@ class TLSheet {
     Q_PROPERTY(SheetCase::Case kind READ kind CONSTANT)
     Q_PROPERTY(QString id READ id CONSTANT)
     Q_PROPERTY(bool income READ income CONSTANT)
+    Q_PROPERTY(QUrl viewFile READ viewFile CONSTANT)
 
 public:
     // The cases, in order; QML sees them as SheetCase.Case.newTx, ...
@@ -69,6 +71,12 @@ public:
     // The transaction editor's money-in flag: the case's own flag for
     // newTx, an amount above zero for editTx, false otherwise.
     bool income() const;
+    // The view that the case builds ("PayBillView", "TLHelpView").
+    QString viewName() const;
+    // That view's QML file (the help lives with the shell, the editors in
+    // the module Tillora.Sheets). Every sheet view takes the same required
+    // properties: store, sheet and done.
+    QUrl viewFile() const;
 
     // The record a sheet carries; none for the other cases.
     std::optional<Transaction> transaction() const;
@@ -84,9 +92,10 @@ private:
     Payload m_payload;
 };
 
-// The sheets that carry no record, made from QML ("Sheets.newTx(true)").
-// The sheets on a record are made in C++ by whoever holds the record.
-class Sheets : public QObject {
+// The sheets that carry no record, made from QML
+// ("SheetMaker.newTx(true)"). The sheets on a record are made in C++ by
+// whoever holds the record.
+class SheetMaker : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_SINGLETON
@@ -100,8 +109,4 @@ public:
     Q_INVOKABLE TLSheet newAccount() const { return TLSheet::newAccount(); }
     Q_INVOKABLE TLSheet importCSV() const { return TLSheet::importCSV(); }
     Q_INVOKABLE TLSheet help() const { return TLSheet::help(); }
-    // The view that the sheet's case builds ("PayBillView", "TLHelpView").
-    Q_INVOKABLE static QString viewName(const TLSheet& sheet);
-    // What the sheet is for, in a few words ("Pay bill").
-    Q_INVOKABLE static QString name(const TLSheet& sheet);
 };

@@ -41,6 +41,7 @@ void FileDialogOpenChooser::choose(const Request& request,
     m_dialog->setProperty("nameFilters", request.nameFilters);
     m_dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
     QMetaObject::invokeMethod(m_dialog, "open");
+    keepQtsOwnDialogModal(m_dialog);
 }
 
 void FileDialogOpenChooser::dialogAccepted(const QUrl& file) {

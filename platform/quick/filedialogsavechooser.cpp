@@ -3,11 +3,29 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <QWindow>
+
+namespace {
+// Popup.CloseOnEscape: the popup type is private to Qt.
+constexpr int QQuickPopupCloseOnEscape = 0x10;
+} // namespace
 
 QString dialogLocalPath(const QUrl& file) {
     if (file.isLocalFile()) return file.toLocalFile();
     if (file.scheme().isEmpty() && QDir::isAbsolutePath(file.path())) return file.path();
     return {};
+}
+
+void keepQtsOwnDialogModal(QObject* dialog) {
+    auto* window = dialog ? dialog->property("parentWindow").value<QWindow*>() : nullptr;
+    if (!window) return;
+    // Made by the dialog's first opening, and owned by the window.
+    const auto children = window->findChildren<QObject*>();
+    for (QObject* child : children) {
+        if (!child->inherits("QQuickFileDialogImpl")) continue;
+        child->setProperty("modal", true);
+        child->setProperty("closePolicy", int(QQuickPopupCloseOnEscape));
+    }
 }
 
 FileDialogSaveChooser::FileDialogSaveChooser(QObject* parent) : SaveFileChooser(parent) {}
@@ -55,6 +73,7 @@ void FileDialogSaveChooser::choose(const Request& request,
                           QUrl::fromLocalFile(QDir(folder).filePath(request.proposedName)));
     QMetaObject::invokeMethod(m_dialog, "open");
     m_ownDialog = dialogIsQtsOwn();
+    keepQtsOwnDialogModal(m_dialog);
 }
 
 bool FileDialogSaveChooser::dialogIsQtsOwn() const {

@@ -17,6 +17,12 @@
 // absolute path.
 QString dialogLocalPath(const QUrl& file);
 
+// Qt's own file dialog (where the desktop offers none) is a popup in the
+// window that a click anywhere outside it closes as a silent cancel: once
+// the dialog is open, this makes it modal, closed only by its own keys and
+// Escape. The desktop's own dialogs are modal windows already.
+void keepQtsOwnDialogModal(QObject* dialog);
+
 // SaveFileChooser as QML sees it: handed to the models that save, never
 // made in QML.
 struct SaveFileChooserForeign {

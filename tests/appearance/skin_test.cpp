@@ -10,13 +10,12 @@
 
 namespace {
 
-// The top edges (y of each "M" move) of the bands in SVG path data.
-QList<double> bandTops(const QString& path) {
-    QList<double> ys;
-    static const QRegularExpression move(QStringLiteral("M([-0-9.e]+) ([-0-9.e]+)"));
-    for (auto it = move.globalMatch(path); it.hasNext();)
-        ys.append(it.next().captured(2).toDouble());
-    return ys;
+// The bands of a path, each as the rectangle around it.
+QList<QRectF> bandsOf(const QPainterPath& path) {
+    QList<QRectF> bands;
+    for (const QPolygonF& band : path.toSubpathPolygons())
+        bands.append(band.boundingRect());
+    return bands;
 }
 
 TEST(BrushedLines, OpacitiesRepeatEveryThirteenLines) {
@@ -64,12 +63,16 @@ TEST(BrushedLines, BandsStayInsideTheRoundedCorners) {
 }
 
 TEST(Stripes, ScanLinesEveryThreePointsAndInsideTheCorners) {
-    EXPECT_EQ(bandTops(Skin::stripes(80, 12, 3, 6)), (QList<double>{0, 3, 6, 9}));
+    const QList<QRectF> bands = bandsOf(Skin::stripes(80, 12, 3, 6));
+    ASSERT_EQ(bands.size(), 4);
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_DOUBLE_EQ(bands[k].top(), 3 * k) << k;
+        EXPECT_DOUBLE_EQ(bands[k].height(), 1) << k;
+    }
     // The first band starts inside the rounded corner, the middle ones span
     // the full width.
-    const QString path = Skin::stripes(80, 12, 3, 6);
-    EXPECT_FALSE(path.startsWith(QStringLiteral("M0 0")));
-    EXPECT_TRUE(path.contains(QStringLiteral("M0 6L80 6")));
+    EXPECT_GT(bands[0].left(), 0);
+    EXPECT_EQ(bands[2], QRectF(0, 6, 80, 1));
 }
 
 TEST(Weave, CellsAlternateLikeACheckerboard) {
@@ -165,6 +168,8 @@ TEST(SymbolTable, EveryNamedSymbolHasShippedPaths) {
                               "questionmark.circle",
                               "chevron.left",
                               "chevron.right",
+                              "chevron.left.2",
+                              "chevron.right.2",
                               "arrow.down.circle",
                               "arrow.up.circle",
                               "checkmark",

@@ -1,5 +1,6 @@
 // The widgets and kit controls driven through their QML, offscreen.
 #include "appearance/kit.h"
+#include "appearance/pictures.h"
 #include "appearance/widgets.h"
 #include "platform/settings.h"
 #include "tests/appearance/test_support.h"
@@ -267,29 +268,121 @@ TEST(ZoomHost, WeaveSymbolsAndBandsRedrawAtTheNewScaleWhenTheZoomChanges) {
     settings.remove(VQZoom::key);
 }
 
-TEST(SkinNodes, SymbolsAndBrushedLinesStayInsideAClip) {
+TEST(SkinNodes, NothingOfTheSkinDrawsOutsideAClip) {
     // Qt 6.4's software renderer draws a vector Shape lying wholly outside a
-    // clip as if nothing clipped it; these must not leak.
+    // clip as if nothing clipped it, and clips a node of its own painting
+    // to its bounds alone; none of these may leak. Below the clip, every
+    // drawn part of the skin lies wholly outside it; at its right edge, a
+    // plate lies half outside.
     Scene s(R"(
         Rectangle {
-            width: 200; height: 200; color: "black"
+            width: 300; height: 300; color: "black"
             Item {
-                y: 20; width: 200; height: 100; clip: true
+                y: 20; width: 260; height: 100; clip: true
                 Icon { objectName: "inside"; x: 10; y: 10; name: "plus"; size: 20; color: "red" }
+                Panel { x: 200; y: 10; width: 120; height: 60; look: Looks.named("studio") }
                 Icon { x: 10; y: 130; name: "plus"; size: 20; color: "red" }
                 BrushedLines { x: 60; y: 130; width: 100; height: 40 }
+                Panel { x: 10; y: 180; width: 120; height: 60; look: Looks.named("studio") }
+                Panel { x: 140; y: 180; width: 120; height: 60; look: Looks.named("carbon") }
+                LCD { x: 10; y: 250; look: Looks.named("studio")
+                      Text { text: "12.00"; color: "red" } }
+                Knob { x: 140; y: 240; value: 0.5; look: Looks.named("studio") }
+                VQPanel { x: 180; y: 240; width: 60; height: 30 }
+                VQChromeButton { x: 200; y: 120; text: "Go" }
             }
         })",
-            QSize(200, 200));
+            QSize(300, 300));
     ASSERT_TRUE(s.window) << s.error.toStdString();
     const QImage picture = s.window->grabWindow();
     const QRgb black = qRgb(0, 0, 0);
     const QRgb inside = picture.pixel(Scene::centre(s.item("inside")));
     EXPECT_GT(qRed(inside), 200) << "the symbol inside the clip is drawn";
     EXPECT_EQ(qGreen(inside), 0);
-    for (int y = 121; y < 200; ++y)
-        for (int x = 0; x < 200; ++x)
-            ASSERT_EQ(picture.pixel(x, y), black) << "drawn outside the clip at " << x << ", " << y;
+    for (int y = 0; y < 300; ++y)
+        for (int x = 0; x < 300; ++x)
+            if (y < 20 || y >= 120 || x >= 260) {
+                ASSERT_EQ(picture.pixel(x, y), black)
+                    << "drawn outside the clip at " << x << ", " << y;
+            }
+}
+
+TEST(SkinNodes, PiecesOfAPictureAddUpToTheWholePicture) {
+    // A plate's rim is cut into pieces around its empty middle; laid side
+    // by side they must show every pixel of the rim exactly once, at every
+    // scale, with corners from square to round. (One colour: a gradient's
+    // shades may differ by one where a piece begins.)
+    Scene s(R"(
+        Item {
+            Bevel { objectName: "rim"; width: 161.5; height: 97
+                    topColor: "#80ff8000"; bottomColor: "#80ff8000" }
+        })",
+            QSize(200, 120));
+    ASSERT_TRUE(s.window) << s.error.toStdString();
+    auto* rim = qobject_cast<Bevel*>(s.item("rim"));
+    ASSERT_TRUE(rim);
+    for (const double radius : {0.0, 10.0, 40.0, 80.0}) {
+        rim->setRadius(radius);
+        for (const double scale : {1.0, 1.15, 2.0, 3.0}) {
+            SCOPED_TRACE(testing::Message() << "radius " << radius << " at " << scale);
+            const QList<QRect> pieces = rim->pieces(scale);
+            ASSERT_FALSE(pieces.isEmpty());
+            QRect all;
+            for (const QRect& piece : pieces)
+                all |= piece;
+            const QImage whole = rim->paintPiece(all, scale);
+            QImage laid(all.size(), QImage::Format_ARGB32_Premultiplied);
+            laid.fill(Qt::transparent);
+            {
+                QPainter p(&laid);
+                p.setCompositionMode(QPainter::CompositionMode_Plus);
+                for (const QRect& piece : pieces)
+                    p.drawImage(piece.topLeft() - all.topLeft(), rim->paintPiece(piece, scale));
+            }
+            EXPECT_TRUE(laid == whole);
+            if (radius < 40) {
+                EXPECT_EQ(pieces.size(), 4) << "an empty middle has no piece";
+            }
+        }
+    }
+}
+
+TEST(SkinNodes, PicturesAreDrawnPixelForPixelAtTheZoom) {
+    // A rim at 125 % is painted at 125 %, not drawn at 100 % and enlarged:
+    // the window shows exactly what a painter makes of the ring there.
+    Scene s(R"(
+        Rectangle {
+            width: 300; height: 200; color: "black"
+            Item {
+                x: 4; y: 6; scale: 1.25; transformOrigin: Item.TopLeft
+                Bevel { objectName: "rim"; x: 8; y: 4; width: 160; height: 96; radius: 10
+                        topColor: Qt.rgba(1, 1, 1, 0.18); bottomColor: Qt.rgba(0, 0, 0, 0.6) }
+            }
+        })",
+            QSize(300, 200));
+    ASSERT_TRUE(s.window) << s.error.toStdString();
+    const QImage picture =
+        s.window->grabWindow().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    EXPECT_DOUBLE_EQ(num(s.item("rim"), "renderScale"), 1.25);
+    QImage expected(picture.size(), QImage::Format_ARGB32_Premultiplied);
+    expected.fill(Qt::black);
+    {
+        QPainter p(&expected);
+        p.setRenderHint(QPainter::Antialiasing);
+        p.setTransform(QTransform::fromTranslate(14, 11).scale(1.25, 1.25));
+        QLinearGradient gradient(0, 0, 0, 96);
+        gradient.setColorAt(0, QColor::fromRgbF(1, 1, 1, 0.18));
+        gradient.setColorAt(1, QColor::fromRgbF(0, 0, 0, 0.6));
+        p.fillPath(Skin::ring(0, 0, 160, 96, 10, 1), gradient);
+    }
+    int differing = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) {
+            const QRgb a = picture.pixel(x, y), b = expected.pixel(x, y);
+            differing += std::abs(qRed(a) - qRed(b)) > 1 || std::abs(qGreen(a) - qGreen(b)) > 1 ||
+                         std::abs(qBlue(a) - qBlue(b)) > 1;
+        }
+    EXPECT_EQ(differing, 0);
 }
 
 // The bands as the renderer used to draw them, one rectangle at a time on a

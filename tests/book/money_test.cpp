@@ -95,9 +95,10 @@ TEST(MoneyLocale, FollowsTheEnvironmentLikeQt) {
         {nullptr, "de_DE.UTF-8", "en_US.UTF-8", "de_DE"},
         {"fr_FR.UTF-8", "de_DE.UTF-8", "en_US.UTF-8", "fr_FR"},
         {"", "", "de_AT.UTF-8@euro", "de_AT"},
-        {nullptr, nullptr, "C", "en_US_POSIX"},
-        {nullptr, nullptr, "C.UTF-8", "en_US_POSIX"},
-        {nullptr, nullptr, nullptr, "en_US_POSIX"},
+        {nullptr, nullptr, "C", "en_US"},
+        {nullptr, nullptr, "C.UTF-8", "en_US"},
+        {nullptr, nullptr, "POSIX", "en_US"},
+        {nullptr, nullptr, nullptr, "en_US"},
     };
     for (const auto& c : cases) {
         ScopedEnv env{{"LC_ALL", c.lcAll}, {"LC_NUMERIC", c.lcNumeric}, {"LANG", c.lang}};

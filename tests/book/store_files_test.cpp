@@ -1,8 +1,8 @@
 // What may stand at the money file's name besides the money file: a named
 // pipe, a link to a device, a link into a synced folder; and what a crash in
 // the middle of a save leaves behind.
-#include "book/atomicfile.h"
 #include "book/codec.h"
+#include "platform/atomicfile.h"
 #include "tests/book/store_fixture.h"
 
 #include <QDir>

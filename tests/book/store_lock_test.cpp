@@ -62,25 +62,51 @@ INSTANTIATE_TEST_SUITE_P(Answers, StoreUnlock,
                                            UnlockCase{"CannotAuthenticate", false, {}, true}),
                          [](const auto& info) { return std::string(info.param.label); });
 
-TEST_F(StoreLock, SwitchingThePreferenceOnNeedsAnOwnerCheck) {
+TEST_F(StoreLock, SwitchingThePreferenceOnKeepsItOnlyAfterTheOwnerSaidYes) {
     auto store = open();
     SignalCounter changes(store.get(), &Store::requireUnlockChanged);
+    const auto kept = [&] {
+        return Settings(tmp.filePath("settings.ini")).boolValue("requireUnlock");
+    };
 
+    // Nothing can check the owner here: nothing is asked, nothing kept.
     owner.available = false;
     store->setRequireUnlock(true);
+    EXPECT_TRUE(owner.reasons.isEmpty());
     EXPECT_FALSE(store->requireUnlock());
     EXPECT_EQ(changes.count(), 1); // a bound switch hears it and flips back
 
+    // The owner is asked as the lock screen will ask; a no keeps it off.
     owner.available = true;
     store->setRequireUnlock(true);
-    EXPECT_TRUE(store->requireUnlock());
-    EXPECT_FALSE(store->locked()); // only the next launch locks
-    EXPECT_TRUE(Settings(tmp.filePath("settings.ini")).boolValue("requireUnlock"));
+    EXPECT_EQ(owner.reasons, QStringList({"Open your Tillora"}));
+    EXPECT_FALSE(store->requireUnlock()) << "not before the answer";
+    owner.answer(false);
+    EXPECT_FALSE(store->requireUnlock());
+    EXPECT_FALSE(kept());
 
+    // A yes keeps it, and locks nothing now.
+    store->setRequireUnlock(true);
+    const int before = changes.count();
+    owner.answer(true);
+    EXPECT_TRUE(store->requireUnlock());
+    EXPECT_TRUE(kept());
+    EXPECT_EQ(changes.count(), before + 1);
+    EXPECT_FALSE(store->locked());
+
+    // Off needs no one, even where nothing can check the owner.
     owner.available = false;
     store->setRequireUnlock(false);
     EXPECT_FALSE(store->requireUnlock());
-    EXPECT_EQ(changes.count(), 3);
+    EXPECT_FALSE(kept());
+
+    // A yes that comes after the switch went off again is not an answer to it.
+    owner.available = true;
+    store->setRequireUnlock(true);
+    store->setRequireUnlock(false);
+    owner.answer(true);
+    EXPECT_FALSE(store->requireUnlock());
+    EXPECT_FALSE(kept());
 }
 
 TEST_F(StoreLock, NotificationPermissionIsAskedOnce) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <ostream>
 
 namespace {
@@ -266,6 +267,47 @@ TEST(Load, RefusesWhatIsNoBankFile) {
     ASSERT_TRUE(large);
     EXPECT_EQ(large->headers().first(), QStringLiteral("Date"));
     ::alarm(0);
+}
+
+// Reading and sorting tell how far they have come, rising from 0 to 1, and
+// stop with nothing when told to.
+TEST(Load, ProgressRisesAndAStopGivesNothing) {
+    FixedClock clock{QDateTime(QDate(2026, 2, 1), QTime(12, 0), Qt::UTC), QTimeZone::utc()};
+    ScopedClock pinned{clock};
+    QByteArray bytes = "Date,Description,Amount\n";
+    for (int i = 0; bytes.size() < 3 * 1024 * 1024; ++i)
+        bytes += "01/05/2026,Shop " + QByteArray::number(i) + ",-1.25\n";
+
+    for (const bool load : {true, false}) {
+        QList<double> seen;
+        const auto rising = [&](double done) {
+            seen.append(done);
+            return true;
+        };
+        const auto importer =
+            CSVImporter::fromBytes(bytes, load ? CSVImporter::Progress(rising) : nullptr);
+        ASSERT_TRUE(importer);
+        if (!load) {
+            ASSERT_TRUE(importer->preview(QUuid::createUuid(), {}, {}, 8, rising));
+        }
+        ASSERT_GE(seen.size(), 3);
+        EXPECT_TRUE(std::is_sorted(seen.begin(), seen.end()));
+        EXPECT_GE(seen.first(), 0.0);
+        EXPECT_EQ(seen.last(), 1.0);
+
+        // Told to stop halfway: nothing, and no more calls.
+        int calls = 0;
+        const auto stop = [&](double done) {
+            ++calls;
+            return done < 0.5;
+        };
+        if (load) {
+            EXPECT_FALSE(CSVImporter::fromBytes(bytes, stop));
+        } else {
+            EXPECT_FALSE(importer->preview(QUuid::createUuid(), {}, {}, 8, stop));
+        }
+        EXPECT_LT(calls, seen.size());
+    }
 }
 
 // ---- Dates -----------------------------------------------------------------

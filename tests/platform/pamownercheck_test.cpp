@@ -4,8 +4,13 @@
 
 #include "platform/desktop/pamownercheck.h"
 
+#include "book/store.h"
+#include "platform/settings.h"
+#include "tests/support/fakes.h"
+
 #include <QCoreApplication>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 #include <QtTest>
@@ -78,6 +83,24 @@ std::function<void(bool)> recording(Seen& seen) {
         seen.resultOnMainThread = QThread::currentThread() == qApp->thread();
     };
 }
+
+// Hands every authentication to PAM and counts the answers as they come
+// back.
+class Counting final : public OwnerCheck {
+public:
+    explicit Counting(OwnerCheck& inner) : m_inner(inner) {}
+    bool canAuthenticate() const override { return m_inner.canAuthenticate(); }
+    void authenticate(const QString& reason, std::function<void(bool)> done) override {
+        m_inner.authenticate(reason, [this, done = std::move(done)](bool ok) {
+            ++answers;
+            done(ok);
+        });
+    }
+    int answers = 0;
+
+private:
+    OwnerCheck& m_inner;
+};
 
 } // namespace
 
@@ -154,6 +177,48 @@ private Q_SLOTS:
         QVERIFY(seen.resultOnMainThread);
         QTest::qWait(50);
         QCOMPARE(seen.results, 1);
+    }
+
+    void switchingTheLockOn_data() {
+        QTest::addColumn<QString>("service");
+        QTest::addColumn<Reply>("reply");
+        QTest::addColumn<QString>("secret");
+        QTest::addColumn<bool>("on");
+        const QString own = QStringLiteral("tillora");
+        QTest::newRow("right password") << own << Reply::Secret << kSecret << true;
+        QTest::newRow("wrong password")
+            << own << Reply::Secret << QStringLiteral("c0rrect horse") << false;
+        QTest::newRow("cancelled") << own << Reply::Cancel << QString() << false;
+        // A stack that starts a conversation but never admits this owner (a
+        // locked password, a stack that denies everything): the lock would
+        // keep them out for good.
+        QTest::newRow("never admitted")
+            << QStringLiteral("tillora-third") << Reply::Secret << kOtherSecret << false;
+    }
+
+    void switchingTheLockOn() {
+        QFETCH(QString, service);
+        QFETCH(Reply, reply);
+        QFETCH(QString, secret);
+        QFETCH(bool, on);
+
+        QTemporaryDir dir;
+        Settings settings(dir.filePath(QStringLiteral("defaults.ini")));
+        FakeNotificationScheduler notifications;
+        Seen seen;
+        PamOwnerCheck pam(answering(seen, reply, secret), service);
+        Counting check(pam);
+        Store store(settings, check, notifications, dir.filePath(QStringLiteral("data")));
+        QVERIFY(check.canAuthenticate());
+
+        store.setRequireUnlock(true);
+        QVERIFY(!store.requireUnlock()); // not before the owner answered
+        QTRY_COMPARE_WITH_TIMEOUT(check.answers, 1, 10000);
+        QCOMPARE(seen.reasons, QStringList{kReason});
+        QCOMPARE(store.requireUnlock(), on);
+        QCOMPARE(Settings(dir.filePath(QStringLiteral("defaults.ini")))
+                     .boolValue(QStringLiteral("requireUnlock")),
+                 on);
     }
 
     void twoAtOnceAreAnsweredSeparately() {

@@ -129,14 +129,17 @@ TEST_F(Accounts, ThePrivacySwitchShowsWhatTheStoreKept) {
     // Announced all the same, so a switch the user flipped goes back.
     EXPECT_EQ(changes.size(), 1);
 
+    // On only once the owner said yes.
     owner.available = true;
     model.setRequireUnlock(true);
+    EXPECT_FALSE(model.requireUnlock());
+    owner.answer(true);
     EXPECT_TRUE(model.requireUnlock());
     // It locks nothing now.
     EXPECT_FALSE(store->locked());
     model.setRequireUnlock(false);
     EXPECT_FALSE(model.requireUnlock());
-    EXPECT_EQ(changes.size(), 3);
+    EXPECT_EQ(changes.size(), 4);
 }
 
 TEST_F(Accounts, ShowBackupsFolderHandsTheFolderToTheDesktop) {

@@ -12,7 +12,6 @@
 // either screen from the Dashboard.
 #include "screens/calendar.h"
 #include "screens/reports.h"
-#include "shell/startmemory.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/support/frametiming.h"
 #include "ui/rootstate.h"
@@ -32,8 +31,6 @@
 using namespace frametiming;
 
 int main(int argc, char** argv) {
-    // Memory as the program has it: fresh pages cost much of a first use.
-    reserveHeapInHugePages();
     QGuiApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     Appearance::install(nullptr);

@@ -148,6 +148,50 @@ TEST_F(CalendarReportsWindow, CalendarStepsMonthsAndShowsEveryItemOfADayAsWritte
     }
 }
 
+// When the Reports screen is taller than the window its scroll bar shows,
+// and every panel ends before it; with room to spare, the panels take the
+// whole width again.
+TEST_F(CalendarReportsWindow, ReportsLeaveTheScrollBarItsWidth) {
+    for (const QSize window : {QSize(1180, 760), QSize(1380, 1400)}) {
+        SCOPED_TRACE(window.height());
+        ShellHarness::Options o;
+        o.size = window;
+        // Spending this month in a dozen categories: a list taller than
+        // the smallest window's page.
+        o.seed = [](Store& store) {
+            Book book = store.book();
+            for (int i = 0; i < 12; ++i)
+                book.transactions.append(Transaction{.date = newYorkTime(2026, 3, 2 + i, 12),
+                                                     .accountID = book.accounts[0].id,
+                                                     .amount = "-12.50"_dec,
+                                                     .payee = "Shop",
+                                                     .category = book.categories[4 + i].name});
+            store.setBook(book);
+        };
+        ShellHarness shell(o);
+        show(shell, Screen::Value::reports);
+        QQuickItem* view = shell.find("reportsView");
+        QQuickItem* bar = shell.find("reportsScrollBar", false);
+        ASSERT_TRUE(view && bar);
+        const bool scrolls = window.height() < 1000;
+        ASSERT_EQ(bar->isVisible(), scrolls);
+        ASSERT_EQ(view->property("contentHeight").toReal() > view->height(), scrolls);
+        const qreal end = scrolls ? bar->mapToItem(view, QPointF()).x() : view->width();
+        for (const char* name : {"reportsHeader", "incomeTile", "spendingTile", "netTile",
+                                 "shareTile", "chartPanel", "incomeBars", "spendingBars"}) {
+            QQuickItem* panel = shell.find(QString::fromLatin1(name));
+            ASSERT_TRUE(panel) << name;
+            const qreal right = panel->mapToItem(view, QPointF(panel->width(), 0)).x();
+            EXPECT_LE(right, end) << name;
+            // The last of each row reaches the bar (or the edge).
+            if (QByteArray(name) == "reportsHeader" || QByteArray(name) == "shareTile" ||
+                QByteArray(name) == "chartPanel" || QByteArray(name) == "spendingBars") {
+                EXPECT_GT(right, end - 4) << name;
+            }
+        }
+    }
+}
+
 TEST_F(CalendarReportsWindow, SixWeeksInTheSmallestWindowScrollToTheLastDay) {
     ShellHarness::Options o = options();
     o.size = QSize(1180, 760);

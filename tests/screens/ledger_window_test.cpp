@@ -108,8 +108,18 @@ TEST_F(LedgerWindow, ThePrivacySwitchGoesBackWhenTheStoreRefuses) {
     EXPECT_FALSE(toggle->property("checked").toBool());
     EXPECT_FALSE(shell.store->requireUnlock());
 
+    // On once the owner said yes to the question the click asked; a no
+    // leaves it off.
     shell.owner.available = true;
     shell.click(toggle);
+    EXPECT_FALSE(toggle->property("checked").toBool());
+    shell.owner.answer(false);
+    shell.settle();
+    EXPECT_FALSE(toggle->property("checked").toBool());
+    EXPECT_FALSE(shell.store->requireUnlock());
+    shell.click(toggle);
+    shell.owner.answer(true);
+    shell.settle();
     EXPECT_TRUE(toggle->property("checked").toBool());
     EXPECT_TRUE(shell.store->requireUnlock());
     EXPECT_FALSE(shell.store->locked());

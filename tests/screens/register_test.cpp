@@ -4,7 +4,7 @@
 #include "tests/screens/screens_fixture.h"
 
 #include "screens/register.h"
-#include "screens/widgets.h"
+#include "screens/rows.h"
 #include "ui/rootstate.h"
 
 #include "book/money.h"

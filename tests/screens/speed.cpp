@@ -16,7 +16,6 @@
 #include "screens/dashboard.h"
 #include "screens/register.h"
 #include "screens/royalties.h"
-#include "shell/startmemory.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/support/frametiming.h"
 #include "ui/rootstate.h"
@@ -48,8 +47,6 @@ bool wanted(const char* part) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Memory as the program has it: fresh pages cost much of a first use.
-    reserveHeapInHugePages();
     QGuiApplication app(argc, argv);
     if (argc > 1) g_runs = std::max(1, std::atoi(argv[1]));
     if (argc > 2) g_part = QString::fromLocal8Bit(argv[2]);

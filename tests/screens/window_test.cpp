@@ -371,11 +371,15 @@ TEST_F(ScreensWindow, TextFromTheBookIsNeverMarkup) {
 }
 
 // Names that read right to left (Arabic here) start where the other rows'
-// names start, not at the far end beside the amount.
+// names start, not at the far end beside the amount: on every screen, in
+// every kind of row.
 TEST_F(ScreensWindow, TextThatReadsRightToLeftStartsAtTheRowsStart) {
     const QString account = QStringLiteral("نقدي");
     ShellHarness::Options o;
     o.seed = [&](Store& store) {
+        Book book = store.book();
+        book.categories.append(Category{.name = QStringLiteral("قهوة")});
+        store.setBook(book);
         const Account cash{.name = account, .kind = AccountKind::cash};
         store.saveAccount(cash);
         store.add(Transaction{.date = pinnedNow(),
@@ -386,15 +390,26 @@ TEST_F(ScreensWindow, TextThatReadsRightToLeftStartsAtTheRowsStart) {
         store.saveBill(Bill{.name = QStringLiteral("إيجار"),
                             .amount = "900"_dec,
                             .due = Cal::addDays(pinnedNow(), 2)});
+        Bill phone{.name = QStringLiteral("هاتف"),
+                   .amount = "40"_dec,
+                   .due = Cal::addDays(pinnedNow(), -1),
+                   .repeats = Repeat::once};
+        store.saveBill(phone);
+        store.pay(phone, "40"_dec, Cal::addDays(pinnedNow(), -1), cash.id);
         store.saveRoyalty(Royalty{.payer = QStringLiteral("ناشر"),
                                   .expectedAmount = "50"_dec,
                                   .expectedDate = Cal::addDays(pinnedNow(), 5)});
+        Royalty label{.payer = QStringLiteral("موزع"),
+                      .expectedAmount = "70"_dec,
+                      .expectedDate = Cal::addDays(pinnedNow(), -3)};
+        store.saveRoyalty(label);
+        store.receive(label, "70"_dec, Cal::addDays(pinnedNow(), -2), cash.id);
     };
     ShellHarness shell(o);
     // Every visible text that starts with an Arabic letter, and how it is
     // aligned in the end (a Text's own choice when none is set).
     const auto rightToLeft = [&] {
-        QMap<QString, int> found;
+        QMultiMap<QString, int> found;
         std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
             if (!item || !item->isVisible()) return;
             const QString t = item->property("text").toString();
@@ -407,20 +422,45 @@ TEST_F(ScreensWindow, TextThatReadsRightToLeftStartsAtTheRowsStart) {
         walk(shell.window()->contentItem());
         return found;
     };
-    const QMap<QString, int> dashboard = rightToLeft();
-    for (const char* name : {"مقهى", "قهوة · نقدي", "نقدي", "إيجار", "ناشر"})
-        EXPECT_TRUE(dashboard.contains(QString::fromUtf8(name))) << name;
-    for (auto it = dashboard.begin(); it != dashboard.end(); ++it)
-        EXPECT_EQ(it.value(), int(Qt::AlignLeft)) << it.key().toStdString();
-
-    showRegister(shell);
-    shell.click(shell.find("accountPicker"));
-    shell.click(shell.findText(account));
-    const QMap<QString, int> onRegister = rightToLeft();
-    for (const char* name : {"مقهى", "قهوة", "نقدي"})
-        EXPECT_TRUE(onRegister.contains(QString::fromUtf8(name))) << name;
-    for (auto it = onRegister.begin(); it != onRegister.end(); ++it)
-        EXPECT_EQ(it.value(), int(Qt::AlignLeft)) << it.key().toStdString();
+    const struct {
+        Screen::Value screen;
+        QStringList names; // of the rows of every kind the screen has
+    } screens[] = {
+        {Screen::Value::dashboard, {"مقهى", "قهوة · نقدي", "نقدي", "إيجار", "ناشر"}},
+        {Screen::Value::register_, {"مقهى", "قهوة", "نقدي"}},
+        // A bill due, a one-time bill paid, and its payment.
+        {Screen::Value::bills, {"إيجار", "هاتف"}},
+        // Expected, received, and who paid.
+        {Screen::Value::royalties, {"ناشر", "موزع"}},
+        {Screen::Value::calendar, {"إيجار", "ناشر"}},
+        {Screen::Value::reports, {"قهوة"}},
+        // The account and the category's monthly budget.
+        {Screen::Value::accounts, {"نقدي", "قهوة"}},
+    };
+    for (const auto& [screen, names] : screens) {
+        SCOPED_TRACE(Screen::title(screen).toStdString());
+        show(shell, screen);
+        if (screen == Screen::Value::register_) {
+            shell.click(shell.find("accountPicker"));
+            shell.click(shell.findText(account));
+        }
+        if (screen == Screen::Value::accounts) {
+            // The new category's budget row is the last one.
+            QMetaObject::invokeMethod(shell.find("budgetsList"), "positionViewAtEnd");
+            shell.settle();
+        }
+        const QMultiMap<QString, int> found = rightToLeft();
+        for (const QString& name : names)
+            EXPECT_TRUE(found.contains(name)) << name.toStdString();
+        for (auto it = found.begin(); it != found.end(); ++it)
+            EXPECT_EQ(it.value(), int(Qt::AlignLeft)) << it.key().toStdString();
+    }
+    // Both rows of the paid one-time bill, and the payer's.
+    show(shell, Screen::Value::bills);
+    EXPECT_EQ(text(shell.find("finishedName")), QStringLiteral("هاتف"));
+    EXPECT_EQ(text(shell.find("paymentName")), QStringLiteral("هاتف"));
+    show(shell, Screen::Value::royalties);
+    EXPECT_EQ(text(shell.find("payerName")), QStringLiteral("موزع"));
 }
 
 // A payee from a bank file can be as long as it likes: the Dashboard's side

@@ -1,7 +1,7 @@
 # Runs the real binary with --selftest under one locale and compares its
 # standard output with a golden file, its exit status with the expected one,
 # and checks that its temporary folder is gone afterwards.
-#   -DBINARY=... -DLOCALE=... -DEXPECTED=<file> -DSTATUS=<0|1> -DWORK=<dir>
+#   -DBINARY=... -DLOCALE=<LANG, or "unset"> -DEXPECTED=<file> -DSTATUS=<0|1> -DWORK=<dir>
 #   [-DARGS=<extra arguments before --selftest, ;-separated>]
 foreach(var BINARY LOCALE EXPECTED STATUS WORK)
   if(NOT DEFINED ${var})
@@ -11,10 +11,15 @@ endforeach()
 
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}/tmp" "${WORK}/config")
-set(ENV{LANG} "${LOCALE}")
+if(LOCALE STREQUAL "unset")
+  unset(ENV{LANG})
+else()
+  set(ENV{LANG} "${LOCALE}")
+endif()
 unset(ENV{LC_ALL})
 unset(ENV{LC_NUMERIC})
 unset(ENV{LC_MONETARY})
+unset(ENV{LC_TIME})
 set(ENV{TMPDIR} "${WORK}/tmp")
 set(ENV{XDG_CONFIG_HOME} "${WORK}/config")
 

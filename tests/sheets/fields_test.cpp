@@ -3,10 +3,13 @@
 #include "tests/sheets/sheets_fixture.h"
 
 #include "sheets/dayfield.h"
-#include "sheets/frame.h"
+#include "sheets/sheetmodel.h"
 
 #include "book/codec.h"
+#include "tests/support/scopedenv.h"
+#include "ui/dates.h"
 
+#include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
 using namespace sheetstest;
@@ -60,24 +63,39 @@ TEST_F(Fields, ADayShowsSixWeeksFromTheLocalesFirstWeekday) {
     EXPECT_EQ(day.monthTitle(), "March 2026");
     EXPECT_EQ(day.weekdays(), QStringList({"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}));
 
-    const QVariantList cells = day.cells();
-    ASSERT_EQ(cells.size(), DayChoice::cellCount);
+    DayCells& cells = *day.cells();
+    QAbstractItemModelTester tester(&cells,
+                                    QAbstractItemModelTester::FailureReportingMode::Warning);
+    ASSERT_EQ(cells.rowCount(), DayChoice::cellCount);
     // 1 March 2026 is a Sunday.
     EXPECT_EQ(day.cellDay(0), QDate(2026, 3, 1));
     EXPECT_EQ(day.cellDay(41), QDate(2026, 4, 11));
-    const QVariantMap chosen = cells[10].toMap();
-    EXPECT_EQ(chosen["day"].toInt(), 11);
-    EXPECT_TRUE(chosen["chosen"].toBool());
-    EXPECT_TRUE(chosen["today"].toBool());
-    EXPECT_TRUE(chosen["cursor"].toBool());
-    EXPECT_EQ(chosen["label"].toString(), "Mar 11, 2026");
-    EXPECT_FALSE(cells[31].toMap()["inMonth"].toBool());
-    EXPECT_TRUE(cells[30].toMap()["inMonth"].toBool());
+    const auto role = [&cells](int row, const char* name) {
+        return cells.data(cells.index(row), cells.roleNames().key(name));
+    };
+    EXPECT_EQ(role(10, "day").toInt(), 11);
+    EXPECT_TRUE(role(10, "chosen").toBool());
+    EXPECT_TRUE(role(10, "today").toBool());
+    EXPECT_TRUE(role(10, "cursor").toBool());
+    EXPECT_TRUE(role(10, "pickable").toBool());
+    EXPECT_EQ(role(10, "label").toString(), "Mar 11, 2026");
+    EXPECT_FALSE(role(31, "inMonth").toBool());
+    EXPECT_TRUE(role(30, "inMonth").toBool());
 
+    // A step changes the cells in place.
+    QSignalSpy changed(&cells, &DayCells::dataChanged);
+    QSignalSpy reset(&cells, &DayCells::modelReset);
     day.showMonths(-1);
     EXPECT_EQ(day.monthTitle(), "February 2026");
     EXPECT_EQ(day.cellDay(0), QDate(2026, 2, 1));
-    EXPECT_FALSE(day.cells()[10].toMap()["chosen"].toBool());
+    EXPECT_EQ(role(0, "day").toInt(), 1);
+    EXPECT_FALSE(role(10, "chosen").toBool());
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(reset.size(), 0);
+    day.showYears(-1);
+    EXPECT_EQ(day.monthTitle(), "February 2025");
+    day.showYears(2);
+    EXPECT_EQ(day.monthTitle(), "February 2027");
 }
 
 TEST_F(Fields, PickingADayKeepsTheTimeOfDayAcrossAClockChange) {
@@ -107,7 +125,7 @@ TEST_F(Fields, OnlyDaysTheMoneyFileCanHoldInEveryZoneArePicked) {
     EXPECT_FALSE(day.canShowLater());
     EXPECT_TRUE(day.pickCursor());
     EXPECT_TRUE(MoneyFile::canHold(day.instant()));
-    EXPECT_FALSE(day.cells()[DayChoice::cellCount - 1].toMap()["enabled"].toBool());
+    EXPECT_FALSE(day.cells()->at(DayChoice::cellCount - 1).enabled);
     EXPECT_FALSE(day.pick(DayChoice::cellCount - 1));
 
     // An instant outside the range is shown and kept until a pick.
@@ -122,4 +140,99 @@ TEST_F(Fields, OnlyDaysTheMoneyFileCanHoldInEveryZoneArePicked) {
     EXPECT_FALSE(day.pick(0)); // 31 December 1899
     EXPECT_TRUE(day.pickCursor());
     EXPECT_EQ(day.instant(), newYorkTime(1900, 1, 1, 9, 0, 0));
+}
+
+namespace {
+struct TypedCase {
+    const char* locale;
+    const char* typed;
+    QDate day; // invalid: the text does not read as a day that can be chosen
+};
+
+void PrintTo(const TypedCase& c, std::ostream* out) {
+    *out << c.locale << " \"" << c.typed << '"';
+}
+
+class TypedDay : public SheetsTest, public ::testing::WithParamInterface<TypedCase> {};
+} // namespace
+
+// A day typed in the user's short date form chooses that day at once and
+// keeps the time of day; a text that does not read leaves the day as it was
+// and says so, until the typing ends and the field shows the day again.
+// (The clock is pinned at 11 March 2026 in New York, the zone the test runs
+// in: two-digit years fall in 1946 to 2045.)
+TEST_P(TypedDay, ReadsTheUsersShortDateForm) {
+    const TypedCase c = GetParam();
+    const QByteArray locale = QByteArray(c.locale) + ".UTF-8";
+    ScopedEnv env{{"LC_ALL", locale.constData()}, {"LC_TIME", nullptr}};
+    DayChoice day;
+    const QDateTime start = newYorkTime(2026, 3, 11, 21, 30, 5);
+    day.setInstant(start);
+    QSignalSpy changed(&day, &DayChoice::changed);
+
+    day.type(QString::fromUtf8(c.typed));
+    if (c.day.isValid()) {
+        EXPECT_TRUE(day.reads());
+        EXPECT_TRUE(day.note().isEmpty());
+        EXPECT_EQ(Cal::day(day.instant()), c.day);
+        EXPECT_EQ(Cal::local(day.instant()).time(), QTime(21, 30, 5));
+        EXPECT_EQ(changed.size(), c.day == QDate(2026, 3, 11) ? 0 : 1);
+        EXPECT_EQ(day.cursor(), c.day) << "the grid opens on the typed day";
+    } else {
+        EXPECT_FALSE(day.reads());
+        EXPECT_FALSE(day.note().isEmpty());
+        EXPECT_EQ(day.instant(), start);
+        EXPECT_EQ(changed.size(), 0);
+    }
+    // While typing the field keeps what was typed; after, it shows the day.
+    EXPECT_EQ(day.entry(), QString::fromUtf8(c.typed));
+    day.typingDone();
+    EXPECT_TRUE(day.reads());
+    EXPECT_EQ(day.entry(), tlTypedDate(day.instant()));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TypedDay,
+    ::testing::Values(TypedCase{"en_US", "3/11/2026", QDate(2026, 3, 11)},
+                      TypedCase{"en_US", "1/1/1900", QDate(1900, 1, 1)},
+                      TypedCase{"en_US", "12/31/2100", QDate(2100, 12, 31)},
+                      TypedCase{"en_US", "02/29/2024", QDate(2024, 2, 29)},
+                      TypedCase{"en_US", " 7/4/1976 ", QDate(1976, 7, 4)},
+                      TypedCase{"en_US", "7/4/76", QDate(1976, 7, 4)},
+                      TypedCase{"en_US", "7/4/45", QDate(2045, 7, 4)},
+                      TypedCase{"en_US", "7/4/46", QDate(1946, 7, 4)},
+                      TypedCase{"en_US", "2/29/2025", {}}, TypedCase{"en_US", "13/1/2026", {}},
+                      TypedCase{"en_US", "11.03.2026", {}}, TypedCase{"en_US", "3/11", {}},
+                      TypedCase{"en_US", "3/11/2026x", {}}, TypedCase{"en_US", "12/31/1899", {}},
+                      TypedCase{"en_US", "1/1/2101", {}}, TypedCase{"en_US", "", {}},
+                      TypedCase{"en_US", "tomorrow", {}},
+                      TypedCase{"de_DE", "11.03.2026", QDate(2026, 3, 11)},
+                      TypedCase{"de_DE", "1.2.1900", QDate(1900, 2, 1)},
+                      TypedCase{"de_DE", "24.12.99", QDate(1999, 12, 24)},
+                      TypedCase{"de_DE", "31.12.2100", QDate(2100, 12, 31)},
+                      TypedCase{"de_DE", "3/11/2026", {}}, TypedCase{"de_DE", "31.04.2026", {}},
+                      TypedCase{"de_DE", "1.1.1899", {}}),
+    [](const auto& info) { return std::to_string(info.index) + "_" + info.param.locale; });
+
+// The field shows the day in the locale's short form with the year in
+// full, so that what it shows reads back as the same day.
+TEST_F(Fields, TheDayShowsAsItIsTyped) {
+    DayChoice day;
+    day.setInstant(newYorkTime(1905, 6, 7, 12));
+    EXPECT_EQ(day.entry(), "6/7/1905");
+    {
+        ScopedEnv env{{"LC_ALL", "de_DE.UTF-8"}, {"LC_TIME", nullptr}};
+        EXPECT_EQ(day.entry(), "07.06.1905");
+    }
+    // What the field shows reads as the day it shows.
+    day.type(day.entry());
+    EXPECT_TRUE(day.reads());
+    EXPECT_EQ(Cal::day(day.instant()), QDate(1905, 6, 7));
+    // A day outside the days that can be chosen says which ones can.
+    day.type(QStringLiteral("1/1/1850"));
+    EXPECT_EQ(day.note(), "Only days from 1/1/1900 to 12/31/2100.");
+    day.type(QStringLiteral("1/1/18500"));
+    EXPECT_EQ(day.note(), "Only days from 1/1/1900 to 12/31/2100.");
+    day.type(QStringLiteral("June 7"));
+    EXPECT_EQ(day.note(), "Not a date. Type it like 3/11/2026.");
 }

@@ -9,7 +9,6 @@
 #include "sheets/billeditor.h"
 #include "sheets/importview.h"
 #include "sheets/royaltyeditor.h"
-#include "shell/startmemory.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/support/frametiming.h"
 
@@ -22,6 +21,8 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QTest>
+#include <QTimeZone>
 
 using namespace frametiming;
 
@@ -47,8 +48,6 @@ QString bankFile(const QString& folder, int lines) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Memory as the program has it: fresh pages cost much of a first use.
-    reserveHeapInHugePages();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
     if (argc > 1) g_runs = std::max(1, std::atoi(argv[1]));
@@ -71,36 +70,46 @@ int main(int argc, char** argv) {
     }
 
     // ---- The import sheet ----------------------------------------------------------
+    // The work runs off the UI thread: each figure lasts until its result is
+    // in the model.
+    const auto settled = [](ImportModel& model) {
+        if (!QTest::qWaitFor([&] { return !model.busy() && model.canSave(); }, 600'000))
+            std::printf("  (still at work)\n");
+        (void)model.previewRows();
+    };
     std::vector<Ms> load, column, account, book, flip, refused;
     for (int i = 0; i < g_runs; ++i) {
         ImportModel model;
         model.open(&store, TLSheet::importCSV());
         load.push_back(timed([&] {
             model.loadFile(file);
-            (void)model.previewRows();
-            (void)model.canSave();
+            settled(model);
         }));
         if (model.saveTitle() != QStringLiteral("Import 10000"))
             std::printf("  (unexpected: %s)\n", qPrintable(model.saveTitle()));
         column.push_back(timed([&] {
             model.pickColumn(5, i % 2 ? 4 : 0); // the category column on and off
-            (void)model.previewRows();
+            settled(model);
         }));
         account.push_back(timed([&] {
             model.account()->pick(1 + i % 2);
-            (void)model.previewRows();
+            settled(model);
         }));
         store.setStatus(QStringLiteral("run %1").arg(i));
         Bill touched = store.book().bills[0];
         touched.note = QStringLiteral("run %1").arg(i);
         store.saveBill(touched); // a change of the book
-        book.push_back(timed([&] { (void)model.previewRows(); }));
+        book.push_back(timed([&] { settled(model); }));
         flip.push_back(timed([&] {
             model.setFlip(!model.flip());
             (void)model.previewRows();
             (void)model.saveTitle();
         }));
-        refused.push_back(timed([&] { model.loadFile(huge); }));
+        refused.push_back(timed([&] {
+            model.loadFile(huge);
+            if (!QTest::qWaitFor([&] { return !model.busy(); }, 600'000))
+                std::printf("  (still at work)\n");
+        }));
     }
     report("load and preview a 10,000-line file", load);
     report("re-preview after a column change", column);
@@ -115,9 +124,14 @@ int main(int argc, char** argv) {
         model.open(&store, TLSheet::importCSV());
         model.loadFile(file);
         model.account()->pick(3 + i); // an account where the lines are new
+        settled(model);
         if (model.saveTitle() != QStringLiteral("Import 10000"))
             std::printf("  (unexpected: %s)\n", qPrintable(model.saveTitle()));
-        imports.push_back(timed([&] { model.save(); }));
+        imports.push_back(timed([&] {
+            model.startImport();
+            if (!QTest::qWaitFor([&] { return model.finished(); }, 600'000))
+                std::printf("  (still at work)\n");
+        }));
     }
     report("import 10,000 new lines (2 whole-file writes)", imports);
 

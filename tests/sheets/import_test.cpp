@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QSignalSpy>
+#include <QTest>
 
 #include <sys/stat.h>
 
@@ -32,6 +34,25 @@ protected:
         return file(name, text);
     }
     void open(ImportModel& model) { model.open(store.get(), TLSheet::importCSV()); }
+    // Lets the model's work finish; false when it did not.
+    static bool idle(const ImportModel& model) {
+        return QTest::qWaitFor([&] { return !model.busy(); }, 60'000);
+    }
+    // Reads the file as the sheet does; whether it loaded.
+    static bool load(ImportModel& model, const QString& path) {
+        model.loadFile(path);
+        return idle(model) && model.loaded() && model.message().isEmpty();
+    }
+    // A preview of everything as it is now is in (it has new lines).
+    static bool current(const ImportModel& model) {
+        return QTest::qWaitFor([&] { return !model.busy() && model.canSave(); }, 60'000);
+    }
+    // The import as the confirming button runs it; whether it ran.
+    static bool import(ImportModel& model) {
+        QSignalSpy imported(&model, &ImportModel::imported);
+        model.startImport();
+        return idle(model) && imported.size() == 1;
+    }
 };
 
 } // namespace
@@ -52,7 +73,7 @@ TEST_F(ImportSheet, OpensWithNoFileAndTheFirstAccount) {
 TEST_F(ImportSheet, TwelveNewLinesListEightAndImportTwelveOnce) {
     ImportModel model;
     open(model);
-    ASSERT_TRUE(model.loadFile(purchases("march.csv", 12)));
+    ASSERT_TRUE(load(model, purchases("march.csv", 12)));
     EXPECT_EQ(model.fileName(), "march.csv");
     EXPECT_EQ(model.columnChoices(), QStringList({"\u2014", "Date", "Description", "Amount"}));
     EXPECT_EQ(model.columnIndices(), QList<int>({1, 2, 3, 0, 0, 0}));
@@ -67,7 +88,9 @@ TEST_F(ImportSheet, TwelveNewLinesListEightAndImportTwelveOnce) {
     EXPECT_EQ(model.saveTitle(), "Import 12");
 
     // A double press imports once.
-    EXPECT_TRUE(model.save());
+    model.startImport();
+    EXPECT_TRUE(import(model));
+    EXPECT_FALSE(model.canSave());
     EXPECT_FALSE(model.save());
     EXPECT_EQ(store->book().transactions.size(), 12);
     EXPECT_EQ(store->status(), "Imported 12 transactions from march.csv.");
@@ -75,12 +98,13 @@ TEST_F(ImportSheet, TwelveNewLinesListEightAndImportTwelveOnce) {
     // The same file again: every line is already in.
     ImportModel again;
     open(again);
-    ASSERT_TRUE(again.loadFile(tmp.filePath("march.csv")));
+    ASSERT_TRUE(load(again, tmp.filePath("march.csv")));
     EXPECT_EQ(again.previewTitle(),
               "Preview \u00B7 0 new \u00B7 12 already in \u00B7 0 unreadable");
     EXPECT_FALSE(again.canSave());
     // Into the other account they are new.
     again.account()->pick(1);
+    ASSERT_TRUE(idle(again));
     EXPECT_EQ(again.saveTitle(), "Import 12");
 }
 
@@ -88,30 +112,32 @@ TEST_F(ImportSheet, EdgeFilesAndColumns) {
     ImportModel model;
     open(model);
     // Only a header: the columns show, every count is 0.
-    ASSERT_TRUE(model.loadFile(file("empty.csv", "Date,,Amount\n")));
+    ASSERT_TRUE(load(model, file("empty.csv", "Date,,Amount\n")));
     EXPECT_TRUE(model.loaded());
     EXPECT_EQ(model.columnChoices(), QStringList({"\u2014", "Date", "Column 2", "Amount"}));
     EXPECT_EQ(model.previewTitle(), "Preview \u00B7 0 new \u00B7 0 already in \u00B7 0 unreadable");
     EXPECT_FALSE(model.canSave());
 
     // "—" on Date: every line is unreadable.
-    ASSERT_TRUE(model.loadFile(purchases("good.csv", 3)));
+    ASSERT_TRUE(load(model, purchases("good.csv", 3)));
     model.pickColumn(0, 0);
+    ASSERT_TRUE(idle(model));
     EXPECT_EQ(model.columnIndices()[0], 0);
     EXPECT_EQ(model.previewTitle(), "Preview \u00B7 0 new \u00B7 0 already in \u00B7 3 unreadable");
     model.pickColumn(0, 1);
+    ASSERT_TRUE(idle(model));
     EXPECT_EQ(model.saveTitle(), "Import 3");
 
     // A second file that cannot be read: the file is dropped, the message
     // shows, the first file's name stays.
-    EXPECT_FALSE(model.loadFile(file("bad.csv", "")));
+    EXPECT_FALSE(load(model, file("bad.csv", "")));
     EXPECT_FALSE(model.loaded());
     EXPECT_FALSE(model.hasPreview());
     EXPECT_EQ(model.fileName(), "good.csv");
     EXPECT_EQ(model.message(), "That file couldn't be read as a bank CSV.");
     EXPECT_FALSE(model.canSave());
     // A good one clears the message.
-    ASSERT_TRUE(model.loadFile(tmp.filePath("good.csv")));
+    ASSERT_TRUE(load(model, tmp.filePath("good.csv")));
     EXPECT_EQ(model.message(), "");
 }
 
@@ -131,7 +157,7 @@ TEST_F(ImportSheet, RefusesFoldersPipesAndHugeFiles) {
     for (const QString& path : {folder, fifo, huge, tmp.filePath("missing.csv")}) {
         ImportModel model;
         open(model);
-        EXPECT_FALSE(model.loadFile(path)) << path.toStdString();
+        EXPECT_FALSE(load(model, path)) << path.toStdString();
         EXPECT_EQ(model.message(), ImportModel::refusedMessage);
         EXPECT_EQ(model.fileName(), "");
     }
@@ -140,21 +166,21 @@ TEST_F(ImportSheet, RefusesFoldersPipesAndHugeFiles) {
 TEST_F(ImportSheet, FlipNegatesAfterHashAndGuessAndReusesThePreview) {
     ImportModel model;
     open(model);
-    ASSERT_TRUE(model.loadFile(file("card.csv", "Date,Description,Amount\n"
-                                                "2026-03-02,Refund,4.50\n"
-                                                "2026-03-03,Diner,-9\n")));
-    const CSVImporter::Result plain = *model.preview();
+    ASSERT_TRUE(load(model, file("card.csv", "Date,Description,Amount\n"
+                                             "2026-03-02,Refund,4.50\n"
+                                             "2026-03-03,Diner,-9\n")));
+    const CSVImporter::Preview plain = *model.preview();
     model.setFlip(true);
-    const CSVImporter::Result flipped = *model.preview();
-    ASSERT_EQ(flipped.newTransactions.size(), 2);
-    const Transaction& refund = flipped.newTransactions[0];
+    const CSVImporter::Preview flipped = *model.preview();
+    ASSERT_EQ(flipped.first.size(), 2);
+    const Transaction& refund = flipped.first[0];
     EXPECT_EQ(refund.amount, "-4.50"_dec);
     EXPECT_EQ(refund.kind, TxKind::expense);
-    EXPECT_EQ(flipped.newTransactions[1].kind, TxKind::deposit);
+    EXPECT_EQ(flipped.first[1].kind, TxKind::deposit);
     // The same lines: hash, guess and ids of the kept preview.
-    EXPECT_EQ(refund.importHash, plain.newTransactions[0].importHash);
-    EXPECT_EQ(refund.category, plain.newTransactions[0].category);
-    EXPECT_EQ(refund.id, plain.newTransactions[0].id);
+    EXPECT_EQ(refund.importHash, plain.first[0].importHash);
+    EXPECT_EQ(refund.category, plain.first[0].category);
+    EXPECT_EQ(refund.id, plain.first[0].id);
     EXPECT_EQ(model.previewRows()[0].toMap()["amount"].toString(), "-$4.50");
     EXPECT_EQ(model.previewRows()[0].toMap()["income"].toBool(), false);
 
@@ -169,8 +195,8 @@ TEST_F(ImportSheet, FlipNegatesAfterHashAndGuessAndReusesThePreview) {
 TEST_F(ImportSheet, ThePreviewIsKeptUntilItsInputsChange) {
     ImportModel model;
     open(model);
-    ASSERT_TRUE(model.loadFile(purchases("march.csv", 3)));
-    const auto first = [&] { return model.preview()->newTransactions.first().id; };
+    ASSERT_TRUE(load(model, purchases("march.csv", 3)));
+    const auto first = [&] { return model.preview()->first.first().id; };
     const QUuid id = first();
     EXPECT_EQ(first(), id);
     model.setFlip(true);
@@ -180,18 +206,22 @@ TEST_F(ImportSheet, ThePreviewIsKeptUntilItsInputsChange) {
     model.pickColumn(5, 0); // category already "—": no change
     EXPECT_EQ(first(), id);
     model.pickColumn(5, 2);
+    ASSERT_TRUE(current(model));
     const QUuid afterColumn = first();
     EXPECT_NE(afterColumn, id);
 
     model.account()->pick(1);
+    ASSERT_TRUE(current(model));
     const QUuid afterAccount = first();
     EXPECT_NE(afterAccount, afterColumn);
 
     add("Elsewhere", "-1"_dec);
+    EXPECT_FALSE(model.canSave()); // made from the book before
+    ASSERT_TRUE(current(model));
     const QUuid afterBook = first();
     EXPECT_NE(afterBook, afterAccount);
 
-    ASSERT_TRUE(model.loadFile(tmp.filePath("march.csv")));
+    ASSERT_TRUE(load(model, tmp.filePath("march.csv")));
     EXPECT_NE(first(), afterBook);
 }
 
@@ -200,11 +230,37 @@ TEST_F(ImportSheet, NoOpenAccountNoPreview) {
     archive(savings());
     ImportModel model;
     open(model);
-    ASSERT_TRUE(model.loadFile(purchases("march.csv", 2)));
+    ASSERT_TRUE(load(model, purchases("march.csv", 2)));
     EXPECT_TRUE(model.loaded());
     EXPECT_FALSE(model.account()->id());
     EXPECT_FALSE(model.hasPreview());
     EXPECT_EQ(model.saveTitle(), "Import 0");
     EXPECT_FALSE(model.save());
     EXPECT_TRUE(store->book().transactions.isEmpty());
+}
+
+// Newer work stops older: a second file chosen while the first is read is
+// the one loaded, and an account picked meanwhile is the one previewed.
+TEST_F(ImportSheet, WhatTheUserDidLastDecides) {
+    ImportModel model;
+    open(model);
+    model.loadFile(purchases("first.csv", 20));
+    model.loadFile(purchases("second.csv", 3));
+    ASSERT_TRUE(current(model));
+    EXPECT_EQ(model.fileName(), "second.csv");
+    EXPECT_EQ(model.saveTitle(), "Import 3");
+
+    model.loadFile(purchases("third.csv", 5));
+    model.account()->pick(1);
+    model.pickColumn(2, 0); // no amount column: every line unreadable
+    model.pickColumn(2, 3);
+    ASSERT_TRUE(current(model));
+    EXPECT_EQ(model.fileName(), "third.csv");
+    EXPECT_EQ(model.saveTitle(), "Import 5");
+    EXPECT_EQ(model.preview()->first.first().accountID, savings().id);
+
+    ASSERT_TRUE(import(model));
+    ASSERT_EQ(store->book().transactions.size(), 5);
+    for (const Transaction& t : store->book().transactions)
+        EXPECT_EQ(t.accountID, savings().id);
 }

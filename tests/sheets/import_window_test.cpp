@@ -3,6 +3,7 @@
 // imported, imported again and the dialog cancelled; a bill paid and a
 // royalty logged from the keyboard; the import sheet in the smallest
 // window.
+#include "sheets/importview.h"
 #include "tests/shell/shell_harness.h"
 #include "ui/rootstate.h"
 
@@ -12,6 +13,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QPointer>
+#include <QQuickWindow>
+#include <QTest>
+#include <QTimeZone>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -76,6 +81,12 @@ protected:
         QMetaObject::invokeMethod(dialog, path.isEmpty() ? "reject" : "accept");
         shell.settle();
         EXPECT_FALSE(dialog->property("visible").toBool());
+        // The file is read off the UI thread.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model(shell)->busy(); }, 60'000));
+        shell.settle();
+    }
+    static ImportModel* model(const ShellHarness& shell) {
+        return shell.window()->findChild<ImportModel*>();
     }
 };
 
@@ -106,8 +117,7 @@ TEST_F(SheetsIIWindow, ImportThroughTheOpenDialogOnceThenNothingNew) {
     ASSERT_TRUE(save);
     QMetaObject::invokeMethod(save, "clicked");
     QMetaObject::invokeMethod(save, "clicked");
-    shell.settle();
-    EXPECT_FALSE(nav(shell)->sheetOpen());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !nav(shell)->sheetOpen(); }, 60'000));
     EXPECT_EQ(shell.store->book().transactions.size(), 12);
     EXPECT_EQ(shell.store->status(), "Imported 12 transactions from march.csv.");
 
@@ -142,7 +152,107 @@ TEST_F(SheetsIIWindow, TheImportSheetFitsTheSmallestWindow) {
     EXPECT_TRUE(scroll->property("interactive").toBool());
     EXPECT_GT(scroll->property("contentHeight").toReal(), scroll->height());
     shell.click(save);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !nav(shell)->sheetOpen(); }, 60'000));
     EXPECT_EQ(shell.store->book().transactions.size(), 12);
+}
+
+// A bank file of about `megabytes` of distinct purchases, written a block
+// at a time.
+QString largeBankFile(const QString& folder, int megabytes) {
+    const QString path = QDir(folder).filePath(QStringLiteral("large.csv"));
+    QFile f(path);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Date,Description,Amount\n");
+    QByteArray block;
+    for (int i = 0; f.size() < qint64(megabytes) << 20; ++i) {
+        block += "03/" + QByteArray::number(1 + i % 28).rightJustified(2, '0') + "/2026,Shop " +
+                 QByteArray::number(i) + ",-" + QByteArray::number(1 + i % 97) + ".25\n";
+        if (block.size() > (1 << 20)) {
+            f.write(block);
+            block.clear();
+        }
+    }
+    return path;
+}
+
+// While a large file is read and sorted the sheet shows a bar that moves,
+// and the window goes on drawing; when the work is done the bar goes and
+// the preview comes.
+TEST_F(SheetsIIWindow, ALargeFileShowsItsProgressAndTheWindowGoesOn) {
+    ShellHarness shell({});
+    const QString path = largeBankFile(shell.folder.path(), 24);
+    nav(shell)->open(TLSheet::importCSV());
+    shell.settle();
+    ImportModel* importer = model(shell);
+    ASSERT_TRUE(importer);
+    QQuickItem* bar = shell.find("importProgress", false);
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isVisible());
+    int frames = 0;
+    QObject::connect(shell.window(), &QQuickWindow::frameSwapped, shell.window(),
+                     [&] { ++frames; });
+
+    importer->loadFile(path);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return importer->busy() && bar->isVisible() && bar->property("value").toReal() > 0; },
+        60'000));
+    const double first = bar->property("value").toReal();
+    const int framesThen = frames;
+    // Later, still at work: the bar has moved on and been drawn.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return importer->busy() && bar->property("value").toReal() > first &&
+                   frames > framesThen;
+        },
+        60'000));
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !importer->busy(); }, 60'000));
+    shell.settle();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_EQ(text(shell.find("fileName")), "large.csv");
+    ASSERT_TRUE(shell.find("previewHeading"));
+    EXPECT_TRUE(text(shell.find("previewHeading")).startsWith("Preview \u00B7 "));
+    EXPECT_TRUE(saveEnabled(shell));
+}
+
+// Closing the sheet while the file is read, or while the import is made,
+// stops the work: the book and the money file stay as they were, then and
+// later.
+TEST_F(SheetsIIWindow, ClosingTheSheetStopsTheWorkAndWritesNothing) {
+    ShellHarness shell({});
+    const QString path = largeBankFile(shell.folder.path(), 16);
+    const QString moneyFile = QDir(shell.store->dir()).filePath(QStringLiteral("tillora.json"));
+    const auto bytes = [&]() -> std::optional<QByteArray> {
+        QFile f(moneyFile);
+        if (!f.open(QIODevice::ReadOnly)) return std::nullopt;
+        return f.readAll();
+    };
+    const std::optional<QByteArray> saved = bytes();
+
+    for (const bool importing : {false, true}) {
+        SCOPED_TRACE(importing ? "while importing" : "while reading");
+        nav(shell)->open(TLSheet::importCSV());
+        shell.settle();
+        QPointer<ImportModel> importer = model(shell);
+        ASSERT_TRUE(importer);
+        importer->loadFile(path);
+        if (importing) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return importer->canSave(); }, 60'000));
+            shell.click(shell.find("saveButton"));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return importer->working(); }, 60'000));
+
+        // The sheet goes at once; its view a turn later, but its work
+        // stopped as the sheet went.
+        QMetaObject::invokeMethod(shell.find("cancelButton"), "clicked");
+        EXPECT_FALSE(nav(shell)->sheetOpen());
+        ASSERT_TRUE(importer);
+        EXPECT_FALSE(importer->busy());
+        // The view goes, and with it the model; its work ended first.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return importer.isNull(); }, 60'000));
+        EXPECT_TRUE(shell.store->book().transactions.isEmpty());
+        EXPECT_EQ(bytes(), saved);
+    }
 }
 
 TEST_F(SheetsIIWindow, ABillPaidAndARoyaltyLoggedOnce) {

@@ -65,7 +65,21 @@ int main(int argc, char** argv) {
         shoot(
             run, look, 1.0, "day-grid", [](const Store&) { return TLSheet::newTx(false); },
             [](ShellHarness& shell) {
-                shell.click(shell.find("dateField")->property("control").value<QQuickItem*>());
+                shell.click(shell.find("dateField")
+                                ->property("control")
+                                .value<QQuickItem*>()
+                                ->findChild<QQuickItem*>("calendarButton"));
+            });
+        // A date typed that does not read.
+        shoot(
+            run, look, 1.0, "day-typed", [](const Store&) { return TLSheet::newTx(false); },
+            [](ShellHarness& shell) {
+                shell.click(shell.find("dateField")
+                                ->property("control")
+                                .value<QQuickItem*>()
+                                ->findChild<QQuickItem*>("dayEntry"));
+                shell.key(Qt::Key_A, Qt::ControlModifier);
+                shell.type("3/32/2026");
             });
         shoot(
             run, look, 1.0, "category-menu", [](const Store&) { return TLSheet::newTx(false); },

@@ -13,6 +13,9 @@
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
+#include <QTest>
+
+#include <cstdio>
 
 namespace {
 QDateTime pinnedNow() {
@@ -53,6 +56,16 @@ Royalty pending(const Store& store) {
     return list.isEmpty() ? Royalty{} : list.first();
 }
 
+// Has the open import sheet read the file (off the UI thread) and waits
+// for it.
+void readFile(ShellHarness& shell, const QString& path) {
+    auto* model = shell.window()->findChild<ImportModel*>();
+    if (!model) return;
+    model->loadFile(path);
+    if (!QTest::qWaitFor([&] { return !model->busy(); }, 60'000))
+        std::fprintf(stderr, "the import sheet is still reading %s\n", qPrintable(path));
+}
+
 // Loads a bank file of a dozen lines into the open import sheet.
 void loadBankFile(ShellHarness& shell) {
     const QString path = QDir(shell.folder.path()).filePath(QStringLiteral("march-statement.csv"));
@@ -65,7 +78,7 @@ void loadBankFile(ShellHarness& shell) {
         f.write("2026-03-" + QByteArray::number(i).rightJustified(2, '0') + ',' + payees[i % 8] +
                 ',' + (i % 4 == 0 ? "" : "-") + QByteArray::number(i * 7) + ".25,\n");
     f.close();
-    if (auto* model = shell.window()->findChild<ImportModel*>()) model->loadFile(path);
+    readFile(shell, path);
 }
 } // namespace
 
@@ -114,10 +127,7 @@ int main(int argc, char** argv) {
         shoot(
             run, o, QStringLiteral("import-refused-%1.png").arg(look),
             [](const Store&) { return TLSheet::importCSV(); },
-            [](ShellHarness& shell) {
-                if (auto* model = shell.window()->findChild<ImportModel*>())
-                    model->loadFile(shell.folder.path());
-            });
+            [](ShellHarness& shell) { readFile(shell, shell.folder.path()); });
     }
     return 0;
 }

@@ -9,7 +9,6 @@
 // category guess times the work alone.
 #include "sheets/accounteditor.h"
 #include "sheets/txeditor.h"
-#include "shell/startmemory.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/support/frametiming.h"
 #include "ui/rootstate.h"
@@ -21,6 +20,7 @@
 #include "tests/support/times.h"
 
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QTest>
 
 using namespace frametiming;
@@ -41,11 +41,20 @@ Transaction editable(const Store& store) {
     return {};
 }
 
+// A key pressed and let go, delivered to the window at once: its work is
+// the action, and the frame that shows it comes after (a test key click
+// would let the window draw that frame before the timing waits for it).
+void pressKey(QQuickWindow* window, int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier,
+              const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, key, modifiers, text);
+    QGuiApplication::sendEvent(window, &press);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers, text);
+    QGuiApplication::sendEvent(window, &release);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
-    // Memory as the program has it: fresh pages cost much of a first use.
-    reserveHeapInHugePages();
     QGuiApplication app(argc, argv);
     if (argc > 1) g_runs = std::max(1, std::atoi(argv[1]));
     Appearance::install(nullptr);
@@ -103,6 +112,44 @@ int main(int argc, char** argv) {
         }
         report("guess, a payee never seen (walks the book)", unknown);
         report("guess, the newest payee", known);
+        nav->done();
+        shell.settle();
+    }
+
+    // ---- The day field ----------------------------------------------------------
+    // Each step of the open month grid, from the key to the frame that shows
+    // the new month, and a typed date from the last key to its frame.
+    {
+        nav->open(TLSheet::newTx(false));
+        shell.settle();
+        QQuickItem* field = shell.find(QStringLiteral("dateField"));
+        QQuickItem* face = field ? field->property("control").value<QQuickItem*>() : nullptr;
+        if (face) {
+            shell.click(face->findChild<QQuickItem*>(QStringLiteral("calendarButton")));
+            const auto steps = [&](Qt::KeyboardModifiers modifiers) {
+                std::vector<Ms> runs;
+                for (int i = 0; i < std::max(g_runs, 30); ++i)
+                    runs.push_back(toFrame(window, [&] {
+                        pressKey(window, i % 2 ? Qt::Key_PageDown : Qt::Key_PageUp, modifiers);
+                    }));
+                return runs;
+            };
+            report("day grid: a month on (Page Up/Down to frame)", steps(Qt::NoModifier));
+            report("day grid: a year on (Shift+Page Up/Down to frame)", steps(Qt::ShiftModifier));
+            QTest::keyClick(window, Qt::Key_Escape);
+            shell.settle();
+            std::vector<Ms> typed;
+            for (int i = 0; i < g_runs; ++i) {
+                QTest::keyClick(window, Qt::Key_A, Qt::ControlModifier);
+                for (const QChar c : QStringLiteral("1/2/190"))
+                    QTest::keyClick(window, c.toLatin1());
+                const QChar digit('0' + i % 10);
+                typed.push_back(toFrame(window, [&] {
+                    pressKey(window, Qt::Key_0 + i % 10, Qt::NoModifier, QString(digit));
+                }));
+            }
+            report("day field: typing a date's last digit (key to frame)", typed);
+        }
         nav->done();
         shell.settle();
     }

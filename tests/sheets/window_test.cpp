@@ -248,16 +248,20 @@ TEST_F(SheetsWindow, APickThatChangesTheRowsClosesTheMenuAndHolds) {
 TEST_F(SheetsWindow, TheDayGridPicksADayAndKeepsTheTime) {
     ShellHarness shell({});
     shell.click(shell.find("moneyOutKey"));
-    EXPECT_EQ(text(control(shell, "dateField")), "Mar 11, 2026");
-    shell.click(control(shell, "dateField"));
+    QQuickItem* face = control(shell, "dateField");
+    ASSERT_TRUE(face);
+    EXPECT_EQ(text(face), "3/11/2026");
+    QQuickItem* calendar = face->findChild<QQuickItem*>("calendarButton");
+    shell.click(calendar);
     ASSERT_TRUE(popupOpen(shell, "dateField", "dayGrid"));
     EXPECT_EQ(text(shell.find("monthTitle")), "March 2026");
     shell.click(shell.find("day_0"));
     EXPECT_FALSE(popupOpen(shell, "dateField", "dayGrid"));
-    EXPECT_EQ(text(control(shell, "dateField")), "Mar 1, 2026");
+    EXPECT_EQ(text(face), "3/1/2026");
 
-    // From the keyboard: a day back, a month on, and Return.
-    shell.key(Qt::Key_Space);
+    // From the keyboard: Down in the field opens the grid; a day back, a
+    // month on, and Return.
+    shell.key(Qt::Key_Down);
     ASSERT_TRUE(popupOpen(shell, "dateField", "dayGrid"));
     shell.key(Qt::Key_Left);
     shell.key(Qt::Key_PageDown);
@@ -265,15 +269,24 @@ TEST_F(SheetsWindow, TheDayGridPicksADayAndKeepsTheTime) {
     shell.key(Qt::Key_Return);
     EXPECT_FALSE(popupOpen(shell, "dateField", "dayGrid"));
     EXPECT_TRUE(nav(shell)->sheetOpen());
-    EXPECT_EQ(text(control(shell, "dateField")), "Mar 28, 2026");
+    EXPECT_EQ(text(face), "3/28/2026");
 
-    // Escape closes the grid alone.
-    shell.click(control(shell, "dateField"));
+    // A year at a time, with Shift or Ctrl and Page Up or Down, or with the
+    // outer keys; Escape closes the grid alone.
+    shell.key(Qt::Key_Down);
+    shell.key(Qt::Key_PageUp, Qt::ShiftModifier);
+    EXPECT_EQ(text(shell.find("monthTitle")), "March 2025");
+    shell.key(Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(text(shell.find("monthTitle")), "March 2024");
+    shell.click(shell.find("laterYear"));
     shell.click(shell.find("laterMonth"));
-    EXPECT_EQ(text(shell.find("monthTitle")), "April 2026");
+    EXPECT_EQ(text(shell.find("monthTitle")), "April 2025");
+    shell.click(shell.find("earlierYear"));
+    EXPECT_EQ(text(shell.find("monthTitle")), "April 2024");
     shell.key(Qt::Key_Escape);
     EXPECT_FALSE(popupOpen(shell, "dateField", "dayGrid"));
     EXPECT_TRUE(nav(shell)->sheetOpen());
+    EXPECT_EQ(text(face), "3/28/2026");
 
     shell.click(control(shell, "amountField"));
     shell.type("3");
@@ -282,6 +295,53 @@ TEST_F(SheetsWindow, TheDayGridPicksADayAndKeepsTheTime) {
     shell.click(shell.find("saveButton"));
     ASSERT_EQ(shell.store->book().transactions.size(), 1);
     EXPECT_EQ(shell.store->book().transactions[0].date, newYorkTime(2026, 3, 28, 10, 0, 5));
+}
+
+// A date is typed as the user writes it; a text that does not read says so,
+// keeps Return from saving, and leaves the day as it was.
+TEST_F(SheetsWindow, ADateIsTypedInTheUsersShortForm) {
+    ShellHarness shell({});
+    shell.click(shell.find("moneyOutKey"));
+    shell.click(control(shell, "amountField"));
+    shell.type("3");
+    shell.click(control(shell, "payeeField"));
+    shell.type("Cafe");
+    QQuickItem* face = control(shell, "dateField");
+    QQuickItem* entry = face->findChild<QQuickItem*>("dayEntry");
+    QQuickItem* note = face->findChild<QQuickItem*>("dayNote");
+    ASSERT_TRUE(entry && note);
+
+    shell.click(entry);
+    shell.key(Qt::Key_A, Qt::ControlModifier);
+    shell.type("2/30/1901");
+    EXPECT_TRUE(note->isVisible());
+    EXPECT_EQ(text(note), "Not a date. Type it like 3/11/2026.");
+    shell.key(Qt::Key_Return);
+    EXPECT_TRUE(nav(shell)->sheetOpen()) << "Return stays in the field";
+    EXPECT_EQ(text(face), "2/30/1901");
+
+    // Put right, the day is taken as it is typed, and Return saves it.
+    for (int i = 0; i < 7; ++i)
+        shell.key(Qt::Key_Backspace);
+    shell.type("28/1901");
+    EXPECT_FALSE(note->isVisible());
+    EXPECT_EQ(text(face), "2/28/1901");
+    shell.key(Qt::Key_Return);
+    EXPECT_FALSE(nav(shell)->sheetOpen());
+    ASSERT_EQ(shell.store->book().transactions.size(), 1);
+    EXPECT_EQ(shell.store->book().transactions[0].date, newYorkTime(1901, 2, 28, 10, 0, 5));
+
+    // A text that does not read, then leaving the field: the day stays,
+    // and the field shows it again.
+    shell.click(shell.find("moneyOutKey"));
+    face = control(shell, "dateField");
+    entry = face->findChild<QQuickItem*>("dayEntry");
+    shell.click(entry);
+    shell.key(Qt::Key_A, Qt::ControlModifier);
+    shell.type("someday");
+    shell.key(Qt::Key_Tab);
+    EXPECT_EQ(text(face), "3/11/2026");
+    EXPECT_FALSE(face->findChild<QQuickItem*>("dayNote")->isVisible());
 }
 
 TEST_F(SheetsWindow, TheAccountEditorOffersDeleteOnlyForAnUnusedAccount) {

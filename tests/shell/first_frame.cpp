@@ -8,7 +8,6 @@
 //
 // tests/shell/first_frame.sh runs it several times in fresh processes.
 #include "shell/app.h"
-#include "shell/startmemory.h"
 
 #include "bench/bench_support.h"
 #include "book/codec.h"
@@ -41,8 +40,6 @@ int write(const QString& dataHome) {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Memory as the program has it: fresh pages cost much of a first use.
-    reserveHeapInHugePages();
     QElapsedTimer sinceStart;
     sinceStart.start();
     if (argc > 2 && std::strcmp(argv[1], "write") == 0)

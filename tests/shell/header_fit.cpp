@@ -1,6 +1,7 @@
 // The header always fits: at every zoom step, in the smallest and the
 // default window, with totals from nothing to the largest the header is
-// made for, every item lies inside the header panel of the laid-out page.
+// made for, every item lies inside the header panel of the laid-out page,
+// and the title shows whole.
 // Run once per locale (ctest runs it in en_US and in de_DE).
 #include "tests/shell/shell_harness.h"
 
@@ -106,6 +107,14 @@ TEST_P(HeaderFit, EveryItemLiesInsideTheHeaderAtEveryZoom) {
             EXPECT_DOUBLE_EQ(key->width(), key->implicitWidth()) << name;
         }
         EXPECT_DOUBLE_EQ(shell.find("themePicker")->width(), 150);
+        // The title always shows whole: the lines under it and the
+        // read-out's size give way first.
+        QQuickItem* title = shell.find(QStringLiteral("headerTitle"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->property("text").toString(), "VLQ TILLORA");
+        EXPECT_FALSE(title->property("truncated").toBool());
+        EXPECT_GE(title->width() + 0.5, title->implicitWidth());
+        EXPECT_LE(boundsIn(title, header).right(), header->width() + 0.5);
         int i = 0;
         for (const char* name : {"total", "dueSoon", "royaltiesDue"}) {
             QQuickItem* figure = shell.find(QString::fromLatin1(name));

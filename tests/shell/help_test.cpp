@@ -122,6 +122,24 @@ TEST(HelpWindow, TheHelpMenuAndItsKeysOpenIt) {
     }
 }
 
+TEST(HelpWindow, OpensWithTheChapterListTakingTheArrows) {
+    ShellHarness shell({});
+    for (int showing = 0; showing < 2; ++showing) {
+        SCOPED_TRACE(showing);
+        TLHelpWindow::show(0);
+        QQuickWindow* help = TLHelpWindow::window();
+        ASSERT_TRUE(help);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(help));
+        QQuickItem* list = visibleIn(help, "chapterList");
+        ASSERT_TRUE(list);
+        EXPECT_TRUE(list->hasActiveFocus());
+        QTest::keyClick(help, Qt::Key_Down);
+        QTest::keyClick(help, Qt::Key_Down);
+        EXPECT_EQ(heading(help), "MONEY IN & MONEY OUT");
+        help->hide();
+    }
+}
+
 // The application's own event loop runs here, as it quits only from it.
 TEST(HelpWindow, TheLastWindowClosedQuitsTheApplication) {
     struct Case {

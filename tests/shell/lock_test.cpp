@@ -4,6 +4,8 @@
 #include "tests/shell/shell_harness.h"
 #include "tests/support/decimal.h"
 
+#include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -113,4 +115,53 @@ TEST(LockScreen, ANewPromptCancelsOneStillWaiting) {
     lock.ask("r", "p", false, [](std::optional<QString>) {});
     EXPECT_EQ(cancelled, 1);
     EXPECT_TRUE(lock.asking());
+}
+
+TEST(OwnerPrompt, OverTheOpenBookItTakesTheKeysAndHandsTheSecretOverOrCancels) {
+    // Switching the lock on asks the owner while the book shows.
+    ShellHarness shell({});
+    shell.window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+    ASSERT_TRUE(shell.find("mainLayout"));
+    EXPECT_FALSE(shell.find("secretPrompt"));
+
+    std::optional<QString> given = QStringLiteral("<none>");
+    const auto ask = [&] {
+        shell.lock.ask("Open your Tillora", "Password: ", false,
+                       [&](std::optional<QString> secret) { given = secret; });
+        shell.settle();
+    };
+    ask();
+    ASSERT_TRUE(shell.find("secretPrompt"));
+    EXPECT_TRUE(shell.findText("Open your Tillora"));
+    QQuickItem* field = shell.find("secretField");
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->hasActiveFocus());
+    EXPECT_EQ(field->property("echoMode").toInt(), 2); // TextInput.Password
+    // Tab stays in the prompt: nothing behind it takes the keys.
+    for (int i = 0; i < 4; ++i) {
+        shell.key(Qt::Key_Tab);
+        QQuickItem* focused = shell.window()->activeFocusItem();
+        ASSERT_TRUE(focused);
+        EXPECT_TRUE(shell.find("secretPrompt")->isAncestorOf(focused) ||
+                    focused == shell.find("secretPrompt"));
+    }
+    field->forceActiveFocus();
+    shell.type("hunter2");
+    shell.key(Qt::Key_Return);
+    ASSERT_TRUE(given);
+    EXPECT_EQ(*given, "hunter2");
+    EXPECT_FALSE(shell.find("secretPrompt"));
+
+    // Escape cancels, and the next question comes up again.
+    ask();
+    ASSERT_TRUE(shell.find("secretPrompt"));
+    shell.key(Qt::Key_Escape);
+    EXPECT_FALSE(given);
+    EXPECT_FALSE(shell.find("secretPrompt"));
+    given = QStringLiteral("<none>");
+    ask();
+    ASSERT_TRUE(shell.find("secretPrompt"));
+    shell.click(shell.findText("Cancel"));
+    EXPECT_FALSE(given);
 }

@@ -1,7 +1,10 @@
 // The menu bar of the real window: its menus are the kit's, each entry
 // shows its key equivalent, Quit asks the engine to quit, and one click
 // opens a menu after another was closed with Escape.
+#include "shell/helpwindow.h"
 #include "tests/shell/shell_harness.h"
+
+#include <QGuiApplication>
 
 #include <QSignalSpy>
 #include <QTest>
@@ -66,7 +69,7 @@ TEST(Menus, EveryEntryShowsItsKeyEquivalent) {
           Row{"View", "Zoom Out", "Ctrl+-"}, Row{"View", "Actual Size (100%)", "Ctrl+0"},
           Row{"Help", "VLQ Tillora Help", "Ctrl+?"}, Row{"Help", "Velquist Website", ""}}) {
         SCOPED_TRACE(row.entry);
-        pointAndClick(shell, shell.findText(row.menu));
+        pointAndClick(shell, shell.menuTitle(row.menu));
         QQuickItem* item = entry(shell, row.entry);
         ASSERT_TRUE(item);
         EXPECT_EQ(keysOf(item), row.keys);
@@ -78,8 +81,8 @@ TEST(Menus, EveryEntryShowsItsKeyEquivalent) {
 
 TEST(Menus, OneClickOpensTheNextMenuAfterEscape) {
     ShellHarness shell({});
-    QQuickItem* view = shell.findText("View");
-    QQuickItem* theme = shell.findText("Theme");
+    QQuickItem* view = shell.menuTitle("View");
+    QQuickItem* theme = shell.menuTitle("Theme");
     ASSERT_TRUE(view && theme);
 
     // Escape with the pointer still on the title, then one click elsewhere.
@@ -103,14 +106,14 @@ TEST(Menus, OneClickOpensTheNextMenuAfterEscape) {
 
 TEST(Menus, TheThemeMenuMarksTheCurrentLookAndKeepsTheMark) {
     ShellHarness shell({});
-    pointAndClick(shell, shell.findText("Theme"));
+    pointAndClick(shell, shell.menuTitle("Theme"));
     ASSERT_TRUE(entry(shell, "Studio") && entry(shell, "Carbon"));
     EXPECT_TRUE(entry(shell, "Studio")->property("marked").toBool());
     EXPECT_FALSE(entry(shell, "Carbon")->property("marked").toBool());
     // Choosing the chosen look again stores the same id and keeps the mark.
     pointAndClick(shell, entry(shell, "Studio"));
     EXPECT_EQ(shell.settings->stringValue("look", "studio"), "studio");
-    pointAndClick(shell, shell.findText("Theme"));
+    pointAndClick(shell, shell.menuTitle("Theme"));
     ASSERT_TRUE(entry(shell, "Studio"));
     EXPECT_TRUE(entry(shell, "Studio")->property("marked").toBool());
     shell.key(Qt::Key_Escape);
@@ -159,8 +162,8 @@ TEST(Menus, NoTitleLooksChosenUntilThePointerComesToIt) {
     // The window appears under a pointer resting at its top-left corner,
     // on the first title.
     ShellHarness shell({});
-    QQuickItem* first = shell.findText("VLQ Tillora");
-    QQuickItem* view = shell.findText("View");
+    QQuickItem* first = shell.menuTitle("VLQ Tillora");
+    QQuickItem* view = shell.menuTitle("View");
     ASSERT_TRUE(first && view);
     const auto looks = [&](QQuickItem* title) {
         const QImage picture = shell.grab();
@@ -177,6 +180,74 @@ TEST(Menus, NoTitleLooksChosenUntilThePointerComesToIt) {
     shell.settle();
     EXPECT_TRUE(first->property("highlighted").toBool());
     EXPECT_NE(looks(first), looks(view));
+}
+
+TEST(Menus, F10AndEachTitlesLetterOpenTheMenusFromTheKeyboard) {
+    ShellHarness shell({});
+    shell.window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+
+    // F10 opens the first menu.
+    shell.key(Qt::Key_F10);
+    EXPECT_TRUE(menuOpen(shell, "About VLQ Tillora"));
+    shell.key(Qt::Key_Escape);
+    EXPECT_FALSE(menuOpen(shell, "About VLQ Tillora"));
+
+    // Alt and a title's underlined letter open that title's menu.
+    struct Row {
+        const char* title;
+        Qt::Key key;
+        const char* entry;
+    };
+    for (const Row& row :
+         {Row{"VLQ Tillora", Qt::Key_T, "Quit VLQ Tillora"}, Row{"View", Qt::Key_V, "Zoom In"},
+          Row{"Theme", Qt::Key_E, "Carbon"}, Row{"Help", Qt::Key_H, "Velquist Website"}}) {
+        SCOPED_TRACE(row.title);
+        shell.key(row.key, Qt::AltModifier);
+        EXPECT_TRUE(menuOpen(shell, row.entry));
+        shell.key(Qt::Key_Escape);
+        EXPECT_FALSE(menuOpen(shell, row.entry));
+    }
+
+    // The arrows and Return choose in a menu opened so: the first entry of
+    // View is Zoom In.
+    shell.key(Qt::Key_V, Qt::AltModifier);
+    shell.key(Qt::Key_Down);
+    shell.key(Qt::Key_Return);
+    EXPECT_GT(shell.settings->value("vlq.zoom", 1.0).toDouble(), 1.0);
+}
+
+// The open top-level window with that title.
+QQuickWindow* windowTitled(const QString& title) {
+    for (QWindow* w : QGuiApplication::topLevelWindows())
+        if (w->isVisible() && w->title() == title) return qobject_cast<QQuickWindow*>(w);
+    return nullptr;
+}
+
+TEST(Menus, CtrlQQuitsFromTheHelpWindowAndTheAboutBoxWhichEscapeCloses) {
+    ShellHarness shell({});
+    QObject::disconnect(shell.engine.get(), &QQmlEngine::quit, nullptr, nullptr);
+    QSignalSpy quit(shell.engine.get(), &QQmlEngine::quit);
+
+    TLHelpWindow::show(0);
+    QQuickWindow* help = TLHelpWindow::window();
+    ASSERT_TRUE(help);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(help));
+    QTest::keyClick(help, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quit.count(), 1) << "from the help window";
+    help->hide();
+
+    shell.window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+    shell.chooseMenuItem("VLQ Tillora", "About VLQ Tillora");
+    QQuickWindow* about = windowTitled("About VLQ Tillora");
+    ASSERT_TRUE(about);
+    about->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(about));
+    QTest::keyClick(about, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_EQ(quit.count(), 2) << "from the About box";
+    QTest::keyClick(about, Qt::Key_Escape);
+    QTRY_VERIFY(!about->isVisible());
 }
 
 } // namespace

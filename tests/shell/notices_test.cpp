@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +30,45 @@ TEST(Notices, AnUnreadableMoneyFileIsReportedOnceWithWhereItIsNow) {
     // Said once: a rebuilt window does not say it again.
     shell.chooseMenuItem("Theme", "Rose Gold");
     EXPECT_FALSE(shell.find("setAsideText"));
+}
+
+// The notice has the keyboard from the start: Return or Escape closes it,
+// and no key reaches the window behind it.
+TEST(Notices, TheSetAsideNoticeTakesTheKeysAndReturnOrEscapeClosesIt) {
+    for (const int closeKey : {Qt::Key_Return, Qt::Key_Escape}) {
+        SCOPED_TRACE(closeKey);
+        ShellHarness::Options options;
+        options.beforeStore = [](const QString& appFolder) {
+            QFile file(appFolder + "/tillora.json");
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("{ this is not a money file");
+        };
+        ShellHarness shell(options);
+        shell.window()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+        QQuickItem* text = shell.find("setAsideText");
+        ASSERT_TRUE(text);
+        QQuickItem* notice = text->parentItem();
+        while (notice && !notice->inherits("QQuickPopupItem"))
+            notice = notice->parentItem();
+        ASSERT_TRUE(notice);
+        const auto keysInside = [&] {
+            QQuickItem* focused = shell.window()->activeFocusItem();
+            return focused && (focused == notice || notice->isAncestorOf(focused));
+        };
+        EXPECT_TRUE(keysInside());
+        for (int i = 0; i < 3; ++i) {
+            shell.key(Qt::Key_Tab);
+            EXPECT_TRUE(keysInside());
+        }
+        shell.key(Qt::Key_Down);
+        EXPECT_TRUE(shell.find("setAsideText")) << "still shown";
+        EXPECT_FALSE(shell.nav()->property("sheetOpen").toBool());
+
+        shell.key(closeKey);
+        EXPECT_FALSE(shell.find("setAsideText"));
+        EXPECT_FALSE(shell.nav()->property("sheetOpen").toBool());
+    }
 }
 
 TEST(Notices, AReadableBookSaysNothing) {

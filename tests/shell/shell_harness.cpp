@@ -101,8 +101,26 @@ QObject* ShellHarness::nav() const {
     return root ? root->property("nav").value<QObject*>() : nullptr;
 }
 
+namespace {
+QQuickItem* menuTitleIn(QQuickItem* item, const QString& title) {
+    if (!item || !item->isVisible()) return nullptr;
+    if (item->inherits("QQuickMenuBarItem") &&
+        item->property("text").toString().remove(QLatin1Char('&')) == title)
+        return item;
+    const auto children = item->childItems();
+    for (QQuickItem* child : children)
+        if (QQuickItem* found = menuTitleIn(child, title)) return found;
+    return nullptr;
+}
+} // namespace
+
+QQuickItem* ShellHarness::menuTitle(const QString& title) const {
+    QQuickWindow* w = window();
+    return w ? menuTitleIn(w->contentItem(), title) : nullptr;
+}
+
 void ShellHarness::chooseMenuItem(const QString& menu, const QString& item) const {
-    click(findText(menu));
+    click(menuTitle(menu));
     click(findText(item));
 }
 

@@ -60,6 +60,8 @@ public:
     // The root view shown now, and its navigation state.
     QQuickItem* rootView() const;
     QObject* nav() const;
+    // The menu bar's title that reads `title` (its mnemonic's "&" left out).
+    QQuickItem* menuTitle(const QString& title) const;
     // Opens a menu of the menu bar and chooses one of its items, by title.
     void chooseMenuItem(const QString& menu, const QString& item) const;
     // Lets what was queued run and the window draw it: two frames, since

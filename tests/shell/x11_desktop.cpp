@@ -11,6 +11,9 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
@@ -119,6 +122,9 @@ public:
         return ids.isEmpty() ? QString() : ids.first();
     }
 
+    // Asks the process to end, as the session does when it ends.
+    void terminate() { m_process.terminate(); }
+
     // Waits for the process to end by itself.
     std::optional<int> waitForExit(int ms = 10000) {
         // A process that has ended already is not waited for.
@@ -153,6 +159,23 @@ public:
         xdotool({"mousemove", "--sync", "--window", m_window, QString::number(at.x()),
                  QString::number(at.y())});
         xdotool({"click", "1"});
+    }
+    // Clicks `at` and waits for what lies at `where` to be drawn anew.
+    bool clickAndWaitForChangeAt(QPoint at, QPoint where) {
+        const QImage before = grab();
+        click(at);
+        return QTest::qWaitFor([&] {
+            const QImage now = grab();
+            return !now.isNull() && !before.isNull() && now.pixel(where) != before.pixel(where);
+        });
+    }
+    // The first menu's title, then its third entry, "Quit VLQ Tillora" (a
+    // bar 26 high, the menu's 5-point padding, 26-point entries and a
+    // 10-point separator), once the menu shows there.
+    void quitFromTheMenu() {
+        const QPoint quit(60, 26 + 5 + 26 + 10 + 13);
+        ASSERT_TRUE(clickAndWaitForChangeAt(QPoint(30, 13), quit)) << "the menu did not open";
+        click(quit);
     }
     // The window's content as the X server holds it.
     QImage grab() const {
@@ -205,20 +228,7 @@ TEST(QuitTest, KeyMenuAndCloseButtonEndTheProgramAndSaveNothing) {
     };
     const QList<Way> ways{
         {"Ctrl+Q", [](Program& p) { p.key(QStringLiteral("ctrl+q")); }},
-        {"menu",
-         [](Program& p) {
-             // The first menu's title, then its third entry, "Quit VLQ Tillora"
-             // (a bar 26 high, the menu's 5-point padding, 26-point entries
-             // and a 10-point separator), once the menu shows there.
-             const QPoint quit(60, 26 + 5 + 26 + 10 + 13);
-             const QImage before = p.grab();
-             p.click(QPoint(30, 13));
-             ASSERT_TRUE(QTest::qWaitFor([&] {
-                 const QImage now = p.grab();
-                 return !now.isNull() && now.pixel(quit) != before.pixel(quit);
-             })) << "the menu did not open";
-             p.click(quit);
-         }},
+        {"menu", [](Program& p) { ASSERT_NO_FATAL_FAILURE(p.quitFromTheMenu()); }},
         {"close button", [](Program& p) { p.key(QStringLiteral("alt+F4")); }},
     };
     for (const Way& way : ways) {
@@ -326,6 +336,99 @@ TEST(WindowMemoryTest, APlaceOffEveryScreenFallsBackToTheCentredDefault) {
     EXPECT_NEAR(shown.center().x(), screen.center().x(), 30);
     EXPECT_NEAR(shown.center().y(), screen.center().y(), 40);
     program.key(QStringLiteral("ctrl+q"));
+    EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
+}
+
+// The budget the money file holds for a category, or nothing.
+std::optional<double> budgetIn(const QString& moneyFile, const QString& category) {
+    QFile file(moneyFile);
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    const QJsonArray categories =
+        QJsonDocument::fromJson(file.readAll()).object().value("categories").toArray();
+    for (const QJsonValue& c : categories) {
+        const QJsonObject o = c.toObject();
+        if (o.value("name").toString() == category && o.contains("budget"))
+            return o.value("budget").toDouble();
+    }
+    return std::nullopt;
+}
+
+TEST(QuitTest, ABudgetTypedWithoutReturnSurvivesEveryWayOfQuitting) {
+    struct Way {
+        const char* name;
+        std::function<void(Program&)> quit;
+    };
+    const QList<Way> ways{
+        {"Ctrl+Q", [](Program& p) { p.key(QStringLiteral("ctrl+q")); }},
+        {"menu", [](Program& p) { ASSERT_NO_FATAL_FAILURE(p.quitFromTheMenu()); }},
+        {"close button", [](Program& p) { p.key(QStringLiteral("alt+F4")); }},
+        {"SIGTERM",
+         [](Program& p) {
+             // The keys typed before must have been read: F1 comes after
+             // them, so its help window says they were.
+             p.key(QStringLiteral("F1"));
+             const bool help = QTest::qWaitFor(
+                 [&] { return !p.windowNamed(QStringLiteral("Help")).isEmpty(); }, 5000);
+             ASSERT_TRUE(help) << "no help window";
+             p.terminate();
+         }},
+    };
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        Program program;
+        QDir().mkpath(program.appFolder());
+        ASSERT_TRUE(QFile::copy(QStringLiteral(TILLORA_SAMPLE_BOOK), program.moneyFile()));
+        {
+            QDir().mkpath(QFileInfo(program.defaultsFile()).path());
+            QSettings(program.defaultsFile(), QSettings::IniFormat).setValue("welcomed", true);
+        }
+        ASSERT_FALSE(program.start().isEmpty()) << "no main window";
+        // The Accounts screen, then the first budget row ("Rent / mortgage"):
+        // "55", and no Return.
+        const QPoint budget(1296, 441);
+        ASSERT_TRUE(program.clickAndWaitForChangeAt(QPoint(120, 405), budget))
+            << "no Accounts screen";
+        program.click(budget);
+        xdotool({"type", "--delay", "40", "55"});
+        ASSERT_EQ(budgetIn(program.moneyFile(), "Rent / mortgage"), std::nullopt);
+
+        way.quit(program);
+        const std::optional<int> status = program.waitForExit();
+        ASSERT_TRUE(status.has_value()) << "still running";
+        EXPECT_EQ(*status, 0);
+        EXPECT_EQ(budgetIn(program.moneyFile(), "Rent / mortgage"), std::optional<double>(55));
+    }
+}
+
+TEST(TitleTest, TheHelpWindowAsksForTitleAndCloseOnlyAndCtrlQQuitsFromIt) {
+    Program program;
+    ASSERT_FALSE(program.start().isEmpty());
+    program.key(QStringLiteral("F1"));
+    QString help;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            help = program.windowNamed(QStringLiteral("Help"));
+            return !help.isEmpty();
+        },
+        5000))
+        << "no help window";
+
+    // What the program asks of the window manager: a title and a close
+    // button, no minimise or maximise (a manager that reads these hints
+    // draws nothing else; openbox draws its minimise button regardless).
+    const QString hints = tool("xprop", {"-id", help, "_MOTIF_WM_HINTS"});
+    const QStringList fields = hints.section(QLatin1Char('='), 1).split(QLatin1Char(','));
+    ASSERT_GE(fields.size(), 3) << hints.toStdString();
+    const uint functions = fields[1].trimmed().toUInt(nullptr, 16);
+    const uint decorations = fields[2].trimmed().toUInt(nullptr, 16);
+    constexpr uint kFuncMinimize = 0x8, kFuncMaximize = 0x10, kFuncClose = 0x20;
+    constexpr uint kDecorTitle = 0x8, kDecorMinimize = 0x20, kDecorMaximize = 0x40;
+    EXPECT_EQ(functions & (kFuncMinimize | kFuncMaximize | kFuncClose), kFuncClose);
+    EXPECT_EQ(decorations & (kDecorTitle | kDecorMinimize | kDecorMaximize), kDecorTitle);
+
+    // Ctrl+Q with the help window in front quits the program.
+    xdotool({"windowactivate", "--sync", help});
+    xdotool({"key", "--clearmodifiers", "ctrl+q"});
     EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/notifications.h"
 #include "platform/ownercheck.h"
+#include "platform/singlewriter.h"
 
 #include <QList>
 #include <QMutex>
@@ -74,4 +75,17 @@ private:
     QList<NotificationRequest> m_pending;
     int m_removals = 0;
     int m_permissionRequests = 0;
+};
+
+// A single-writer claim that answers as the test says.
+class FakeSingleWriter final : public SingleWriter {
+public:
+    explicit FakeSingleWriter(Claim answer) : answer(answer) {}
+    Claim answer;
+    int claims = 0;
+
+    Claim claim() override {
+        ++claims;
+        return answer;
+    }
 };

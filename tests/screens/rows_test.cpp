@@ -4,7 +4,7 @@
 #include "tests/screens/screens_fixture.h"
 
 #include "screens/monthlychart.h"
-#include "screens/widgets.h"
+#include "screens/rows.h"
 #include "tests/support/scopedenv.h"
 #include "tests/support/times.h"
 #include "ui/dates.h"

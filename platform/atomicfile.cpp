@@ -1,6 +1,6 @@
-#include "book/atomicfile.h"
+#include "platform/atomicfile.h"
 
-#include "book/regularfile.h"
+#include "platform/regularfile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "screens/widgets.h"
+#include "screens/rows.h"
 
 #include "ui/dates.h"
 

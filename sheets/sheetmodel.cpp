@@ -1,4 +1,4 @@
-#include "sheets/frame.h"
+#include "sheets/sheetmodel.h"
 
 #include "platform/clock.h"
 

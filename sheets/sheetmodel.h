@@ -69,7 +69,8 @@
 //             }
 //         }
 //
-//  4. SheetHost (shell) builds the file for its view name.
+//  4. SheetHost (shell) builds the file the sheet's case names
+//     (TLSheet::viewFile), handing it store, sheet and done.
 //
 // Tests drive the model without a window (SheetModel::open), and the real
 // window through the objectNames of the rows.

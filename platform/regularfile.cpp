@@ -1,4 +1,4 @@
-#include "book/regularfile.h"
+#include "platform/regularfile.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-// The screen widgets' rules. The widgets themselves are QML files of the
-// module Tillora.Screens, each taking the current `look` and the texts its
-// model computed:
+// What the screens' shared rows and widgets show and do. The widgets
+// themselves are QML files of the module Tillora.Screens, each taking the
+// current `look` and the texts its model computed:
 //
 //   ScreenTitle { title; subtitle; look }     upper-cased title over subtitle
 //   StatTile    { label; value; look; color } panel with caption and figure

@@ -1,0 +1,91 @@
+#include "appearance/focusscroll.h"
+
+#include <QGuiApplication>
+#include <QHash>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+// The focus ring lies 4 points outside its control; a little more shows it
+// whole.
+constexpr double kRingRoom = 6;
+
+// How far a viewport of `size` starting at `start` (within `lo` ... `hi`
+// of content) moves so that the span [a, b] of the viewport's own
+// coordinates shows: as little as possible; a span larger than the viewport
+// only when none of it shows, and then from its start.
+double shift(double a, double b, double size) {
+    if (b - a <= size) {
+        if (a < 0) return a;
+        if (b > size) return b - size;
+        return 0;
+    }
+    if (b < 0 || a > size) return a;
+    return 0;
+}
+
+// Moves the flickable's content by (dx, dy), kept inside its bounds.
+void scrollBy(QQuickItem* flickable, double dx, double dy) {
+    const auto number = [flickable](const char* name) {
+        return flickable->property(name).toDouble();
+    };
+    const auto move = [&](const char* position, const char* origin, const char* extent,
+                          double viewport, double by) {
+        if (by == 0) return;
+        const double lo = number(origin);
+        const double hi = lo + std::max(0.0, number(extent) - viewport);
+        const double to = std::clamp(number(position) + by, lo, hi);
+        if (to != number(position)) flickable->setProperty(position, to);
+    };
+    move("contentX", "originX", "contentWidth", flickable->width(), dx);
+    move("contentY", "originY", "contentHeight", flickable->height(), dy);
+}
+
+} // namespace
+
+namespace VQFocusScroll {
+
+void reveal(QQuickItem* item) {
+    if (!item || !item->window() || !item->isVisible()) return;
+    // The part to show, in the coordinates of `from`: the item and its ring
+    // at first, then whatever of it an inner flickable lets through.
+    QQuickItem* from = item;
+    QRectF area(-kRingRoom, -kRingRoom, item->width() + 2 * kRingRoom,
+                item->height() + 2 * kRingRoom);
+    for (QQuickItem* p = item->parentItem(); p; p = p->parentItem()) {
+        if (!p->inherits("QQuickFlickable")) continue;
+        QRectF r = from->mapRectToItem(p, area);
+        scrollBy(p, shift(r.left(), r.right(), p->width()),
+                 shift(r.top(), r.bottom(), p->height()));
+        r = from->mapRectToItem(p, area).intersected(QRectF(0, 0, p->width(), p->height()));
+        if (r.isEmpty()) return;
+        from = p;
+        area = r;
+    }
+}
+
+void install() {
+    static bool installed = false;
+    if (installed || !qApp) return;
+    installed = true;
+    QObject::connect(qApp, &QGuiApplication::focusObjectChanged, qApp, [](QObject* object) {
+        QPointer<QQuickItem> item = qobject_cast<QQuickItem*>(object);
+        // A window that comes back to the front hands its focus over again:
+        // the page stays where the user scrolled it.
+        static QHash<QWindow*, QPointer<QQuickItem>> last;
+        if (!item || !item->window()) return;
+        QPointer<QQuickItem>& before = last[item->window()];
+        if (before == item) return;
+        before = item;
+        // After the turn that moved the focus: a control made or moved in
+        // it has its place by then.
+        QTimer::singleShot(0, qApp, [item] { reveal(item); });
+    });
+}
+
+} // namespace VQFocusScroll
