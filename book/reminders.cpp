@@ -2,12 +2,12 @@
 
 #include "book/money.h"
 #include "platform/clock.h"
+#include "platform/timers.h"
 
 #include <QMutex>
 #include <QMutexLocker>
 #include <QRunnable>
 #include <QThreadPool>
-#include <QTimer>
 
 #include <atomic>
 
@@ -75,7 +75,7 @@ struct ReminderRebuilderJob final : QRunnable {
 
 struct ReminderRebuilder::Impl {
     NotificationScheduler& scheduler;
-    QTimer timer;
+    std::unique_ptr<QuietTimer> timer;
     // One worker thread of low priority: rebuilds run one at a time, in the
     // order they were requested.
     QThreadPool pool;
@@ -104,18 +104,14 @@ ReminderRebuilder::ReminderRebuilder(NotificationScheduler& scheduler,
     : d(std::make_unique<Impl>(scheduler)) {
     d->pool.setMaxThreadCount(1);
     d->pool.setThreadPriority(QThread::LowPriority);
-    d->timer.setSingleShot(true);
-    // A coarse timer may fire up to 5 % early, before the quiet time is over.
-    d->timer.setTimerType(Qt::PreciseTimer);
-    d->timer.setInterval(quiet);
-    QObject::connect(&d->timer, &QTimer::timeout, [impl = d.get()] { impl->submit(); });
+    d->timer = Timers::current().quietTimer(quiet, [impl = d.get()] { impl->submit(); });
 }
 
 ReminderRebuilder::~ReminderRebuilder() {
     // A change made just before the program ends still reaches the desktop's
     // reminders.
-    if (d->timer.isActive()) {
-        d->timer.stop();
+    if (d->timer->isActive()) {
+        d->timer->stop();
         d->submit();
     }
     d->pool.waitForDone();
@@ -125,9 +121,9 @@ void ReminderRebuilder::request(QList<Bill> activeBills, const QString& currency
     if (d->lastCancelled) d->lastCancelled->store(true);
     d->bills = std::move(activeBills);
     d->currencyCode = currencyCode;
-    d->timer.start();
+    d->timer->start();
 }
 
 bool ReminderRebuilder::isIdle() const {
-    return !d->timer.isActive() && d->outstanding->load() == 0;
+    return !d->timer->isActive() && d->outstanding->load() == 0;
 }

@@ -14,7 +14,8 @@
 // touches the store.
 class ReminderRebuilder {
 public:
-    // `quiet`: how long after the last request the rebuild starts.
+    // `quiet`: how long after the last request the rebuild starts, on a timer
+    // of the source installed now (Timers::current()).
     explicit ReminderRebuilder(NotificationScheduler& scheduler,
                                std::chrono::milliseconds quiet = std::chrono::seconds(1));
     // A rebuild still waiting out its quiet time runs before this returns,

@@ -11,7 +11,7 @@ seconds=${FUZZ_SECONDS:-60}
 
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DTILLORA_BUILD_FUZZ=ON \
-  -DTILLORA_BUILD_TESTS=OFF -DTILLORA_BUILD_BENCH=OFF >/dev/null
+  -DTILLORA_BUILD_TESTS=OFF >/dev/null
 cmake --build "$build" --target csvimport_fuzz --parallel "${FUZZ_JOBS:-3}"
 
 # The seeds stay as committed; what the run finds goes to a scratch corpus.

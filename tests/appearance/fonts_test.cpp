@@ -1,4 +1,5 @@
 #include "appearance/fonts.h"
+#include "tests/support/printers.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -15,11 +16,36 @@ double pixels(const QFont& f) {
     return f.pointSizeF() * qRound(QGuiApplication::primaryScreen()->logicalDotsPerInchY()) / 72.0;
 }
 
-TEST(EFonts, ShippedFamiliesAreRegistered) {
-    const QStringList families = QFontDatabase::families();
-    EXPECT_TRUE(families.contains(QStringLiteral("Unbounded")));
-    EXPECT_TRUE(families.contains(QStringLiteral("Manrope")));
+// Each shipped file registers as the family the looks ask for, whatever the
+// machine has installed: the families addApplicationFont itself reports.
+TEST(EFonts, ShippedFilesRegisterTheFamiliesTheLooksUse) {
+    const struct {
+        const char* file;
+        QString family;
+    } shipped[] = {
+        {"Unbounded-ExtraBold.ttf", EFonts::displayFamily()},
+        {"Manrope-Regular.ttf", EFonts::bodyFamily()},
+        {"Manrope-Medium.ttf", EFonts::bodyFamily()},
+        {"Manrope-SemiBold.ttf", EFonts::bodyFamily()},
+        {"Manrope-Bold.ttf", EFonts::bodyFamily()},
+        {"Manrope-ExtraBold.ttf", EFonts::bodyFamily()},
+    };
+    for (const auto& s : shipped) {
+        SCOPED_TRACE(s.file);
+        const int id = QFontDatabase::addApplicationFont(EFonts::resourceFolder() + u'/' +
+                                                         QString::fromLatin1(s.file));
+        ASSERT_NE(id, -1);
+        // The family and, for most faces, the style's own name as well.
+        const QStringList families = QFontDatabase::applicationFontFamilies(id);
+        EXPECT_TRUE(families.contains(s.family)) << families.join(u", ").toStdString();
+        QFontDatabase::removeApplicationFont(id);
+    }
+}
+
+// What the process registered at start is what text is drawn in.
+TEST(EFonts, TextIsDrawnInTheRegisteredFamilies) {
     EXPECT_EQ(QFontInfo(EFonts::display(17)).family(), QStringLiteral("Unbounded"));
+    EXPECT_EQ(QFontInfo(EFonts::body(12)).family(), QStringLiteral("Manrope"));
 }
 
 TEST(EFonts, DefaultsAndSizes) {

@@ -469,11 +469,10 @@ TEST(FileDialog, QtsOwnDialogComesInTheControlsStyle) {
         for (QQuickItem* child : item->childItems())
             walk(child);
     };
-    QTest::qWaitFor([&] {
+    ASSERT_TRUE(QTest::qWaitFor([&] {
         walk(window->contentItem());
         return bar && bar->isVisible();
-    });
-    ASSERT_TRUE(bar);
+    })) << "the folder path shows";
     // What lies under it: the opaque plates as wide as the bar, or nearly.
     QList<QColor> under;
     std::function<void(QQuickItem*)> plates = [&](QQuickItem* item) {

@@ -301,9 +301,10 @@ TEST(SkinNodes, NothingOfTheSkinDrawsOutsideAClip) {
     EXPECT_EQ(qGreen(inside), 0);
     for (int y = 0; y < 300; ++y)
         for (int x = 0; x < 300; ++x)
-            if (y < 20 || y >= 120 || x >= 260)
+            if (y < 20 || y >= 120 || x >= 260) {
                 ASSERT_EQ(picture.pixel(x, y), black)
                     << "drawn outside the clip at " << x << ", " << y;
+            }
 }
 
 TEST(SkinNodes, PiecesOfAPictureAddUpToTheWholePicture) {
@@ -339,7 +340,9 @@ TEST(SkinNodes, PiecesOfAPictureAddUpToTheWholePicture) {
                     p.drawImage(piece.topLeft() - all.topLeft(), rim->paintPiece(piece, scale));
             }
             EXPECT_TRUE(laid == whole);
-            if (radius < 40) EXPECT_EQ(pieces.size(), 4) << "an empty middle has no piece";
+            if (radius < 40) {
+                EXPECT_EQ(pieces.size(), 4) << "an empty middle has no piece";
+            }
         }
     }
 }

@@ -13,7 +13,7 @@
 
 namespace {
 
-QDateTime utc(qint64 secs) {
+QDateTime secondsSinceEpoch(qint64 secs) {
     return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
 }
 
@@ -26,7 +26,7 @@ QUuid uuidFrom(uint64_t n) {
 // text outside ASCII, amounts of many sizes.
 Transaction transaction(int i, const QUuid& account) {
     Transaction t{.id = uuidFrom(uint64_t(i) + 1000),
-                  .date = utc(1'600'000'000 - qint64(i) * 3'600),
+                  .date = secondsSinceEpoch(1'600'000'000 - qint64(i) * 3'600),
                   .accountID = account,
                   .amount = Decimal::fromParts(-(qint64(i) * 7919 % 1'000'003), i % 4),
                   .payee = QStringLiteral("Payee %1").arg(i % 97),
@@ -124,7 +124,7 @@ TEST(LargeBookWriting, TheFirstRefusalInDocumentOrderIsNamed) {
     // And the writers are fit for the next book.
     book.accounts[0].opening = Decimal(5);
     book.transactions[29'000].amount = Decimal(1);
-    book.transactions[7'000].date = utc(0);
+    book.transactions[7'000].date = secondsSinceEpoch(0);
     EXPECT_EQ(MoneyFile::decode(MoneyFile::encode(book).value()).value().transactions,
               book.transactions);
 }
@@ -156,21 +156,21 @@ Book mixedBook(int transactions) {
         Bill bill{.id = uuidFrom(uint64_t(i) + 500),
                   .name = QStringLiteral("Bill %1").arg(i),
                   .amount = Decimal::fromParts(i * 1234, 2),
-                  .due = utc(1'700'000'000 + qint64(i) * 86'400),
+                  .due = secondsSinceEpoch(1'700'000'000 + qint64(i) * 86'400),
                   .accountID = i % 2 ? std::optional<QUuid>(uuidFrom(1)) : std::nullopt};
         for (int j = 0; j < i; ++j)
-            bill.history.append(Bill::Payment{utc(1'600'000'000 + qint64(j) * 86'400), Decimal(j),
-                                              utc(1'600'000'000)});
+            bill.history.append(Bill::Payment{secondsSinceEpoch(1'600'000'000 + qint64(j) * 86'400),
+                                              Decimal(j), secondsSinceEpoch(1'600'000'000)});
         book.bills.append(bill);
     }
     for (int i = 0; i < 6; ++i)
         book.royalties.append(Royalty{.id = uuidFrom(uint64_t(i) + 700),
                                       .payer = QStringLiteral("Label %1").arg(i),
                                       .expectedAmount = Decimal(100 + i),
-                                      .expectedDate = utc(1'650'000'000),
+                                      .expectedDate = secondsSinceEpoch(1'650'000'000),
                                       .status = RoyaltyStatus::received,
                                       .receivedAmount = Decimal(99),
-                                      .receivedDate = utc(1'650'086'400)});
+                                      .receivedDate = secondsSinceEpoch(1'650'086'400)});
     book.categories[2].budget = Decimal::fromParts(25'000, 2);
     book.currency = QStringLiteral("EUR");
     return book;

@@ -1,5 +1,7 @@
 #include "book/codec.h"
 #include "tests/book/book_compare.h"
+#include "tests/support/decimal.h"
+#include "tests/support/times.h"
 
 #include <QFile>
 #include <QTimeZone>
@@ -13,18 +15,10 @@
 
 namespace {
 
-QDateTime utc(int y, int m, int d, int h = 0, int min = 0, int s = 0, int ms = 0) {
-    return QDateTime(QDate(y, m, d), QTime(h, min, s, ms), Qt::UTC);
-}
-
 // 0000-01-01T00:00:00Z, the first instant the file holds (QDate has no
 // year 0: its year -1 is the year 0 of the file's calendar).
 QDateTime yearZero() {
     return QDateTime::fromSecsSinceEpoch(-62167219200, Qt::UTC);
-}
-
-Decimal dec(const char* text) {
-    return Decimal::parse(std::string_view(text)).value();
 }
 
 QByteArray readData(const char* name) {
@@ -65,9 +59,9 @@ Book workedExample() {
     Book book;
     book.accounts.append(Account{.id = kExampleAccount, .name = QStringLiteral("Test checking")});
     book.transactions.append(Transaction{.id = kExampleTx,
-                                         .date = utc(2026, 1, 31, 9),
+                                         .date = utcTime(2026, 1, 31, 9),
                                          .accountID = kExampleAccount,
-                                         .amount = dec("-19.99"),
+                                         .amount = "-19.99"_dec,
                                          .payee = QStringLiteral("Test"),
                                          .category = QStringLiteral("Shopping")});
     return book;
@@ -105,7 +99,7 @@ Book richBook() {
                                      .archived = i % 2 == 1});
     const QList<TxKind> txKinds = allCases<TxKind>();
     for (int i = 0; i < txKinds.size(); ++i) {
-        Transaction tx{.date = utc(2025, 12, 31 - i, 23, 59, 58),
+        Transaction tx{.date = utcTime(2025, 12, 31 - i, 23, 59, 58),
                        .accountID = book.accounts[i].id,
                        .amount = Decimal::fromParts(i % 2 ? 150000 : -1999, 2),
                        .payee = i == 0 ? kAwkward : QStringLiteral("Payee %1").arg(i),
@@ -121,7 +115,7 @@ Book richBook() {
     for (int i = 0; i < repeats.size(); ++i) {
         Bill bill{.name = QStringLiteral("Bill %1").arg(i),
                   .amount = Decimal(1500 + i),
-                  .due = utc(2026, 2, 28, 9),
+                  .due = utcTime(2026, 2, 28, 9),
                   .repeats = repeats[i],
                   .category = i == 0 ? kAwkward : QStringLiteral("Bills & Utilities"),
                   .autopay = i % 2 == 0,
@@ -132,9 +126,9 @@ Book richBook() {
         if (i % 2) bill.accountID = book.accounts[0].id;
         if (i == 4) {
             bill.history.append(
-                Bill::Payment{utc(2026, 1, 27, 8), dec("1500.01"), utc(2026, 1, 28, 9)});
-            bill.history.append(
-                Bill::Payment{utc(1999, 12, 31, 23, 59, 59), dec("0.000001"), utc(2000, 1, 1)});
+                Bill::Payment{utcTime(2026, 1, 27, 8), "1500.01"_dec, utcTime(2026, 1, 28, 9)});
+            bill.history.append(Bill::Payment{utcTime(1999, 12, 31, 23, 59, 59), "0.000001"_dec,
+                                              utcTime(2000, 1, 1, 0)});
         }
         book.bills.append(bill);
     }
@@ -146,20 +140,20 @@ Book richBook() {
                         .work = i == 1 ? kAwkward : QStringLiteral("Work"),
                         .period = QStringLiteral("Q%1 2025").arg(i % 4 + 1),
                         .expectedAmount = i == 2 ? Decimal() : Decimal::fromParts(4200 + i, 2),
-                        .expectedDate = utc(2026, 3, 1 + i),
+                        .expectedDate = utcTime(2026, 3, 1 + i, 0),
                         .status = statuses[i % statuses.size()],
                         .note = i == 3 ? kAwkward : QString(),
                         .repeats = repeats[i % repeats.size()]};
         if (royalty.status == RoyaltyStatus::received) {
             royalty.receivedAmount = Decimal::fromParts(-99999999999999, 4);
-            royalty.receivedDate = utc(2026, 3, 20, 12, 30);
+            royalty.receivedDate = utcTime(2026, 3, 20, 12, 30);
             royalty.accountID = book.accounts[1].id;
         }
         book.royalties.append(royalty);
     }
     book.categories[0].budget = Decimal(0);
-    book.categories[9].budget = dec("12345678901234567890123456789.012345678");
-    book.categories.append(Category{.name = kAwkward, .income = true, .budget = dec("-0.5")});
+    book.categories[9].budget = "12345678901234567890123456789.012345678"_dec;
+    book.categories.append(Category{.name = kAwkward, .income = true, .budget = "-0.5"_dec});
     return book;
 }
 
@@ -218,11 +212,11 @@ TEST(MoneyFileFormat, AmountsArePlainDecimalsFromTheirOwnDigits) {
         const char* written;
     } cases[] = {
         {Decimal(1500), "1500"},
-        {dec("-19.99"), "-19.99"},
-        {dec("1.50"), "1.5"},
-        {dec("0.000001"), "0.000001"},
-        {dec("1e3"), "1000"},
-        {dec("-99999999999999999999999999999999999999"), "-99999999999999999999999999999999999999"},
+        {"-19.99"_dec, "-19.99"},
+        {"1.50"_dec, "1.5"},
+        {"0.000001"_dec, "0.000001"},
+        {"1e3"_dec, "1000"},
+        {"-99999999999999999999999999999999999999"_dec, "-99999999999999999999999999999999999999"},
     };
     for (const auto& c : cases) {
         Book book = workedExample();
@@ -252,7 +246,7 @@ TEST(MoneyFileFormat, NumbersAreReadFromTheirTextNeverThroughADouble) {
         const Book book =
             decoded(replaceOnce(base, "\"amount\": -19.99", QByteArray("\"amount\": ") + c.text));
         ASSERT_EQ(book.transactions.size(), 1) << c.text;
-        EXPECT_EQ(book.transactions[0].amount, dec(c.value)) << c.text;
+        EXPECT_EQ(book.transactions[0].amount, Decimal::parse(std::string_view(c.value))) << c.text;
         EXPECT_EQ(book.transactions[0].amount.toString(), c.value) << c.text;
     }
 }
@@ -263,15 +257,17 @@ TEST(MoneyFileFormat, DatesAreUtcWholeSeconds) {
         const char* written;
         QDateTime readBack;
     } cases[] = {
-        {utc(2026, 1, 31, 9, 0, 0, 750), "2026-01-31T09:00:00Z", utc(2026, 1, 31, 9)},
+        {utcTime(2026, 1, 31, 9, 0, 0, 750), "2026-01-31T09:00:00Z", utcTime(2026, 1, 31, 9)},
         // Any zone is written as UTC.
-        {QDateTime(QDate(2026, 1, 31), QTime(10, 0), QTimeZone("Europe/Berlin")),
-         "2026-01-31T09:00:00Z", utc(2026, 1, 31, 9)},
+        {QDateTime(QDate(2026, 1, 31), QTime(10, 0), berlinZone()), "2026-01-31T09:00:00Z",
+         utcTime(2026, 1, 31, 9)},
         {QDateTime(QDate(2026, 7, 1), QTime(0, 30), QTimeZone(-4 * 3600)), "2026-07-01T04:30:00Z",
-         utc(2026, 7, 1, 4, 30)},
+         utcTime(2026, 7, 1, 4, 30)},
         // Before 1970 the fraction is cut towards the earlier second too.
-        {utc(1969, 12, 31, 23, 59, 59, 500), "1969-12-31T23:59:59Z", utc(1969, 12, 31, 23, 59, 59)},
-        {utc(2028, 2, 29, 23, 59, 59, 999), "2028-02-29T23:59:59Z", utc(2028, 2, 29, 23, 59, 59)},
+        {utcTime(1969, 12, 31, 23, 59, 59, 500), "1969-12-31T23:59:59Z",
+         utcTime(1969, 12, 31, 23, 59, 59)},
+        {utcTime(2028, 2, 29, 23, 59, 59, 999), "2028-02-29T23:59:59Z",
+         utcTime(2028, 2, 29, 23, 59, 59)},
     };
     for (const auto& c : cases) {
         Book book = workedExample();
@@ -291,10 +287,10 @@ TEST(MoneyFileFormat, DatesWithAnOffsetReadAsTheSameInstant) {
         const char* text;
         QDateTime instant;
     } cases[] = {
-        {"2026-01-31T10:00:00+01:00", utc(2026, 1, 31, 9)},
-        {"2026-01-31T03:30:00-05:30", utc(2026, 1, 31, 9)},
-        {"2026-01-01T00:30:00+02:00", utc(2025, 12, 31, 22, 30)},
-        {"2026-01-31T09:00:00+00:00", utc(2026, 1, 31, 9)},
+        {"2026-01-31T10:00:00+01:00", utcTime(2026, 1, 31, 9)},
+        {"2026-01-31T03:30:00-05:30", utcTime(2026, 1, 31, 9)},
+        {"2026-01-01T00:30:00+02:00", utcTime(2025, 12, 31, 22, 30)},
+        {"2026-01-31T09:00:00+00:00", utcTime(2026, 1, 31, 9)},
     };
     for (const auto& c : cases) {
         const Book book = decoded(
@@ -341,7 +337,7 @@ TEST(MoneyFileFormat, EncodeRefusesValuesThatCannotBeWrittenAndSaysWhere) {
          "amount is not a valid number"},
         {"invalid date", [](Book& b) { b.transactions[0].date = QDateTime(); },
          "date is not a valid date"},
-        {"year 10000", [](Book& b) { b.transactions[0].date = utc(10000, 1, 1); },
+        {"year 10000", [](Book& b) { b.transactions[0].date = utcTime(10000, 1, 1, 0); },
          "date lies in the year 10000, outside the years 0000 to 9999"},
         {"before year 0", [](Book& b) { b.transactions[0].date = yearZero().addSecs(-1); },
          "date lies in the year -1, outside the years 0000 to 9999"},
@@ -371,13 +367,13 @@ TEST(MoneyFileFormat, EncodeRefusesValuesThatCannotBeWrittenAndSaysWhere) {
                                     "valid number"));
 
     Book badPayment;
-    badPayment.bills.append(
-        Bill{.id = QUuid("{b0b0b0b0-0000-4000-8000-000000000001}"),
-             .name = QStringLiteral("Rent"),
-             .amount = Decimal(900),
-             .due = utc(2026, 3, 1),
-             .history = {Bill::Payment{utc(2026, 1, 2), Decimal(900), utc(2026, 1, 1)},
-                         Bill::Payment{utc(2026, 2, 2), Decimal(900), QDateTime()}}});
+    badPayment.bills.append(Bill{
+        .id = QUuid("{b0b0b0b0-0000-4000-8000-000000000001}"),
+        .name = QStringLiteral("Rent"),
+        .amount = Decimal(900),
+        .due = utcTime(2026, 3, 1, 0),
+        .history = {Bill::Payment{utcTime(2026, 1, 2, 0), Decimal(900), utcTime(2026, 1, 1, 0)},
+                    Bill::Payment{utcTime(2026, 2, 2, 0), Decimal(900), QDateTime()}}});
     EXPECT_FALSE(MoneyFile::encode(badPayment, &error).has_value());
     EXPECT_EQ(error, QStringLiteral("bills[0] (\"Rent\", id B0B0B0B0-0000-4000-8000-"
                                     "000000000001): history[1].dueDate is not a valid date"));
@@ -385,14 +381,14 @@ TEST(MoneyFileFormat, EncodeRefusesValuesThatCannotBeWrittenAndSaysWhere) {
 
 TEST(MoneyFileFormat, CanHoldTheYearsZeroToNineThousandNineHundredNinetyNine) {
     EXPECT_TRUE(MoneyFile::canHold(yearZero()));
-    EXPECT_TRUE(MoneyFile::canHold(utc(2026, 3, 8, 2, 30)));
-    EXPECT_TRUE(MoneyFile::canHold(utc(9999, 12, 31, 23, 59, 59, 999)));
-    EXPECT_FALSE(MoneyFile::canHold(utc(10000, 1, 1)));
+    EXPECT_TRUE(MoneyFile::canHold(utcTime(2026, 3, 8, 2, 30)));
+    EXPECT_TRUE(MoneyFile::canHold(utcTime(9999, 12, 31, 23, 59, 59, 999)));
+    EXPECT_FALSE(MoneyFile::canHold(utcTime(10000, 1, 1, 0)));
     EXPECT_FALSE(MoneyFile::canHold(yearZero().addMSecs(-1)));
     EXPECT_FALSE(MoneyFile::canHold(QDateTime()));
     // Whatever it holds, the writer takes.
     Book book = workedExample();
-    for (const QDateTime& edge : {yearZero(), utc(9999, 12, 31, 23, 59, 59, 999)}) {
+    for (const QDateTime& edge : {yearZero(), utcTime(9999, 12, 31, 23, 59, 59, 999)}) {
         book.transactions[0].date = edge;
         EXPECT_TRUE(MoneyFile::encode(book).has_value());
     }
@@ -409,32 +405,32 @@ const QUuid kRoyalty("{c0c0c0c0-0000-4000-8000-000000000002}");
 Book smallBook() {
     Book book;
     book.accounts.append(
-        Account{.id = kAccount, .name = QStringLiteral("Card"), .opening = dec("-250.5")});
+        Account{.id = kAccount, .name = QStringLiteral("Card"), .opening = "-250.5"_dec});
     book.transactions.append(Transaction{.id = kTx,
-                                         .date = utc(2026, 1, 31, 9),
+                                         .date = utcTime(2026, 1, 31, 9),
                                          .accountID = kAccount,
-                                         .amount = dec("-19.99"),
+                                         .amount = "-19.99"_dec,
                                          .payee = QStringLiteral("Corner Market"),
                                          .category = QStringLiteral("Groceries"),
                                          .importHash = QStringLiteral("h1")});
-    book.bills.append(
-        Bill{.id = kBill,
-             .name = QStringLiteral("Rent"),
-             .amount = Decimal(1500),
-             .due = utc(2026, 2, 1, 9),
-             .accountID = kAccount,
-             .autopay = true,
-             .history = {Bill::Payment{utc(2026, 1, 2, 10), Decimal(1500), utc(2026, 1, 1, 9)}}});
+    book.bills.append(Bill{.id = kBill,
+                           .name = QStringLiteral("Rent"),
+                           .amount = Decimal(1500),
+                           .due = utcTime(2026, 2, 1, 9),
+                           .accountID = kAccount,
+                           .autopay = true,
+                           .history = {Bill::Payment{utcTime(2026, 1, 2, 10), Decimal(1500),
+                                                     utcTime(2026, 1, 1, 9)}}});
     book.royalties.append(Royalty{.id = kRoyalty,
                                   .payer = QStringLiteral("ASCAP"),
                                   .source = RoyaltySource::pro,
-                                  .expectedAmount = dec("120.4"),
-                                  .expectedDate = utc(2026, 3, 1),
+                                  .expectedAmount = "120.4"_dec,
+                                  .expectedDate = utcTime(2026, 3, 1, 0),
                                   .status = RoyaltyStatus::received,
-                                  .receivedAmount = dec("118.07"),
-                                  .receivedDate = utc(2026, 3, 4, 12),
+                                  .receivedAmount = "118.07"_dec,
+                                  .receivedDate = utcTime(2026, 3, 4, 12),
                                   .repeats = Repeat::quarterly});
-    book.categories = {Category{QStringLiteral("Groceries"), false, dec("400")},
+    book.categories = {Category{QStringLiteral("Groceries"), false, "400"_dec},
                        Category{QStringLiteral("Royalties"), true, {}}};
     return book;
 }

@@ -1,16 +1,11 @@
 #include "book/decimal.h"
+#include "tests/support/decimal.h"
 
 #include <gtest/gtest.h>
 
 #include <limits>
 
 namespace {
-
-Decimal D(const char* text) {
-    auto d = Decimal::parse(std::string_view(text));
-    EXPECT_TRUE(d.has_value()) << text;
-    return d.value_or(Decimal::invalid());
-}
 
 struct TextCase {
     const char* in;
@@ -20,7 +15,9 @@ struct TextCase {
 class DecimalText : public ::testing::TestWithParam<TextCase> {};
 
 TEST_P(DecimalText, ReadsAndWritesCanonically) {
-    EXPECT_EQ(D(GetParam().in).toString(), GetParam().out);
+    const auto read = Decimal::parse(std::string_view(GetParam().in));
+    ASSERT_TRUE(read.has_value());
+    EXPECT_EQ(read->toString(), GetParam().out);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -47,54 +44,55 @@ TEST(Decimal, RejectsWhatIsNotANumber) {
 }
 
 TEST(Decimal, EqualityAndOrderAreByValue) {
-    EXPECT_EQ(D("1.5"), D("1.50"));
-    EXPECT_EQ(D("1.5").hash(), D("1.50").hash());
-    EXPECT_LT(D("-2"), D("-1.99"));
-    EXPECT_LT(D("0.1"), D("0.10001"));
-    EXPECT_GT(D("100"), D("99.999999999"));
-    EXPECT_LT(Decimal::invalid(), D("-99999"));
+    EXPECT_EQ("1.5"_dec, "1.50"_dec);
+    EXPECT_EQ("1.5"_dec.hash(), "1.50"_dec.hash());
+    EXPECT_LT("-2"_dec, "-1.99"_dec);
+    EXPECT_LT("0.1"_dec, "0.10001"_dec);
+    EXPECT_GT("100"_dec, "99.999999999"_dec);
+    EXPECT_LT(Decimal::invalid(), "-99999"_dec);
     EXPECT_EQ(Decimal::invalid(), Decimal::invalid());
 }
 
 TEST(Decimal, Arithmetic) {
-    EXPECT_EQ(D("0.1") + D("0.2"), D("0.3"));
-    EXPECT_EQ(D("10") - D("0.01"), D("9.99"));
-    EXPECT_EQ(-D("3.5"), D("-3.5"));
-    EXPECT_EQ(D("-3.5").magnitude(), D("3.5"));
-    EXPECT_EQ(D("19.99") * 3, D("59.97"));
-    EXPECT_EQ(D("19.99") * -2, D("-39.98"));
+    EXPECT_EQ("0.1"_dec + "0.2"_dec, "0.3"_dec);
+    EXPECT_EQ("10"_dec - "0.01"_dec, "9.99"_dec);
+    EXPECT_EQ(-"3.5"_dec, "-3.5"_dec);
+    EXPECT_EQ("-3.5"_dec.magnitude(), "3.5"_dec);
+    EXPECT_EQ("19.99"_dec * 3, "59.97"_dec);
+    EXPECT_EQ("19.99"_dec * -2, "-39.98"_dec);
     EXPECT_EQ(Decimal(1500).toString(), "1500");
 }
 
 TEST(Decimal, OverflowIsDefined) {
-    const Decimal big = D("99999999999999999999999999999999999999"); // 38 nines
-    EXPECT_FALSE((big + D("1")).isValid());
+    const Decimal big = "99999999999999999999999999999999999999"_dec; // 38 nines
+    EXPECT_FALSE((big + "1"_dec).isValid());
     EXPECT_FALSE((big * 10).isValid());
-    EXPECT_FALSE((big + D("1")).rounded2().isValid());
+    EXPECT_FALSE((big + "1"_dec).rounded2().isValid());
     EXPECT_FALSE(Decimal::parse(std::string_view("1e50")).value().isValid());
     // Fraction digits give way before the integer part overflows.
-    const Decimal wide = D("1234567890123456789012345678901234.5678");
-    EXPECT_TRUE((wide + D("100000")).isValid());
+    const Decimal wide = "1234567890123456789012345678901234.5678"_dec;
+    EXPECT_TRUE((wide + "100000"_dec).isValid());
     // The multiplicand gives up fraction digits (rounded) until the product
     // fits in 38 digits.
     EXPECT_EQ((wide * 1000).toString(), "1234567890123456789012345678901234600");
-    EXPECT_FALSE((Decimal::invalid() + D("1")).isValid());
+    EXPECT_FALSE((Decimal::invalid() + "1"_dec).isValid());
     EXPECT_EQ(Decimal::invalid().toString(), "NaN");
 }
 
 TEST(Decimal, Rounded2IsHalfToEven) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"2.345", "2.34"},   {"2.355", "2.36"}, {"2.3450001", "2.35"}, {"-2.345", "-2.34"},
-        {"-2.355", "-2.36"}, {"0.005", "0"},    {"0.015", "0.02"},     {"1.2", "1.2"},
-        {"7", "7"},          {"1.999", "2"},    {"-0.004", "0"},
+    const std::pair<Decimal, const char*> cases[] = {
+        {"2.345"_dec, "2.34"},   {"2.355"_dec, "2.36"},   {"2.3450001"_dec, "2.35"},
+        {"-2.345"_dec, "-2.34"}, {"-2.355"_dec, "-2.36"}, {"0.005"_dec, "0"},
+        {"0.015"_dec, "0.02"},   {"1.2"_dec, "1.2"},      {"7"_dec, "7"},
+        {"1.999"_dec, "2"},      {"-0.004"_dec, "0"},
     };
     for (const auto& [in, out] : cases)
-        EXPECT_EQ(D(in).rounded2().toString(), out) << in;
+        EXPECT_EQ(in.rounded2().toString(), out) << in.toString();
 }
 
 TEST(Decimal, DividedByAnIntegerRoundsOnceHalfToEven) {
     struct Case {
-        const char* value;
+        Decimal value;
         long long divisor;
         int places;
         const char* out;
@@ -102,45 +100,45 @@ TEST(Decimal, DividedByAnIntegerRoundsOnceHalfToEven) {
     const Case cases[] = {
         // The bills' twelfths: weekly 12 (×52), biweekly 100 (×26),
         // quarterly 100 (×4) with yearly 100, three quarterly 0.01, yearly 0.30.
-        {"624", 12, 2, "52"},
-        {"2600", 12, 2, "216.67"},
-        {"500", 12, 2, "41.67"},
-        {"0.12", 12, 2, "0.01"},
-        {"0.30", 12, 2, "0.02"}, // exactly 0.025: down to the even cent
-        {"0.42", 12, 2, "0.04"}, // exactly 0.035: up to the even cent
-        {"-0.30", 12, 2, "-0.02"},
-        {"-2600", 12, 2, "-216.67"},
-        {"2600", -12, 2, "-216.67"},
-        {"0.0251", 1, 2, "0.03"}, // more places than asked: the rest decides
-        {"1", 3, 0, "0"},
-        {"2", 3, 0, "1"},
-        {"5", 2, 0, "2"},
-        {"7", 2, 0, "4"},
-        {"1", 3, 38, "0.33333333333333333333333333333333333333"},
-        {"0", 7, 2, "0"},
-        {"1", std::numeric_limits<long long>::min(), 2, "0"},
-        {"0.00000000000000000000000000000000000001", 1000, 0, "0"},
+        {"624"_dec, 12, 2, "52"},
+        {"2600"_dec, 12, 2, "216.67"},
+        {"500"_dec, 12, 2, "41.67"},
+        {"0.12"_dec, 12, 2, "0.01"},
+        {"0.30"_dec, 12, 2, "0.02"}, // exactly 0.025: down to the even cent
+        {"0.42"_dec, 12, 2, "0.04"}, // exactly 0.035: up to the even cent
+        {"-0.30"_dec, 12, 2, "-0.02"},
+        {"-2600"_dec, 12, 2, "-216.67"},
+        {"2600"_dec, -12, 2, "-216.67"},
+        {"0.0251"_dec, 1, 2, "0.03"}, // more places than asked: the rest decides
+        {"1"_dec, 3, 0, "0"},
+        {"2"_dec, 3, 0, "1"},
+        {"5"_dec, 2, 0, "2"},
+        {"7"_dec, 2, 0, "4"},
+        {"1"_dec, 3, 38, "0.33333333333333333333333333333333333333"},
+        {"0"_dec, 7, 2, "0"},
+        {"1"_dec, std::numeric_limits<long long>::min(), 2, "0"},
+        {"0.00000000000000000000000000000000000001"_dec, 1000, 0, "0"},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(D(c.value).dividedBy(c.divisor, c.places).toString(), c.out)
-            << c.value << " / " << c.divisor << " to " << c.places;
+        EXPECT_EQ(c.value.dividedBy(c.divisor, c.places).toString(), c.out)
+            << c.value.toString() << " / " << c.divisor << " to " << c.places;
 }
 
 TEST(Decimal, DividedByHasNoSilentOverflow) {
-    const Decimal big = D("99999999999999999999999999999999999999"); // 38 nines
+    const Decimal big = "99999999999999999999999999999999999999"_dec; // 38 nines
     EXPECT_EQ(big.dividedBy(3, 0).toString(), "33333333333333333333333333333333333333");
     EXPECT_FALSE(big.dividedBy(1, 1).isValid()); // 39 digits
     EXPECT_FALSE(big.dividedBy(3, 2).isValid());
-    EXPECT_FALSE(D("12").dividedBy(0, 2).isValid());
+    EXPECT_FALSE("12"_dec.dividedBy(0, 2).isValid());
     EXPECT_FALSE(Decimal::invalid().dividedBy(12, 2).isValid());
     // The quotient is found without ever forming value × 10^places.
-    EXPECT_EQ(D("123456789012345678901234567891").dividedBy(7, 7).toString(),
+    EXPECT_EQ("123456789012345678901234567891"_dec.dividedBy(7, 7).toString(),
               "17636684144620811271604938270.1428571");
 }
 
 TEST(Decimal, Double) {
-    EXPECT_DOUBLE_EQ(D("-19.99").toDouble(), -19.99);
-    EXPECT_DOUBLE_EQ(D("1500").toDouble(), 1500.0);
+    EXPECT_DOUBLE_EQ("-19.99"_dec.toDouble(), -19.99);
+    EXPECT_DOUBLE_EQ("1500"_dec.toDouble(), 1500.0);
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "book/money.h"
+#include "tests/support/decimal.h"
 #include "tests/support/scopedenv.h"
 
 #include <gtest/gtest.h>
@@ -6,10 +7,6 @@
 #include <future>
 
 namespace {
-
-Decimal D(const char* text) {
-    return Decimal::parse(std::string_view(text)).value();
-}
 
 // ---- Money::parse ----------------------------------------------------------
 
@@ -43,7 +40,7 @@ TEST(MoneyParseLimit, SumsOfTypedAmountsStayValid) {
     for (int i = 0; i < 1'000'000; ++i)
         total += largest;
     EXPECT_TRUE(total.isValid());
-    EXPECT_EQ(total, Decimal::parse(std::string_view("9999999999999999999999999999990000")));
+    EXPECT_EQ(total, "9999999999999999999999999999990000"_dec);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -123,31 +120,31 @@ protected:
 };
 
 TEST_F(MoneyText, UsEnglishDollars) {
-    EXPECT_EQ(Money::s(D("1234.5")), "$1,234.50");
-    EXPECT_EQ(Money::s(D("-1234.5")), "-$1,234.50");
+    EXPECT_EQ(Money::s("1234.5"_dec), "$1,234.50");
+    EXPECT_EQ(Money::s("-1234.5"_dec), "-$1,234.50");
     EXPECT_EQ(Money::s(Decimal()), "$0.00");
     // Far beyond what a double holds exactly: every digit must survive.
-    EXPECT_EQ(Money::s(D("12345678901234567890.12")), "$12,345,678,901,234,567,890.12");
+    EXPECT_EQ(Money::s("12345678901234567890.12"_dec), "$12,345,678,901,234,567,890.12");
 }
 
 TEST_F(MoneyText, SignedAddsPlusOnlyAboveZero) {
-    EXPECT_EQ(Money::signedText(D("1234.5")), "+$1,234.50");
-    EXPECT_EQ(Money::signedText(D("0.01")), "+$0.01");
+    EXPECT_EQ(Money::signedText("1234.5"_dec), "+$1,234.50");
+    EXPECT_EQ(Money::signedText("0.01"_dec), "+$0.01");
     EXPECT_EQ(Money::signedText(Decimal()), "$0.00");
-    EXPECT_EQ(Money::signedText(D("-3")), Money::s(D("-3")));
-    EXPECT_EQ(Money::signedText(D("-3")), "-$3.00");
+    EXPECT_EQ(Money::signedText("-3"_dec), Money::s("-3"_dec));
+    EXPECT_EQ(Money::signedText("-3"_dec), "-$3.00");
 }
 
 TEST_F(MoneyText, CodeChangeShowsAtTheNextCall) {
-    EXPECT_EQ(Money::s(D("1234.5")), "$1,234.50");
+    EXPECT_EQ(Money::s("1234.5"_dec), "$1,234.50");
     Money::setCode(QStringLiteral("EUR"));
     EXPECT_EQ(Money::code(), "EUR");
-    EXPECT_EQ(Money::s(D("1234.5")), QString::fromUtf8("€1,234.50"));
+    EXPECT_EQ(Money::s("1234.5"_dec), QString::fromUtf8("€1,234.50"));
     // The currency's own fraction digits come with it.
     Money::setCode(QStringLiteral("JPY"));
-    EXPECT_EQ(Money::s(D("1234.4")), QString::fromUtf8("¥1,234"));
+    EXPECT_EQ(Money::s("1234.4"_dec), QString::fromUtf8("¥1,234"));
     Money::setCode(QStringLiteral("USD"));
-    EXPECT_EQ(Money::s(D("1234.5")), "$1,234.50");
+    EXPECT_EQ(Money::s("1234.5"_dec), "$1,234.50");
 }
 
 TEST_F(MoneyText, UnusableCodeGivesPlainDecimalText) {
@@ -155,28 +152,28 @@ TEST_F(MoneyText, UnusableCodeGivesPlainDecimalText) {
     // decimal, rather than some other currency's symbol.
     for (const char* code : {"", "EURO", "E1"}) {
         Money::setCode(QString::fromLatin1(code));
-        EXPECT_EQ(Money::s(D("-1234.5")), "-1234.5") << code;
-        EXPECT_EQ(Money::s(D("7")), "7") << code;
+        EXPECT_EQ(Money::s("-1234.5"_dec), "-1234.5") << code;
+        EXPECT_EQ(Money::s("7"_dec), "7") << code;
     }
 }
 
 TEST(CurrencyFormatter, OtherLocales) {
     CurrencyFormatter de(QStringLiteral("EUR"), QStringLiteral("de_DE"));
     EXPECT_EQ(de.localeId(), "de_DE");
-    EXPECT_EQ(de.format(D("1234.5")), QString::fromUtf8("1.234,50\u00a0€"));
-    EXPECT_EQ(de.format(D("-1234.5")), QString::fromUtf8("-1.234,50\u00a0€"));
+    EXPECT_EQ(de.format("1234.5"_dec), QString::fromUtf8("1.234,50\u00a0€"));
+    EXPECT_EQ(de.format("-1234.5"_dec), QString::fromUtf8("-1.234,50\u00a0€"));
     de.setCurrencyCode(QStringLiteral("USD"));
-    EXPECT_EQ(de.format(D("0.5")), QString::fromUtf8("0,50\u00a0$"));
+    EXPECT_EQ(de.format("0.5"_dec), QString::fromUtf8("0,50\u00a0$"));
 
     CurrencyFormatter fr(QStringLiteral("EUR"), QStringLiteral("fr_FR"));
-    EXPECT_EQ(fr.format(D("1234.5")), QString::fromUtf8("1\u202f234,50\u00a0€"));
+    EXPECT_EQ(fr.format("1234.5"_dec), QString::fromUtf8("1\u202f234,50\u00a0€"));
 }
 
 TEST(CurrencyFormatter, OwnFormatterOffTheMainThreadMatchesTheSharedOne) {
     ScopedEnv env{{"LC_ALL", "en_US.UTF-8"}};
     auto text = std::async(std::launch::async, [] {
         CurrencyFormatter own(QStringLiteral("USD"));
-        return std::make_pair(own.localeId(), own.format(D("-98765.4321")));
+        return std::make_pair(own.localeId(), own.format("-98765.4321"_dec));
     });
     const auto [locale, formatted] = text.get();
     EXPECT_EQ(locale, "en_US");

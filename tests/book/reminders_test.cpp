@@ -1,24 +1,24 @@
 #include "book/reminders.h"
 #include "tests/book/store_fixture.h"
+#include "tests/support/manualtimers.h"
+#include "tests/support/times.h"
 
-#include <QElapsedTimer>
 #include <QRegularExpression>
+
+using namespace std::chrono_literals;
 
 using namespace storetest;
 
 namespace {
 
 Bill bill(const QString& name, const QDateTime& due, qint64 remindDays, bool autopay = false,
-          const char* amount = "1250") {
-    return Bill{.name = name,
-                .amount = dec(amount),
-                .due = due,
-                .autopay = autopay,
-                .remindDays = remindDays};
+          Decimal amount = "1250"_dec) {
+    return Bill{
+        .name = name, .amount = amount, .due = due, .autopay = autopay, .remindDays = remindDays};
 }
 
-QDateTime noonOn(const QDate& day) {
-    return QDateTime(day, QTime(12, 0), QTimeZone("America/New_York")).toUTC();
+QDateTime newYorkNoon(const QDate& day) {
+    return QDateTime(day, QTime(12, 0), newYorkZone()).toUTC();
 }
 
 QString idOf(const Bill& b, int days) {
@@ -28,11 +28,11 @@ QString idOf(const Bill& b, int days) {
 class Reminders : public ::testing::Test {
 protected:
     Reminders() {
-        ensureApp();
+        ensureCoreApplication();
         qputenv("LC_ALL", "en_US.UTF-8");
     }
     // 10 May 2026, 10:00 in New York.
-    FixedClock clock{local(2026, 5, 10, 10), QTimeZone("America/New_York")};
+    FixedClock clock{newYorkTime(2026, 5, 10, 10), newYorkZone()};
     ScopedClock scoped{clock};
     FakeNotificationScheduler scheduler;
 };
@@ -82,64 +82,67 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         // The reminder three days before lies in the past.
         RebuildCase{"TomorrowWithThreeDays",
-                    local(2026, 5, 10, 10),
-                    local(2026, 5, 11, 0),
+                    newYorkTime(2026, 5, 10, 10),
+                    newYorkTime(2026, 5, 11, 0),
                     3,
                     {{0, QDate(2026, 5, 11), "Rent is due today"}}},
         RebuildCase{"FiveDaysWithOne",
-                    local(2026, 5, 10, 10),
-                    local(2026, 5, 15, 0),
+                    newYorkTime(2026, 5, 10, 10),
+                    newYorkTime(2026, 5, 15, 0),
                     1,
                     {{0, QDate(2026, 5, 15), "Rent is due today"},
                      {1, QDate(2026, 5, 14), "Rent is due in 1 day"}}},
         RebuildCase{"FiveDaysWithTwo",
-                    local(2026, 5, 10, 10),
-                    local(2026, 5, 15, 0),
+                    newYorkTime(2026, 5, 10, 10),
+                    newYorkTime(2026, 5, 15, 0),
                     2,
                     {{0, QDate(2026, 5, 15), "Rent is due today"},
                      {2, QDate(2026, 5, 13), "Rent is due in 2 days"}}},
         RebuildCase{"RemindDaysZero",
-                    local(2026, 5, 10, 10),
-                    local(2026, 5, 15, 0),
+                    newYorkTime(2026, 5, 10, 10),
+                    newYorkTime(2026, 5, 15, 0),
                     0,
                     {{0, QDate(2026, 5, 15), "Rent is due today"}}},
         RebuildCase{"RemindDaysNegative",
-                    local(2026, 5, 10, 10),
-                    local(2026, 5, 15, 0),
+                    newYorkTime(2026, 5, 10, 10),
+                    newYorkTime(2026, 5, 15, 0),
                     -2,
                     {{0, QDate(2026, 5, 15), "Rent is due today"}}},
-        RebuildCase{
-            "DueDayAtHalfPastNine", local(2026, 5, 15, 9, 30), local(2026, 5, 15, 0), 0, {}},
+        RebuildCase{"DueDayAtHalfPastNine",
+                    newYorkTime(2026, 5, 15, 9, 30),
+                    newYorkTime(2026, 5, 15, 0),
+                    0,
+                    {}},
         RebuildCase{"DueDayAtEight",
-                    local(2026, 5, 15, 8),
-                    local(2026, 5, 15, 18),
+                    newYorkTime(2026, 5, 15, 8),
+                    newYorkTime(2026, 5, 15, 18),
                     0,
                     {{0, QDate(2026, 5, 15), "Rent is due today"}}},
-        RebuildCase{"Overdue", local(2026, 5, 10, 10), local(2026, 5, 1, 0), 3, {}},
+        RebuildCase{"Overdue", newYorkTime(2026, 5, 10, 10), newYorkTime(2026, 5, 1, 0), 3, {}},
         // Late evening in New York is the next day in UTC: days are local.
         RebuildCase{"LocalDayOfALateDueTime",
-                    local(2026, 5, 10, 10),
-                    local(2026, 5, 15, 23, 30),
+                    newYorkTime(2026, 5, 10, 10),
+                    newYorkTime(2026, 5, 15, 23, 30),
                     1,
                     {{0, QDate(2026, 5, 15), "Rent is due today"},
                      {1, QDate(2026, 5, 14), "Rent is due in 1 day"}}},
         // Clocks go forward on 8 March; 09:00 still means 09:00 there.
         RebuildCase{"AcrossDaylightSaving",
-                    local(2026, 3, 1, 10),
-                    local(2026, 3, 9, 0),
+                    newYorkTime(2026, 3, 1, 10),
+                    newYorkTime(2026, 3, 9, 0),
                     1,
                     {{0, QDate(2026, 3, 9), "Rent is due today"},
                      {1, QDate(2026, 3, 8), "Rent is due in 1 day"}}},
         // A reminder day that the calendar cannot reach is skipped.
         RebuildCase{"ReminderDayOutOfRange",
-                    local(2026, 5, 10, 10),
-                    local(2026, 5, 15, 0),
+                    newYorkTime(2026, 5, 10, 10),
+                    newYorkTime(2026, 5, 15, 0),
                     qint64(1) << 50,
                     {{0, QDate(2026, 5, 15), "Rent is due today"}}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(Reminders, BodyNamesAutopayAndUsesTheGivenCurrency) {
-    const Bill b = bill("Phone", local(2026, 5, 20), 0, true, "45.5");
+    const Bill b = bill("Phone", newYorkTime(2026, 5, 20, 12), 0, true, "45.5"_dec);
     ReminderRebuilder::rebuild(scheduler, {b}, "EUR");
     ASSERT_EQ(scheduler.pending().size(), 1);
     EXPECT_EQ(scheduler.pending()[0].body, "€45.50 · autopay is on");
@@ -153,7 +156,7 @@ TEST_F(Reminders, OnlyTheFirstThirtyBillsAndNothingStale) {
     scheduler.add(NotificationRequest{.identifier = "stale-0", .title = "Deleted bill"});
     QList<Bill> bills;
     for (int i = 0; i < 31; ++i)
-        bills.append(bill(QString::number(i), noonOn(QDate(2026, 5, 11).addDays(i)), 0));
+        bills.append(bill(QString::number(i), newYorkNoon(QDate(2026, 5, 11).addDays(i)), 0));
     ReminderRebuilder::rebuild(scheduler, bills, "USD");
     const QList<NotificationRequest> got = scheduler.pending();
     ASSERT_EQ(got.size(), 30);
@@ -167,21 +170,22 @@ TEST_F(Reminders, OnlyTheFirstThirtyBillsAndNothingStale) {
 }
 
 TEST_F(Reminders, ABurstOfRequestsGivesOneRebuildOverTheLastBills) {
+    ManualTimers timers;
+    ScopedTimers installed(timers);
     ReminderRebuilder rebuilder(scheduler);
-    QElapsedTimer since;
+    EXPECT_EQ(timers.intervals(), std::vector{std::chrono::milliseconds(1s)});
     for (int i = 1; i <= 5; ++i) {
-        rebuilder.request({bill(QStringLiteral("Version %1").arg(i), local(2026, 5, 20), 0)},
-                          "USD");
-        since.start();
-        spinFor(100);
+        rebuilder.request(
+            {bill(QStringLiteral("Version %1").arg(i), newYorkTime(2026, 5, 20, 12), 0)}, "USD");
+        EXPECT_EQ(timers.advance(100ms), 0);
     }
     // Still waiting out the quiet second after the fifth request.
-    spinFor(400);
+    EXPECT_EQ(timers.advance(899ms), 0);
     EXPECT_EQ(scheduler.removals(), 0);
     EXPECT_FALSE(rebuilder.isIdle());
 
+    EXPECT_EQ(timers.advance(1ms), 1);
     ASSERT_TRUE(spinUntil([&] { return rebuilder.isIdle(); }));
-    EXPECT_GE(since.elapsed(), 1000);
     EXPECT_EQ(scheduler.removals(), 1);
     ASSERT_EQ(scheduler.pending().size(), 1);
     EXPECT_EQ(scheduler.pending()[0].title, "Version 5 is due today");
@@ -190,7 +194,7 @@ TEST_F(Reminders, ABurstOfRequestsGivesOneRebuildOverTheLastBills) {
 TEST_F(Reminders, APendingRebuildStillRunsWhenTheRebuilderEnds) {
     {
         ReminderRebuilder rebuilder(scheduler);
-        rebuilder.request({bill("Water", local(2026, 5, 20), 0)}, "USD");
+        rebuilder.request({bill("Water", newYorkTime(2026, 5, 20, 12), 0)}, "USD");
     }
     EXPECT_EQ(scheduler.removals(), 1);
     EXPECT_EQ(scheduler.pending().size(), 1);
@@ -199,17 +203,21 @@ TEST_F(Reminders, APendingRebuildStillRunsWhenTheRebuilderEnds) {
 // The store asks for a rebuild after its changes, over its active bills in
 // due order: book order does not decide which 30 get reminders.
 TEST_F(StoreTest, ChangesRebuildTheRemindersOfTheActiveBillsByDueDate) {
+    ManualTimers timers;
+    ScopedTimers installed(timers);
     auto store = open();
     Book book = store->book();
     for (int i = 30; i >= 0; --i) // latest due first in the book
-        book.bills.append(bill(QString::number(i), noonOn(QDate(2026, 5, 11).addDays(i)), 0));
-    Bill finished = bill("Finished", local(2026, 5, 12), 0);
+        book.bills.append(bill(QString::number(i), newYorkNoon(QDate(2026, 5, 11).addDays(i)), 0));
+    Bill finished = bill("Finished", newYorkTime(2026, 5, 12, 12), 0);
     finished.active = false;
     book.bills.append(finished);
     store->setBook(book);
+    EXPECT_TRUE(notifications.pending().isEmpty()) << "before the quiet second is over";
 
+    EXPECT_EQ(timers.advance(1s), 1);
+    // The rebuild removes all, then adds the 30: done once all 30 are there.
     ASSERT_TRUE(spinUntil([&] { return notifications.pending().size() >= 30; }));
-    spinFor(100);
     EXPECT_EQ(notifications.removals(), 1);
     const QList<NotificationRequest> got = notifications.pending();
     ASSERT_EQ(got.size(), 30);

@@ -2,6 +2,7 @@
 
 #include "book/codec.h"
 #include "book/money.h"
+#include "tests/support/times.h"
 
 #include <limits>
 
@@ -22,10 +23,10 @@ using BillList = RulesTest;
 TEST_F(BillList, ActiveByDueDateTiesInBookOrder) {
     Book book;
     book.bills = {
-        Bill{.name = "Late tie", .due = at(2026, 3, 20, 9)},
-        Bill{.name = "Finished", .due = at(2020, 1, 1), .active = false},
-        Bill{.name = "Early", .due = at(2026, 3, 2, 9)},
-        Bill{.name = "Later tie", .due = at(2026, 3, 20, 9)},
+        Bill{.name = "Late tie", .due = berlinTime(2026, 3, 20, 9)},
+        Bill{.name = "Finished", .due = berlinTime(2020, 1, 1, 0), .active = false},
+        Bill{.name = "Early", .due = berlinTime(2026, 3, 2, 9)},
+        Bill{.name = "Later tie", .due = berlinTime(2026, 3, 20, 9)},
     };
     start(book);
     EXPECT_EQ(names(store->activeBills()), (QStringList{"Early", "Late tie", "Later tie"}));
@@ -52,17 +53,16 @@ TEST_P(UpcomingBills, UpToTheMidnightThatBeginsTheLastDay) {
     clock.setNow(c.now);
     Book book;
     book.bills = {
-        Bill{.name = "Year ago", .due = at(2025, 3, 14, 9)},
-        Bill{.name = "14 Mar 00:00", .due = at(2026, 3, 14)},
-        Bill{.name = "14 Mar 00:01", .due = at(2026, 3, 14, 0, 1)},
-        Bill{.name = "28 Mar 00:00", .due = at(2026, 3, 28)},
-        Bill{.name = "28 Mar 09:00", .due = at(2026, 3, 28, 9)},
+        Bill{.name = "Year ago", .due = berlinTime(2025, 3, 14, 9)},
+        Bill{.name = "14 Mar 00:00", .due = berlinTime(2026, 3, 14, 0)},
+        Bill{.name = "14 Mar 00:01", .due = berlinTime(2026, 3, 14, 0, 1)},
+        Bill{.name = "28 Mar 00:00", .due = berlinTime(2026, 3, 28, 0)},
+        Bill{.name = "28 Mar 09:00", .due = berlinTime(2026, 3, 28, 9)},
         // The cut-off of 14 days from 20 March lies after the clocks went
         // forward: 3 April 00:00 is 22:00 UTC, one hour less than 14 × 24 h.
-        Bill{.name = "3 Apr 00:00", .due = at(2026, 4, 3)},
-        Bill{.name = "2 Apr 22:30 UTC",
-             .due = QDateTime(QDate(2026, 4, 2), QTime(22, 30), Qt::UTC)},
-        Bill{.name = "Finished", .due = at(2025, 1, 1), .active = false},
+        Bill{.name = "3 Apr 00:00", .due = berlinTime(2026, 4, 3, 0)},
+        Bill{.name = "2 Apr 22:30 UTC", .due = utcTime(2026, 4, 2, 22, 30)},
+        Bill{.name = "Finished", .due = berlinTime(2025, 1, 1, 0), .active = false},
     };
     start(book);
     EXPECT_EQ(names(store->upcomingBills(c.days)), c.expected);
@@ -72,24 +72,25 @@ INSTANTIATE_TEST_SUITE_P(
     Bills, UpcomingBills,
     ::testing::Values(
         UpcomingCase{"FourteenDays",
-                     at(2026, 3, 14, 10),
+                     berlinTime(2026, 3, 14, 10),
                      14,
                      {"Year ago", "14 Mar 00:00", "14 Mar 00:01", "28 Mar 00:00"}},
-        UpcomingCase{"ZeroDays", at(2026, 3, 14, 10), 0, {"Year ago", "14 Mar 00:00"}},
+        UpcomingCase{"ZeroDays", berlinTime(2026, 3, 14, 10), 0, {"Year ago", "14 Mar 00:00"}},
         UpcomingCase{"AcrossTheClockChange",
-                     at(2026, 3, 20, 23, 30),
+                     berlinTime(2026, 3, 20, 23, 30),
                      14,
                      {"Year ago", "14 Mar 00:00", "14 Mar 00:01", "28 Mar 00:00", "28 Mar 09:00",
                       "3 Apr 00:00"}},
         // Beyond any calendar: everything, or nothing.
         UpcomingCase{"FarthestAhead",
-                     at(2026, 3, 14, 10),
+                     berlinTime(2026, 3, 14, 10),
                      std::numeric_limits<int>::max(),
                      {"Year ago", "14 Mar 00:00", "14 Mar 00:01", "28 Mar 00:00", "28 Mar 09:00",
                       "3 Apr 00:00", "2 Apr 22:30 UTC"}},
-        UpcomingCase{"FarthestBack", at(2026, 3, 14, 10), std::numeric_limits<int>::min(), {}},
+        UpcomingCase{
+            "FarthestBack", berlinTime(2026, 3, 14, 10), std::numeric_limits<int>::min(), {}},
         UpcomingCase{"JustAfterMidnight",
-                     at(2026, 3, 15, 0, 0, 1),
+                     berlinTime(2026, 3, 15, 0, 0, 1),
                      0,
                      {"Year ago", "14 Mar 00:00", "14 Mar 00:01"}}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -115,11 +116,12 @@ TEST_P(Overdue, OnlyWhenDueBeforeTheStartOfToday) {
 
 INSTANTIATE_TEST_SUITE_P(
     Bills, Overdue,
-    ::testing::Values(OverdueCase{"EarlierToday", at(2026, 3, 14, 8), true, false},
-                      OverdueCase{"AtTodaysMidnight", at(2026, 3, 14), true, false},
-                      OverdueCase{"LastSecondOfYesterday", at(2026, 3, 13, 23, 59, 59), true, true},
-                      OverdueCase{"YesterdayEvening", at(2026, 3, 13, 23, 59), true, true},
-                      OverdueCase{"FinishedLastYear", at(2025, 3, 1), false, false}),
+    ::testing::Values(OverdueCase{"EarlierToday", berlinTime(2026, 3, 14, 8), true, false},
+                      OverdueCase{"AtTodaysMidnight", berlinTime(2026, 3, 14, 0), true, false},
+                      OverdueCase{"LastSecondOfYesterday", berlinTime(2026, 3, 13, 23, 59, 59),
+                                  true, true},
+                      OverdueCase{"YesterdayEvening", berlinTime(2026, 3, 13, 23, 59), true, true},
+                      OverdueCase{"FinishedLastYear", berlinTime(2025, 3, 1, 0), false, false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Paying -----------------------------------------------------------------
@@ -128,18 +130,19 @@ class PayBill : public RulesTest {
 protected:
     Account checking{.name = "Checking"};
     Bill rent{.name = "Rent",
-              .amount = D("1200"),
-              .due = at(2026, 3, 15, 9),
+              .amount = "1200"_dec,
+              .due = berlinTime(2026, 3, 15, 9),
               .repeats = Repeat::monthly,
               .accountID = checking.id,
               .category = "Rent / mortgage"};
-    Transaction older{.date = at(2026, 3, 1, 12), .accountID = checking.id, .amount = D("-5")};
+    Transaction older{
+        .date = berlinTime(2026, 3, 1, 12), .accountID = checking.id, .amount = "-5"_dec};
 
     void SetUp() override {
         RulesTest::SetUp();
         Book book;
         book.accounts = {checking};
-        book.bills = {Bill{.name = "Water", .due = at(2026, 4, 1)}, rent};
+        book.bills = {Bill{.name = "Water", .due = berlinTime(2026, 4, 1, 0)}, rent};
         book.transactions = {older};
         start(book);
     }
@@ -147,9 +150,9 @@ protected:
 };
 
 TEST_F(PayBill, WithAnAccountAssignsFourTimesInOrder) {
-    const QDateTime paidOn = at(2026, 3, 14, 10);
+    const QDateTime paidOn = berlinTime(2026, 3, 14, 10);
     store->setStatus("before");
-    store->pay(rent, D("1200"), paidOn, std::nullopt);
+    store->pay(rent, "1200"_dec, paidOn, std::nullopt);
 
     ASSERT_EQ(assignments(), 4);
     EXPECT_EQ(fileWrites(), 4);
@@ -157,14 +160,14 @@ TEST_F(PayBill, WithAnAccountAssignsFourTimesInOrder) {
     ASSERT_TRUE(onDisk.has_value());
     EXPECT_EQ(onDisk->bills, store->book().bills);
     EXPECT_EQ(onDisk->transactions, store->book().transactions);
-    const Bill::Payment payment{paidOn, D("1200"), at(2026, 3, 15, 9)};
+    const Bill::Payment payment{paidOn, "1200"_dec, berlinTime(2026, 3, 15, 9)};
     // 1: the payment appended behind the older transaction.
     ASSERT_EQ(books[0].transactions.size(), 2);
     EXPECT_EQ(books[0].transactions[0], older);
     const Transaction t = books[0].transactions[1];
     EXPECT_EQ(t.date, paidOn);
     EXPECT_EQ(t.accountID, checking.id);
-    EXPECT_EQ(t.amount, D("-1200"));
+    EXPECT_EQ(t.amount, "-1200"_dec);
     EXPECT_EQ(t.payee, "Rent");
     EXPECT_EQ(t.category, "Rent / mortgage");
     EXPECT_EQ(t.note, "Bill payment");
@@ -177,16 +180,16 @@ TEST_F(PayBill, WithAnAccountAssignsFourTimesInOrder) {
     EXPECT_EQ(books[1].transactions, (QList<Transaction>{t, older}));
     // 3: the history, the due date not yet moved.
     EXPECT_EQ(books[2].bills[1].history, QList<Bill::Payment>{payment});
-    EXPECT_EQ(books[2].bills[1].due, at(2026, 3, 15, 9));
+    EXPECT_EQ(books[2].bills[1].due, berlinTime(2026, 3, 15, 9));
     // 4: the next due date, kept at 09:00 across the clock change.
-    EXPECT_EQ(books[3].bills[1].due, at(2026, 4, 15, 9));
+    EXPECT_EQ(books[3].bills[1].due, berlinTime(2026, 4, 15, 9));
     EXPECT_TRUE(books[3].bills[1].active);
 
-    EXPECT_EQ(storedRent().amount, D("1200"));
+    EXPECT_EQ(storedRent().amount, "1200"_dec);
     EXPECT_EQ(store->book().bills[0], books[0].bills[0]);
     // The status comes only after the last write.
     EXPECT_EQ(statusAtChange, QList<QString>(4, "before"));
-    EXPECT_EQ(store->status(), "Paid Rent: " + Money::s(D("1200")) + ".");
+    EXPECT_EQ(store->status(), "Paid Rent: " + Money::s("1200"_dec) + ".");
 }
 
 struct AmountCase {
@@ -204,21 +207,21 @@ class PayAmount : public PayBill, public ::testing::WithParamInterface<AmountCas
 
 TEST_P(PayAmount, TransactionIsMoneyOutPaymentAsPassed) {
     const auto& c = GetParam();
-    store->pay(rent, c.passed, at(2026, 3, 14, 10), std::nullopt);
+    store->pay(rent, c.passed, berlinTime(2026, 3, 14, 10), std::nullopt);
     ASSERT_EQ(assignments(), 4);
     EXPECT_EQ(store->book().transactions.first().amount, c.transaction);
     ASSERT_EQ(storedRent().history.size(), 1);
     EXPECT_EQ(storedRent().history.first().amount, c.recorded);
-    EXPECT_EQ(storedRent().due, at(2026, 4, 15, 9));
+    EXPECT_EQ(storedRent().due, berlinTime(2026, 4, 15, 9));
     EXPECT_EQ(store->status(), "Paid Rent: " + Money::s(c.recorded) + ".");
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Bills, PayAmount,
-    ::testing::Values(AmountCase{"NoneTakesTheBillsAmount", std::nullopt, D("-1200"), D("1200")},
-                      AmountCase{"Smaller", D("980.5"), D("-980.5"), D("980.5")},
-                      AmountCase{"Negative", D("-75.25"), D("-75.25"), D("-75.25")},
-                      AmountCase{"Zero", D("0"), D("0"), D("0")}),
+    ::testing::Values(AmountCase{"NoneTakesTheBillsAmount", std::nullopt, "-1200"_dec, "1200"_dec},
+                      AmountCase{"Smaller", "980.5"_dec, "-980.5"_dec, "980.5"_dec},
+                      AmountCase{"Negative", "-75.25"_dec, "-75.25"_dec, "-75.25"_dec},
+                      AmountCase{"Zero", "0"_dec, "0"_dec, "0"_dec}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PayBill, AccountFallsBackToTheBillsThenTheFirstActiveOne) {
@@ -234,7 +237,7 @@ TEST_F(PayBill, AccountFallsBackToTheBillsThenTheFirstActiveOne) {
     // Each payment a minute after the one before, so it is the newest.
     int minute = 0;
     const auto paidFrom = [&](const Bill& bill, std::optional<QUuid> given) {
-        store->pay(bill, {}, at(2026, 3, 14, 10, ++minute), given);
+        store->pay(bill, {}, berlinTime(2026, 3, 14, 10, ++minute), given);
         return store->book().transactions.first().accountID;
     };
     // A given account is taken as it is, archived too.
@@ -264,28 +267,28 @@ TEST_F(PayBill, WithoutAnyAccountRecordsThePaymentOnly) {
     book.bills[1] = noAccount;
     start(book);
 
-    store->pay(noAccount, D("1200"), at(2026, 3, 14, 10), std::nullopt);
+    store->pay(noAccount, "1200"_dec, berlinTime(2026, 3, 14, 10), std::nullopt);
     EXPECT_EQ(assignments(), 2);
     EXPECT_EQ(fileWrites(), 2);
     EXPECT_EQ(store->book().transactions, QList<Transaction>{older});
     EXPECT_EQ(storedRent().history.size(), 1);
-    EXPECT_EQ(storedRent().due, at(2026, 4, 15, 9));
-    EXPECT_EQ(store->status(), "Paid Rent: " + Money::s(D("1200")) + ".");
+    EXPECT_EQ(storedRent().due, berlinTime(2026, 4, 15, 9));
+    EXPECT_EQ(store->status(), "Paid Rent: " + Money::s("1200"_dec) + ".");
 }
 
 TEST_F(PayBill, AOneTimeBillIsFinishedByItsPayment) {
     Bill once = rent;
     once.repeats = Repeat::once;
-    once.due = at(2026, 3, 1, 9); // overdue
+    once.due = berlinTime(2026, 3, 1, 9); // overdue
     Book book = store->book();
     book.bills[1] = once;
     start(book);
     ASSERT_TRUE(store->isOverdue(once));
 
-    store->pay(once, {}, at(2026, 3, 14, 10), std::nullopt);
+    store->pay(once, {}, berlinTime(2026, 3, 14, 10), std::nullopt);
     EXPECT_EQ(assignments(), 4);
     EXPECT_FALSE(storedRent().active);
-    EXPECT_EQ(storedRent().due, at(2026, 3, 1, 9));
+    EXPECT_EQ(storedRent().due, berlinTime(2026, 3, 1, 9));
     EXPECT_EQ(storedRent().history.size(), 1);
     EXPECT_FALSE(store->isOverdue(storedRent()));
     EXPECT_EQ(names(store->activeBills()), QStringList{"Water"});
@@ -297,7 +300,7 @@ TEST_F(PayBill, ABillDeletedMeanwhileChangesNothing) {
     books.clear();
     const Book before = store->book();
 
-    store->pay(rent, D("1200"), at(2026, 3, 14, 10), checking.id);
+    store->pay(rent, "1200"_dec, berlinTime(2026, 3, 14, 10), checking.id);
     store->skip(rent);
     EXPECT_EQ(assignments(), 0);
     EXPECT_EQ(store->book().transactions, before.transactions);
@@ -309,11 +312,11 @@ TEST_F(PayBill, ABillDeletedMeanwhileChangesNothing) {
 TEST_F(PayBill, ReadsThePassedBillWritesTheStoredOne) {
     Bill stale = rent;
     stale.name = "Rent (old name)";
-    stale.due = at(2026, 2, 15, 9);
-    store->pay(stale, {}, at(2026, 3, 14, 10), std::nullopt);
+    stale.due = berlinTime(2026, 2, 15, 9);
+    store->pay(stale, {}, berlinTime(2026, 3, 14, 10), std::nullopt);
     EXPECT_EQ(storedRent().name, "Rent");
-    EXPECT_EQ(storedRent().history.first().dueDate, at(2026, 2, 15, 9));
-    EXPECT_EQ(storedRent().due, at(2026, 3, 15, 9));
+    EXPECT_EQ(storedRent().history.first().dueDate, berlinTime(2026, 2, 15, 9));
+    EXPECT_EQ(storedRent().due, berlinTime(2026, 3, 15, 9));
     EXPECT_EQ(store->book().transactions.first().payee, "Rent (old name)");
 }
 
@@ -335,7 +338,7 @@ class SkipBill : public RulesTest, public ::testing::WithParamInterface<SkipCase
 
 TEST_P(SkipBill, MovesOnWithoutAPayment) {
     const auto& c = GetParam();
-    const Bill bill{.name = "Gym", .amount = D("30"), .due = c.due, .repeats = c.repeats};
+    const Bill bill{.name = "Gym", .amount = "30"_dec, .due = c.due, .repeats = c.repeats};
     Book book;
     book.bills = {bill};
     start(book);
@@ -352,27 +355,28 @@ TEST_P(SkipBill, MovesOnWithoutAPayment) {
     EXPECT_EQ(store->status(), "before");
 }
 
-INSTANTIATE_TEST_SUITE_P(Bills, SkipBill,
-                         ::testing::Values(SkipCase{"Weekly", Repeat::weekly, at(2026, 3, 26, 9),
-                                                    at(2026, 4, 2, 9), true},
-                                           SkipCase{"Quarterly", Repeat::quarterly,
-                                                    at(2025, 11, 30, 9), at(2026, 2, 28, 9), true},
-                                           SkipCase{"OnceFinishes", Repeat::once,
-                                                    at(2026, 3, 10, 9), at(2026, 3, 10, 9), false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Bills, SkipBill,
+    ::testing::Values(SkipCase{"Weekly", Repeat::weekly, berlinTime(2026, 3, 26, 9),
+                               berlinTime(2026, 4, 2, 9), true},
+                      SkipCase{"Quarterly", Repeat::quarterly, berlinTime(2025, 11, 30, 9),
+                               berlinTime(2026, 2, 28, 9), true},
+                      SkipCase{"OnceFinishes", Repeat::once, berlinTime(2026, 3, 10, 9),
+                               berlinTime(2026, 3, 10, 9), false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // A step past the years the money file holds would leave the book
 // unwritable from then on: the due date stays, and the status says why.
 using BillAtTheEndOfTime = RulesTest;
 
 TEST_F(BillAtTheEndOfTime, PayingRecordsThePaymentAndKeepsTheDueDate) {
-    const QDateTime due = at(9999, 12, 15, 9);
+    const QDateTime due = berlinTime(9999, 12, 15, 9);
     Book book;
-    book.bills = {Bill{.name = "Rent", .amount = D("900"), .due = due}};
+    book.bills = {Bill{.name = "Rent", .amount = "900"_dec, .due = due}};
     book.accounts = {Account{.name = "Checking"}};
     start(book);
 
-    store->pay(store->book().bills[0], std::nullopt, at(2026, 3, 14, 10), std::nullopt);
+    store->pay(store->book().bills[0], std::nullopt, berlinTime(2026, 3, 14, 10), std::nullopt);
     const Bill& bill = store->book().bills[0];
     EXPECT_EQ(bill.due, due);
     EXPECT_TRUE(bill.active);
@@ -388,23 +392,23 @@ TEST_F(BillAtTheEndOfTime, PayingRecordsThePaymentAndKeepsTheDueDate) {
 TEST_F(BillAtTheEndOfTime, SkippingChangesNothingAndSaysSo) {
     Book book;
     book.bills = {Bill{.name = "Gym",
-                       .amount = D("30"),
-                       .due = at(9999, 12, 29, 9),
+                       .amount = "30"_dec,
+                       .due = berlinTime(9999, 12, 29, 9),
                        .repeats = Repeat::weekly},
                   Bill{.name = "Club",
-                       .amount = D("30"),
-                       .due = at(9999, 12, 20, 9),
+                       .amount = "30"_dec,
+                       .due = berlinTime(9999, 12, 20, 9),
                        .repeats = Repeat::weekly}};
     start(book);
     store->skip(store->book().bills[0]);
     EXPECT_EQ(assignments(), 0);
-    EXPECT_EQ(store->book().bills[0].due, at(9999, 12, 29, 9));
+    EXPECT_EQ(store->book().bills[0].due, berlinTime(9999, 12, 29, 9));
     EXPECT_EQ(store->status(),
               "Not skipped: the next due date of Gym would lie past the year 9999.");
 
     // A step that stays inside the years is taken as ever.
     store->skip(store->book().bills[1]);
-    EXPECT_EQ(store->book().bills[1].due, at(9999, 12, 27, 9));
+    EXPECT_EQ(store->book().bills[1].due, berlinTime(9999, 12, 27, 9));
     EXPECT_EQ(store->saveError(), QString());
 }
 
@@ -417,8 +421,8 @@ TEST_F(BillAtTheEndOfTime, ABookTheFileCannotHoldIsNotWrittenAndTheReasonSaysWhe
     Book book = store->book();
     book.bills = {Bill{.id = QUuid("{b0b0b0b0-0000-4000-8000-000000000001}"),
                        .name = "Rent",
-                       .amount = D("900"),
-                       .due = QDateTime(QDate(10000, 1, 1), QTime(0, 0), Qt::UTC)}};
+                       .amount = "900"_dec,
+                       .due = utcTime(10000, 1, 1, 0, 0)}};
     store->setBook(book);
     EXPECT_EQ(store->saveError(),
               "Could not write tillora.json: bills[0] (\"Rent\", id B0B0B0B0-0000-4000-8000-"

@@ -50,19 +50,19 @@ TEST_F(CsvExport, WholeFileOldestFirstQuotedUtcDates) {
     Book book;
     book.accounts = {main, savings};
     book.transactions = {
-        tx(at(2026, 3, 5, 12), main.id, "-42.50", "Caf\xC3\xA9 \"Zo\xC3\xAB\"", "Dining out", "",
-           TxKind::expense),
-        tx(at(2026, 3, 4, 10), QUuid::createUuid(), "12.345", "", "Royalties", "Q1",
+        tx(berlinTime(2026, 3, 5, 12), main.id, "-42.50", "Caf\xC3\xA9 \"Zo\xC3\xAB\"",
+           "Dining out", "", TxKind::expense),
+        tx(berlinTime(2026, 3, 4, 10), QUuid::createUuid(), "12.345", "", "Royalties", "Q1",
            TxKind::royalty),
         // Two legs at one instant keep their book order.
-        tx(at(2026, 3, 3, 9), savings.id, "250", "Transfer from Main checking", "Transfer", "",
-           TxKind::transfer),
-        tx(at(2026, 3, 3, 9), main.id, "-250", "Transfer to Savings", "Transfer", "",
+        tx(berlinTime(2026, 3, 3, 9), savings.id, "250", "Transfer from Main checking", "Transfer",
+           "", TxKind::transfer),
+        tx(berlinTime(2026, 3, 3, 9), main.id, "-250", "Transfer to Savings", "Transfer", "",
            TxKind::transfer),
         // 00:30 in Berlin is still the day before in UTC.
-        tx(at(2026, 3, 1, 0, 30), main.id, "1,200.00", "Acme, Inc.", "Paycheck", "March\nsalary",
-           TxKind::deposit, false),
-        tx(at(2026, 3, 2, 9), main.id, "-900", "Rent", "Rent / mortgage", "Bill payment",
+        tx(berlinTime(2026, 3, 1, 0, 30), main.id, "1,200.00", "Acme, Inc.", "Paycheck",
+           "March\nsalary", TxKind::deposit, false),
+        tx(berlinTime(2026, 3, 2, 9), main.id, "-900", "Rent", "Rent / mortgage", "Bill payment",
            TxKind::bill),
     };
     start(book);
@@ -116,10 +116,10 @@ class CsvExportDate : public CsvExport, public ::testing::WithParamInterface<Dat
 TEST_P(CsvExportDate, IsTheUtcCalendarDay) {
     const auto& c = GetParam();
     const QTimeZone zone(c.zone);
-    clock = FixedClock(at(2026, 3, 14, 10), zone);
+    clock = FixedClock(berlinTime(2026, 3, 14, 10), zone);
     Book book;
     book.transactions = {
-        Transaction{.date = QDateTime(c.localDay, c.localTime, zone).toUTC(), .amount = D("-1")}};
+        Transaction{.date = QDateTime(c.localDay, c.localTime, zone).toUTC(), .amount = "-1"_dec}};
     start(book);
     ASSERT_TRUE(store->exportCSV(out()));
     EXPECT_EQ(readAll(out()), kHeader + c.written + ",\"\",\"\",\"\",-1,expense,yes,\"\"\n");
@@ -157,9 +157,9 @@ TEST_P(CsvExportCell, FormulaStartsAreMadePlainText) {
     const Account account{.name = c.text};
     Book book;
     book.accounts = {account};
-    book.transactions = {Transaction{.date = at(2026, 3, 5, 12),
+    book.transactions = {Transaction{.date = berlinTime(2026, 3, 5, 12),
                                      .accountID = account.id,
-                                     .amount = D("-5"),
+                                     .amount = "-5"_dec,
                                      .payee = c.text,
                                      .category = c.text,
                                      .note = c.text}};
@@ -188,8 +188,8 @@ INSTANTIATE_TEST_SUITE_P(
 // it stands and never runs into the next cell.
 TEST_F(CsvExport, BrokenTextStaysInItsCell) {
     Book book;
-    book.transactions = {Transaction{.date = at(2026, 3, 5, 12),
-                                     .amount = D("-5"),
+    book.transactions = {Transaction{.date = berlinTime(2026, 3, 5, 12),
+                                     .amount = "-5"_dec,
                                      .payee = QStringLiteral("ab") + QChar(0xD800),
                                      .category = QStringLiteral("\U0001F3B8 Gear"),
                                      .note = QString(QChar(0xDC00))}};
@@ -212,7 +212,7 @@ TEST_F(CsvExport, AMissingFolderFailsWithTheSystemsReasonAndCreatesNothing) {
 
 TEST_F(CsvExport, ReplacesAnExistingFileWholeAndKeepsItsPermissions) {
     Book book;
-    book.transactions = {Transaction{.date = at(2026, 3, 5, 12), .amount = D("-5")}};
+    book.transactions = {Transaction{.date = berlinTime(2026, 3, 5, 12), .amount = "-5"_dec}};
     start(book);
     {
         QFile old(out());
@@ -253,8 +253,8 @@ private:
 TEST_F(CsvExport, AFailedWriteLeavesTheOldFileAsItWas) {
     Book book;
     for (int i = 0; i < 20; ++i)
-        book.transactions.append(
-            Transaction{.date = at(2026, 3, 5, 12), .amount = D("-5"), .payee = "Corner shop"});
+        book.transactions.append(Transaction{
+            .date = berlinTime(2026, 3, 5, 12), .amount = "-5"_dec, .payee = "Corner shop"});
     start(book);
     const QByteArray old = "the export of last week\n";
     {

@@ -7,54 +7,27 @@
 #include "book/store.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
+#include "tests/support/application.h"
+#include "tests/support/decimal.h"
 #include "tests/support/fakes.h"
+#include "tests/support/printers.h"
+#include "tests/support/times.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
 
-// Readable instants in failure messages. Internal linkage: other test files
-// may print dates their own way.
-static inline void PrintTo(const QDateTime& instant, std::ostream* os) {
-    *os << instant.toString(Qt::ISODateWithMs).toStdString();
-}
-
 namespace rules {
-
-inline const QTimeZone& berlin() {
-    static const QTimeZone zone("Europe/Berlin");
-    return zone;
-}
-
-// A Berlin wall-clock time as an instant.
-inline QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0,
-                    const QTimeZone& zone = berlin()) {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), zone).toUTC();
-}
-
-inline Decimal D(const char* text) {
-    return Decimal::parse(std::string_view(text)).value();
-}
-
-// The event loop the reminder rebuild's timer needs; one for the process.
-inline void ensureApp() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "book_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-}
 
 class RulesTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ensureApp();
+        ensureCoreApplication();
         // Money texts follow the user's locale.
         qputenv("LC_ALL", "en_US.UTF-8");
         ASSERT_TRUE(home.isValid());
@@ -95,7 +68,7 @@ protected:
         return writes;
     }
 
-    FixedClock clock{at(2026, 3, 14, 10, 0), berlin()};
+    FixedClock clock{berlinTime(2026, 3, 14, 10, 0), berlinZone()};
     ScopedClock scoped{clock};
     QTemporaryDir home;
     FakeOwnerCheck owner;

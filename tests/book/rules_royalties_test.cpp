@@ -22,22 +22,26 @@ TEST_F(RoyaltyList, PendingIsExpectedOrFollowedUpByExpectedDate) {
 
     Book book;
     book.royalties = {
-        Royalty{.payer = "Tie A", .expectedAmount = D("10"), .expectedDate = at(2026, 5, 1)},
+        Royalty{.payer = "Tie A",
+                .expectedAmount = "10"_dec,
+                .expectedDate = berlinTime(2026, 5, 1, 0)},
         Royalty{.payer = "Paid",
-                .expectedAmount = D("1000"),
-                .expectedDate = at(2026, 1, 1),
+                .expectedAmount = "1000"_dec,
+                .expectedDate = berlinTime(2026, 1, 1, 0),
                 .status = RoyaltyStatus::received,
-                .receivedAmount = D("900"),
-                .receivedDate = at(2026, 1, 3)},
+                .receivedAmount = "900"_dec,
+                .receivedDate = berlinTime(2026, 1, 3, 0)},
         Royalty{.payer = "Chasing",
-                .expectedAmount = D("0.5"),
-                .expectedDate = at(2026, 2, 1),
+                .expectedAmount = "0.5"_dec,
+                .expectedDate = berlinTime(2026, 2, 1, 0),
                 .status = RoyaltyStatus::disputed},
-        Royalty{.payer = "Tie B", .expectedAmount = D("20.25"), .expectedDate = at(2026, 5, 1)},
+        Royalty{.payer = "Tie B",
+                .expectedAmount = "20.25"_dec,
+                .expectedDate = berlinTime(2026, 5, 1, 0)},
     };
     start(book);
     EXPECT_EQ(payers(store->pendingRoyalties()), (QStringList{"Chasing", "Tie A", "Tie B"}));
-    EXPECT_EQ(store->royaltiesExpected(), D("30.75"));
+    EXPECT_EQ(store->royaltiesExpected(), "30.75"_dec);
     EXPECT_EQ(assignments(), 0);
 }
 
@@ -61,23 +65,23 @@ TEST_P(ReceivedThisYear, CountsTheLocalCalendarYear) {
     const auto received = [](const char* payer, std::optional<Decimal> amount,
                              std::optional<QDateTime> on) {
         return Royalty{.payer = payer,
-                       .expectedAmount = D("999"),
-                       .expectedDate = at(2026, 6, 1),
+                       .expectedAmount = "999"_dec,
+                       .expectedDate = berlinTime(2026, 6, 1, 0),
                        .status = RoyaltyStatus::received,
                        .receivedAmount = amount,
                        .receivedDate = on};
     };
     Book book;
     book.royalties = {
-        received("New Year's Eve", D("100"), at(2026, 12, 31, 23, 30)),
-        received("New Year's Day", D("7"), at(2027, 1, 1, 0, 30)),
-        received("No date", D("5000"), std::nullopt),
-        received("No amount", std::nullopt, at(2026, 6, 2)),
+        received("New Year's Eve", "100"_dec, berlinTime(2026, 12, 31, 23, 30)),
+        received("New Year's Day", "7"_dec, berlinTime(2027, 1, 1, 0, 30)),
+        received("No date", "5000"_dec, std::nullopt),
+        received("No amount", std::nullopt, berlinTime(2026, 6, 2, 0)),
         Royalty{.payer = "Expected with a date",
-                .expectedAmount = D("1"),
-                .expectedDate = at(2026, 6, 1),
-                .receivedAmount = D("3000"),
-                .receivedDate = at(2026, 6, 2)},
+                .expectedAmount = "1"_dec,
+                .expectedDate = berlinTime(2026, 6, 1, 0),
+                .receivedAmount = "3000"_dec,
+                .receivedDate = berlinTime(2026, 6, 2, 0)},
     };
     start(book);
     EXPECT_EQ(store->royaltiesReceivedThisYear(), c.expected);
@@ -85,9 +89,9 @@ TEST_P(ReceivedThisYear, CountsTheLocalCalendarYear) {
 
 INSTANTIATE_TEST_SUITE_P(
     Royalties, ReceivedThisYear,
-    ::testing::Values(YearCase{"LastMinuteOfTheYear", at(2026, 12, 31, 23, 59), D("100")},
-                      YearCase{"FirstMinuteOfTheNext", at(2027, 1, 1, 0, 0), D("7")},
-                      YearCase{"YearBefore", at(2025, 12, 31, 12), D("0")}),
+    ::testing::Values(YearCase{"LastMinuteOfTheYear", berlinTime(2026, 12, 31, 23, 59), "100"_dec},
+                      YearCase{"FirstMinuteOfTheNext", berlinTime(2027, 1, 1, 0, 0), "7"_dec},
+                      YearCase{"YearBefore", berlinTime(2025, 12, 31, 12), "0"_dec}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // ---- Receiving ----------------------------------------------------------------
@@ -99,13 +103,13 @@ protected:
                       .source = RoyaltySource::distributor,
                       .work = "Night Drive",
                       .period = "Q4 2025",
-                      .expectedAmount = D("310.40"),
-                      .expectedDate = at(2026, 2, 15, 9),
+                      .expectedAmount = "310.40"_dec,
+                      .expectedDate = berlinTime(2026, 2, 15, 9),
                       .accountID = b.id,
                       .note = "via aggregator",
                       .repeats = Repeat::quarterly};
-    Royalty other{.payer = "Other", .expectedDate = at(2026, 6, 1)};
-    Transaction older{.date = at(2026, 3, 1, 12), .accountID = a.id, .amount = D("-5")};
+    Royalty other{.payer = "Other", .expectedDate = berlinTime(2026, 6, 1, 0)};
+    Transaction older{.date = berlinTime(2026, 3, 1, 12), .accountID = a.id, .amount = "-5"_dec};
 
     void SetUp() override {
         RulesTest::SetUp();
@@ -118,16 +122,16 @@ protected:
 };
 
 TEST_F(ReceiveRoyalty, QuarterlyWithWorkAndPeriodAssignsSevenTimesInOrder) {
-    const QDateTime on = at(2026, 3, 3, 11);
+    const QDateTime on = berlinTime(2026, 3, 3, 11);
     store->setStatus("before");
-    store->receive(quarterly, D("298.10"), on, a.id);
+    store->receive(quarterly, "298.10"_dec, on, a.id);
 
     ASSERT_EQ(assignments(), 7);
     EXPECT_EQ(fileWrites(), 7);
     // 1 to 4: one field at a time.
     EXPECT_EQ(books[0].royalties[0].status, RoyaltyStatus::received);
     EXPECT_FALSE(books[0].royalties[0].receivedAmount.has_value());
-    EXPECT_EQ(books[1].royalties[0].receivedAmount, D("298.10"));
+    EXPECT_EQ(books[1].royalties[0].receivedAmount, "298.10"_dec);
     EXPECT_FALSE(books[1].royalties[0].receivedDate.has_value());
     EXPECT_EQ(books[2].royalties[0].receivedDate, on);
     EXPECT_EQ(books[2].royalties[0].accountID, b.id);
@@ -138,7 +142,7 @@ TEST_F(ReceiveRoyalty, QuarterlyWithWorkAndPeriodAssignsSevenTimesInOrder) {
     const Transaction t = books[4].transactions[1];
     EXPECT_EQ(t.date, on);
     EXPECT_EQ(t.accountID, a.id);
-    EXPECT_EQ(t.amount, D("298.1"));
+    EXPECT_EQ(t.amount, "298.1"_dec);
     EXPECT_EQ(t.payee, "StreamCo");
     EXPECT_EQ(t.category, "Royalties");
     EXPECT_EQ(t.note, QStringLiteral("Night Drive \u00B7 Q4 2025"));
@@ -153,7 +157,7 @@ TEST_F(ReceiveRoyalty, QuarterlyWithWorkAndPeriodAssignsSevenTimesInOrder) {
 
     Royalty received = quarterly;
     received.status = RoyaltyStatus::received;
-    received.receivedAmount = D("298.10");
+    received.receivedAmount = "298.10"_dec;
     received.receivedDate = on;
     received.accountID = a.id;
     EXPECT_EQ(store->book().royalties[0], received);
@@ -164,11 +168,11 @@ TEST_F(ReceiveRoyalty, QuarterlyWithWorkAndPeriodAssignsSevenTimesInOrder) {
     Royalty expectedNext = quarterly;
     expectedNext.id = next.id;
     expectedNext.period = "";
-    expectedNext.expectedDate = at(2026, 5, 15, 9);
+    expectedNext.expectedDate = berlinTime(2026, 5, 15, 9);
     EXPECT_EQ(next, expectedNext); // still expected, nothing received, account B
 
     EXPECT_EQ(statusAtChange, QList<QString>(7, "before"));
-    EXPECT_EQ(store->status(), "Logged " + Money::s(D("298.10")) + " from StreamCo.");
+    EXPECT_EQ(store->status(), "Logged " + Money::s("298.10"_dec) + " from StreamCo.");
 }
 
 struct NoteCase {
@@ -189,7 +193,7 @@ TEST_P(ReceiptNote, JoinsWhatIsFilledIn) {
     Royalty r = quarterly;
     r.work = QString::fromUtf16(c.work);
     r.period = QString::fromUtf16(c.period);
-    store->receive(r, D("1"), at(2026, 3, 3, 11), std::nullopt);
+    store->receive(r, "1"_dec, berlinTime(2026, 3, 3, 11), std::nullopt);
     EXPECT_EQ(store->book().transactions.first().note, QString::fromUtf16(c.note));
 }
 
@@ -237,7 +241,7 @@ TEST_P(ReceiveInto, GivenThenTheRoyaltysThenTheFirstActiveAccount) {
     book.royalties[0] = r;
     start(book);
 
-    store->receive(r, D("0"), at(2026, 3, 3, 11),
+    store->receive(r, "0"_dec, berlinTime(2026, 3, 3, 11),
                    c.given        ? std::optional(given.id)
                    : c.staleGiven ? std::optional(gone)
                                   : std::nullopt);
@@ -249,11 +253,11 @@ TEST_P(ReceiveInto, GivenThenTheRoyaltysThenTheFirstActiveAccount) {
                                                : std::optional(a.id);
     EXPECT_EQ(store->book().royalties[0].accountID, expected);
     EXPECT_EQ(store->book().royalties[0].status, RoyaltyStatus::received);
-    EXPECT_EQ(store->book().royalties[0].receivedAmount, D("0"));
+    EXPECT_EQ(store->book().royalties[0].receivedAmount, "0"_dec);
     if (expected) {
         ASSERT_EQ(store->book().transactions.size(), 2);
         EXPECT_EQ(store->book().transactions.first().accountID, *expected);
-        EXPECT_EQ(store->book().transactions.first().amount, D("0"));
+        EXPECT_EQ(store->book().transactions.first().amount, "0"_dec);
     } else {
         EXPECT_EQ(store->book().transactions, QList<Transaction>{older});
     }
@@ -262,7 +266,7 @@ TEST_P(ReceiveInto, GivenThenTheRoyaltysThenTheFirstActiveAccount) {
     if (c.repeats != Repeat::once) {
         EXPECT_EQ(store->book().royalties[2].accountID, r.accountID);
     }
-    EXPECT_EQ(store->status(), "Logged " + Money::s(D("0")) + " from StreamCo.");
+    EXPECT_EQ(store->status(), "Logged " + Money::s("0"_dec) + " from StreamCo.");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -286,7 +290,7 @@ TEST_F(ReceiveRoyalty, ARoyaltyDeletedMeanwhileChangesNothing) {
     books.clear();
     const Book before = store->book();
 
-    store->receive(quarterly, D("298.10"), at(2026, 3, 3, 11), a.id);
+    store->receive(quarterly, "298.10"_dec, berlinTime(2026, 3, 3, 11), a.id);
     EXPECT_EQ(assignments(), 0);
     EXPECT_EQ(store->book().royalties, before.royalties);
     EXPECT_EQ(store->book().transactions, before.transactions);
@@ -298,12 +302,12 @@ TEST_F(ReceiveRoyalty, ARoyaltyDeletedMeanwhileChangesNothing) {
 TEST_F(ReceiveRoyalty, NoNextStatementPastTheYear9999) {
     Book book;
     book.royalties = {Royalty{.payer = "ASCAP",
-                              .expectedAmount = D("50"),
-                              .expectedDate = at(9999, 11, 15),
+                              .expectedAmount = "50"_dec,
+                              .expectedDate = berlinTime(9999, 11, 15, 0),
                               .repeats = Repeat::quarterly}};
     book.accounts = {a};
     start(book);
-    store->receive(store->book().royalties[0], D("50"), at(2026, 3, 14, 10), a.id);
+    store->receive(store->book().royalties[0], "50"_dec, berlinTime(2026, 3, 14, 10), a.id);
     ASSERT_EQ(store->book().royalties.size(), 1);
     EXPECT_EQ(store->book().royalties[0].status, RoyaltyStatus::received);
     EXPECT_EQ(store->book().transactions.size(), 1);

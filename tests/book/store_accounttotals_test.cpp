@@ -20,7 +20,7 @@ TEST_F(StoreTest, AccountTotalsEqualThePerAccountSumsOnARandomBook) {
     // is not in the book.
     book.accounts.append(Account{.name = QStringLiteral("Empty")});
     const QUuid stranger = QUuid::createUuid();
-    const DateRange month = store->monthRange(local(2026, 5, 10));
+    const DateRange month = store->monthRange(newYorkTime(2026, 5, 10, 12));
     for (int i = 0; i < 3000; ++i) {
         Transaction t;
         t.accountID = below(20) == 0 ? stranger : book.accounts[below(12)].id;

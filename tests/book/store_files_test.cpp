@@ -55,9 +55,9 @@ bool link(const QString& target, const QString& at) {
 Book oneTransaction(const QString& payee) {
     Book book;
     book.accounts = {Account{.name = QStringLiteral("Everyday")}};
-    book.transactions = {Transaction{.date = local(2026, 5, 1),
+    book.transactions = {Transaction{.date = newYorkTime(2026, 5, 1, 12),
                                      .accountID = book.accounts[0].id,
-                                     .amount = dec("-10"),
+                                     .amount = "-10"_dec,
                                      .payee = payee}};
     return book;
 }
@@ -97,7 +97,8 @@ TEST_P(StoreNotAFile, IsSetAsideWithoutBeingRead) {
     EXPECT_EQ(kindOf(aside()), GetParam().kindAside);
     EXPECT_EQ(store->book().accounts.size(), 2);
 
-    store->add(Transaction{.date = local(2026, 5, 2), .amount = dec("-5"), .payee = "First"});
+    store->add(
+        Transaction{.date = newYorkTime(2026, 5, 2, 12), .amount = "-5"_dec, .payee = "First"});
     EXPECT_TRUE(store->saveError().isEmpty()) << store->saveError().toStdString();
     EXPECT_EQ(kindOf(moneyFile()), mode_t(S_IFREG));
     EXPECT_EQ(MoneyFile::decode(readFile(moneyFile())).value().transactions,
@@ -155,7 +156,8 @@ TEST_F(StoreFiles, ALinkToARegularFileIsReadAndWrittenThrough) {
         ASSERT_EQ(store->book().transactions.size(), 1);
         EXPECT_EQ(store->book().transactions[0].payee, "Coffee");
 
-        store->add(Transaction{.date = local(2026, 5, 2), .amount = dec("-5"), .payee = "Tea"});
+        store->add(
+            Transaction{.date = newYorkTime(2026, 5, 2, 12), .amount = "-5"_dec, .payee = "Tea"});
         EXPECT_TRUE(store->saveError().isEmpty()) << store->saveError().toStdString();
         EXPECT_EQ(kindOf(moneyFile()), mode_t(S_IFLNK));
         EXPECT_EQ(MoneyFile::decode(readFile(real)).value().transactions,
@@ -186,7 +188,8 @@ TEST_F(StoreFiles, ALinkToADamagedFileMovesAsideAndLeavesTheFile) {
     auto store = open();
     EXPECT_EQ(store->setAsidePath(), aside());
     EXPECT_EQ(kindOf(aside()), mode_t(S_IFLNK));
-    store->add(Transaction{.date = local(2026, 5, 2), .amount = dec("-5"), .payee = "First"});
+    store->add(
+        Transaction{.date = newYorkTime(2026, 5, 2, 12), .amount = "-5"_dec, .payee = "First"});
     EXPECT_EQ(readFile(real), "{\"accounts\": [");
     EXPECT_EQ(kindOf(moneyFile()), mode_t(S_IFREG));
 }

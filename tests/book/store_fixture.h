@@ -6,7 +6,10 @@
 #include "book/store.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
+#include "tests/support/application.h"
+#include "tests/support/decimal.h"
 #include "tests/support/fakes.h"
+#include "tests/support/times.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -22,15 +25,6 @@
 
 namespace storetest {
 
-// The event loop the store's queued work needs; one for the process.
-inline void ensureApp() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "book_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-}
-
 // Runs the event loop until `done` holds or `ms` have passed; true when it
 // holds.
 inline bool spinUntil(const std::function<bool()>& done, int ms = 10000) {
@@ -41,22 +35,6 @@ inline bool spinUntil(const std::function<bool()>& done, int ms = 10000) {
         QThread::msleep(2);
     }
     return true;
-}
-
-inline void spinFor(int ms) {
-    QDeadlineTimer deadline(ms);
-    while (!deadline.hasExpired()) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-}
-
-inline QDateTime local(int y, int m, int d, int h = 12, int min = 0, int s = 0) {
-    return QDateTime(QDate(y, m, d), QTime(h, min, s), QTimeZone("America/New_York")).toUTC();
-}
-
-inline Decimal dec(const char* text) {
-    return *Decimal::parse(std::string_view(text));
 }
 
 inline QByteArray readFile(const QString& path) {
@@ -85,7 +63,7 @@ private:
 class StoreTest : public ::testing::Test {
 protected:
     StoreTest() {
-        ensureApp();
+        ensureCoreApplication();
         qputenv("LC_ALL", "en_US.UTF-8");
         settings = std::make_unique<Settings>(tmp.filePath(QStringLiteral("settings.ini")));
     }
@@ -101,7 +79,7 @@ protected:
 
     QTemporaryDir tmp;
     // 10 May 2026, 10:00 in New York.
-    FixedClock clock{local(2026, 5, 10, 10), QTimeZone("America/New_York")};
+    FixedClock clock{newYorkTime(2026, 5, 10, 10), newYorkZone()};
     ScopedClock scoped{clock};
     FakeOwnerCheck owner;
     FakeNotificationScheduler notifications;

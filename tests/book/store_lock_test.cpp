@@ -42,7 +42,7 @@ TEST_P(StoreUnlock, OnlyAnOwnerWhoAuthenticatedOpensTheLock) {
         // The answer takes effect from the event loop, not inside the reply.
         EXPECT_TRUE(store->locked());
     }
-    spinFor(20);
+    QCoreApplication::processEvents(); // the queued answer
     EXPECT_EQ(store->locked(), c.lockedAfter);
     EXPECT_EQ(changes.count(), c.lockedAfter ? 0 : 1);
 
@@ -51,7 +51,7 @@ TEST_P(StoreUnlock, OnlyAnOwnerWhoAuthenticatedOpensTheLock) {
         store->unlock();
         EXPECT_EQ(owner.reasons.size(), 2);
         owner.answer(true);
-        spinFor(20);
+        QCoreApplication::processEvents();
         EXPECT_FALSE(store->locked());
     }
 }

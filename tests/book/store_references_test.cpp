@@ -21,10 +21,10 @@ protected:
 };
 
 TEST_F(StoreReferences, DeletingTheFirstTransactionLeavesTheTransferAfterIt) {
-    store->transfer(checking.id, savings.id, dec("250"), local(2026, 5, 1), {});
-    store->add(Transaction{.date = local(2026, 5, 2),
+    store->transfer(checking.id, savings.id, "250"_dec, newYorkTime(2026, 5, 1, 12), {});
+    store->add(Transaction{.date = newYorkTime(2026, 5, 2, 12),
                            .accountID = checking.id,
-                           .amount = dec("-12"),
+                           .amount = "-12"_dec,
                            .payee = QStringLiteral("Lunch"),
                            .category = QStringLiteral("Dining out")});
     ASSERT_EQ(store->book().transactions[0].payee, QStringLiteral("Lunch"));
@@ -34,19 +34,19 @@ TEST_F(StoreReferences, DeletingTheFirstTransactionLeavesTheTransferAfterIt) {
     ASSERT_EQ(store->book().transactions.size(), 2);
     for (const Transaction& t : store->book().transactions)
         EXPECT_EQ(t.kind, TxKind::transfer);
-    EXPECT_EQ(store->balance(savings), dec("250"));
-    EXPECT_EQ(store->balance(checking), dec("-250"));
+    EXPECT_EQ(store->balance(savings), "250"_dec);
+    EXPECT_EQ(store->balance(checking), "-250"_dec);
 }
 
 TEST_F(StoreReferences, UpdatingAndSavingWithTheStoredRecordsChangesNothing) {
-    store->saveBill(
-        Bill{.name = QStringLiteral("Rent"), .amount = dec("900"), .due = local(2026, 6, 1)});
+    store->saveBill(Bill{
+        .name = QStringLiteral("Rent"), .amount = "900"_dec, .due = newYorkTime(2026, 6, 1, 12)});
     store->saveRoyalty(Royalty{.payer = QStringLiteral("ASCAP"),
-                               .expectedAmount = dec("50"),
-                               .expectedDate = local(2026, 6, 15)});
-    store->add(Transaction{.date = local(2026, 5, 2),
+                               .expectedAmount = "50"_dec,
+                               .expectedDate = newYorkTime(2026, 6, 15, 12)});
+    store->add(Transaction{.date = newYorkTime(2026, 5, 2, 12),
                            .accountID = checking.id,
-                           .amount = dec("-12"),
+                           .amount = "-12"_dec,
                            .payee = QStringLiteral("Lunch"),
                            .category = QStringLiteral("Dining out")});
     const Book before = store->book();
@@ -69,8 +69,8 @@ TEST_F(StoreReferences, UpdatingAndSavingWithTheStoredRecordsChangesNothing) {
 // Every argument a reference into the book, the date paid included.
 TEST_F(StoreReferences, PayingTheStoredBillRecordsWhatItWas) {
     store->saveBill(Bill{.name = QStringLiteral("Rent"),
-                         .amount = dec("900"),
-                         .due = local(2026, 6, 1, 9),
+                         .amount = "900"_dec,
+                         .due = newYorkTime(2026, 6, 1, 9),
                          .accountID = checking.id});
     const Bill& stored = store->book().bills[0];
     store->pay(stored, stored.amount, stored.due, stored.accountID);
@@ -78,23 +78,23 @@ TEST_F(StoreReferences, PayingTheStoredBillRecordsWhatItWas) {
     const Bill& paid = store->book().bills[0];
     ASSERT_EQ(paid.history.size(), 1);
     EXPECT_EQ(paid.history[0],
-              (Bill::Payment{local(2026, 6, 1, 9), dec("900"), local(2026, 6, 1, 9)}));
-    EXPECT_EQ(paid.due, local(2026, 7, 1, 9));
+              (Bill::Payment{newYorkTime(2026, 6, 1, 9), "900"_dec, newYorkTime(2026, 6, 1, 9)}));
+    EXPECT_EQ(paid.due, newYorkTime(2026, 7, 1, 9));
     ASSERT_EQ(store->book().transactions.size(), 1);
     EXPECT_EQ(store->book().transactions[0].payee, QStringLiteral("Rent"));
-    EXPECT_EQ(store->book().transactions[0].date, local(2026, 6, 1, 9));
+    EXPECT_EQ(store->book().transactions[0].date, newYorkTime(2026, 6, 1, 9));
     EXPECT_EQ(store->status(), QStringLiteral("Paid Rent: $900.00."));
 
     store->skip(store->book().bills[0]);
-    EXPECT_EQ(store->book().bills[0].due, local(2026, 8, 1, 9));
+    EXPECT_EQ(store->book().bills[0].due, newYorkTime(2026, 8, 1, 9));
 }
 
 TEST_F(StoreReferences, ReceivingTheStoredRoyaltyLinesUpTheNextOne) {
     store->saveRoyalty(Royalty{.payer = QStringLiteral("ASCAP"),
                                .work = QStringLiteral("Songs"),
                                .period = QStringLiteral("Q1"),
-                               .expectedAmount = dec("50"),
-                               .expectedDate = local(2026, 6, 15),
+                               .expectedAmount = "50"_dec,
+                               .expectedDate = newYorkTime(2026, 6, 15, 12),
                                .accountID = savings.id,
                                .repeats = Repeat::quarterly});
     const Royalty& stored = store->book().royalties[0];
@@ -103,11 +103,11 @@ TEST_F(StoreReferences, ReceivingTheStoredRoyaltyLinesUpTheNextOne) {
     ASSERT_EQ(store->book().royalties.size(), 2);
     const Royalty& received = store->book().royalties[0];
     EXPECT_EQ(received.status, RoyaltyStatus::received);
-    EXPECT_EQ(received.receivedAmount, dec("50"));
-    EXPECT_EQ(received.receivedDate, local(2026, 6, 15));
+    EXPECT_EQ(received.receivedAmount, "50"_dec);
+    EXPECT_EQ(received.receivedDate, newYorkTime(2026, 6, 15, 12));
     const Royalty& following = store->book().royalties[1];
     EXPECT_EQ(following.payer, QStringLiteral("ASCAP"));
-    EXPECT_EQ(following.expectedDate, local(2026, 9, 15));
+    EXPECT_EQ(following.expectedDate, newYorkTime(2026, 9, 15, 12));
     EXPECT_EQ(following.period, QString());
     ASSERT_EQ(store->book().transactions.size(), 1);
     EXPECT_EQ(store->book().transactions[0].note, QStringLiteral("Songs \u00B7 Q1"));
@@ -116,9 +116,9 @@ TEST_F(StoreReferences, ReceivingTheStoredRoyaltyLinesUpTheNextOne) {
 }
 
 TEST_F(StoreReferences, ATransferBetweenStoredAccountsWithAStoredNote) {
-    store->add(Transaction{.date = local(2026, 5, 2),
+    store->add(Transaction{.date = newYorkTime(2026, 5, 2, 12),
                            .accountID = checking.id,
-                           .amount = dec("-30"),
+                           .amount = "-30"_dec,
                            .payee = QStringLiteral("Move"),
                            .category = QStringLiteral("Transfer"),
                            .note = QStringLiteral("monthly savings")});
@@ -131,9 +131,9 @@ TEST_F(StoreReferences, ATransferBetweenStoredAccountsWithAStoredNote) {
         const Transaction& leg = store->book().transactions[i];
         EXPECT_EQ(leg.kind, TxKind::transfer);
         EXPECT_EQ(leg.note, QStringLiteral("monthly savings"));
-        EXPECT_EQ(leg.date, local(2026, 5, 2));
+        EXPECT_EQ(leg.date, newYorkTime(2026, 5, 2, 12));
     }
-    EXPECT_EQ(store->balance(savings), dec("30"));
+    EXPECT_EQ(store->balance(savings), "30"_dec);
 }
 
 } // namespace

@@ -44,14 +44,14 @@ QByteArray encoded(const Book& book) {
     return bytes.value_or(QByteArray());
 }
 
-Transaction tx(const QString& payee, const QDateTime& date, const char* amount = "-10") {
-    return Transaction{.date = date, .amount = dec(amount), .payee = payee};
+Transaction tx(const QString& payee, const QDateTime& date, Decimal amount = "-10"_dec) {
+    return Transaction{.date = date, .amount = amount, .payee = payee};
 }
 
 Book bookWithOneTransaction() {
     Book book;
     book.accounts = {Account{.name = QStringLiteral("Everyday")}};
-    book.transactions = {tx(QStringLiteral("Coffee"), local(2026, 5, 1))};
+    book.transactions = {tx(QStringLiteral("Coffee"), newYorkTime(2026, 5, 1, 12))};
     book.transactions[0].accountID = book.accounts[0].id;
     return book;
 }
@@ -80,7 +80,7 @@ TEST_F(StoreStartup, FirstRunStartsWithStarterAccountsAndWritesNothingUntilAChan
     EXPECT_FALSE(QFile::exists(moneyFile()));
     EXPECT_TRUE(QDir(backups()).isEmpty());
 
-    store->add(tx(QStringLiteral("Rent"), local(2026, 5, 1)));
+    store->add(tx(QStringLiteral("Rent"), newYorkTime(2026, 5, 1, 12)));
     const Book saved = decodeFile(moneyFile());
     EXPECT_EQ(saved.accounts, store->book().accounts);
     EXPECT_EQ(saved.transactions, store->book().transactions);
@@ -101,7 +101,7 @@ TEST_F(StoreStartup, FirstRunStartsWithStarterAccountsAndWritesNothingUntilAChan
     // and the next save replaces the money file without touching it.
     EXPECT_EQ(inodeOf(backup), inodeOf(moneyFile()));
     const QByteArray before = readFile(backup);
-    again->add(tx(QStringLiteral("Lunch"), local(2026, 5, 9)));
+    again->add(tx(QStringLiteral("Lunch"), newYorkTime(2026, 5, 9, 12)));
     EXPECT_NE(inodeOf(backup), inodeOf(moneyFile()));
     EXPECT_NE(readFile(moneyFile()), before);
     EXPECT_EQ(readFile(backup), before);
@@ -202,7 +202,7 @@ TEST_P(StoreUnreadable, IsSetAsideAndNeverOverwritten) {
     EXPECT_EQ(store->book().accounts.size(), 2);
     EXPECT_EQ(store->book().categories, Category::defaults());
 
-    store->add(tx(QStringLiteral("First"), local(2026, 5, 2)));
+    store->add(tx(QStringLiteral("First"), newYorkTime(2026, 5, 2, 12)));
     EXPECT_TRUE(store->saveError().isEmpty());
     EXPECT_EQ(decodeFile(moneyFile()).transactions, store->book().transactions);
     if (!c.folder) {
@@ -228,7 +228,7 @@ TEST_F(StoreStartup, UnreadableFileThatCannotBeMovedAsideBlocksEverySave) {
     auto store = open();
     EXPECT_TRUE(store->setAsidePath().isEmpty());
     EXPECT_FALSE(store->saveError().isEmpty());
-    store->add(tx(QStringLiteral("First"), local(2026, 5, 2)));
+    store->add(tx(QStringLiteral("First"), newYorkTime(2026, 5, 2, 12)));
     EXPECT_EQ(readFile(moneyFile()), "not json");
     EXPECT_FALSE(store->saveError().isEmpty());
     EXPECT_EQ(store->book().transactions.size(), 1);
@@ -236,7 +236,7 @@ TEST_F(StoreStartup, UnreadableFileThatCannotBeMovedAsideBlocksEverySave) {
     // Once a name is free again the file goes there and the book is written.
     ASSERT_TRUE(QFile::remove(appDir() + "/tillora-unreadable-2026-05-10-7.json"));
     SignalCounter aside(store.get(), &Store::setAsidePathChanged);
-    store->add(tx(QStringLiteral("Second"), local(2026, 5, 3)));
+    store->add(tx(QStringLiteral("Second"), newYorkTime(2026, 5, 3, 12)));
     EXPECT_EQ(aside.count(), 1);
     EXPECT_EQ(readFile(store->setAsidePath()), "not json");
     EXPECT_TRUE(store->saveError().isEmpty());
@@ -247,7 +247,7 @@ TEST_F(StoreStartup, UnreadableFileThatCannotBeMovedAsideBlocksEverySave) {
 // in memory, the failure is reported, and the next change writes it whole.
 TEST_F(StoreStartup, FailedSaveIsReportedAndTheNextChangeWritesEverything) {
     auto store = open();
-    store->add(tx(QStringLiteral("One"), local(2026, 5, 1)));
+    store->add(tx(QStringLiteral("One"), newYorkTime(2026, 5, 1, 12)));
     const QByteArray before = readFile(moneyFile());
     ASSERT_FALSE(before.isEmpty());
 
@@ -256,13 +256,13 @@ TEST_F(StoreStartup, FailedSaveIsReportedAndTheNextChangeWritesEverything) {
     ASSERT_TRUE(QDir(appDir()).removeRecursively());
     ASSERT_TRUE(writeFile(appDir(), "in the way"));
     SignalCounter errors(store.get(), &Store::saveErrorChanged);
-    store->add(tx(QStringLiteral("Two"), local(2026, 5, 2)));
+    store->add(tx(QStringLiteral("Two"), newYorkTime(2026, 5, 2, 12)));
     EXPECT_FALSE(store->saveError().isEmpty());
     EXPECT_EQ(errors.count(), 1); // the same reason twice is one change
     EXPECT_EQ(store->book().transactions.size(), 2);
 
     ASSERT_TRUE(QFile::remove(appDir()));
-    store->add(tx(QStringLiteral("Three"), local(2026, 5, 3)));
+    store->add(tx(QStringLiteral("Three"), newYorkTime(2026, 5, 3, 12)));
     EXPECT_TRUE(store->saveError().isEmpty());
     EXPECT_EQ(errors.count(), 2);
     EXPECT_EQ(decodeFile(moneyFile()).transactions, store->book().transactions);
@@ -273,23 +273,23 @@ TEST_F(StoreStartup, FailedSaveIsReportedAndTheNextChangeWritesEverything) {
 TEST_F(StoreStartup, ReadOnlyFolderKeepsTheOldFileUntilItIsWritableAgain) {
     if (::geteuid() == 0) GTEST_SKIP() << "root writes into read-only folders";
     auto store = open();
-    store->add(tx(QStringLiteral("One"), local(2026, 5, 1)));
+    store->add(tx(QStringLiteral("One"), newYorkTime(2026, 5, 1, 12)));
     const QByteArray before = readFile(moneyFile());
     ASSERT_EQ(::chmod(QFile::encodeName(appDir()).constData(), 0500), 0);
-    store->add(tx(QStringLiteral("Two"), local(2026, 5, 2)));
+    store->add(tx(QStringLiteral("Two"), newYorkTime(2026, 5, 2, 12)));
     EXPECT_FALSE(store->saveError().isEmpty());
     EXPECT_EQ(readFile(moneyFile()), before);
     ASSERT_EQ(::chmod(QFile::encodeName(appDir()).constData(), 0700), 0);
-    store->add(tx(QStringLiteral("Three"), local(2026, 5, 3)));
+    store->add(tx(QStringLiteral("Three"), newYorkTime(2026, 5, 3, 12)));
     EXPECT_TRUE(store->saveError().isEmpty());
     EXPECT_EQ(decodeFile(moneyFile()).transactions.size(), 3);
 }
 
 TEST_F(StoreStartup, BookThatCannotBeEncodedIsNotWrittenAndSaysSo) {
     auto store = open();
-    store->add(tx(QStringLiteral("One"), local(2026, 5, 1)));
+    store->add(tx(QStringLiteral("One"), newYorkTime(2026, 5, 1, 12)));
     const QByteArray good = readFile(moneyFile());
-    Transaction bad = tx(QStringLiteral("Bad"), local(2026, 5, 2));
+    Transaction bad = tx(QStringLiteral("Bad"), newYorkTime(2026, 5, 2, 12));
     bad.amount = Decimal::invalid();
     store->add(bad);
     // The reason names the record and the field.
@@ -398,7 +398,7 @@ TEST_F(StoreStartup, OneBackupPerDayTakenAtTheFirstLaunch) {
     ASSERT_TRUE(writeFile(moneyFile(), encoded(bookWithOneTransaction())));
     auto store = open();
     const QByteArray first = readFile(moneyFile());
-    store->add(tx(QStringLiteral("Later"), local(2026, 5, 10, 11)));
+    store->add(tx(QStringLiteral("Later"), newYorkTime(2026, 5, 10, 11)));
     store.reset();
 
     clock.advance(6 * 3600); // 16:00, same day

@@ -20,8 +20,10 @@ protected:
         savings = store->book().accounts[1];
         // Four stored transactions, newest first; two share an instant.
         Book book = store->book();
-        book.transactions = {make("May 5 a", local(2026, 5, 5)), make("May 5 b", local(2026, 5, 5)),
-                             make("May 3", local(2026, 5, 3)), make("Apr 20", local(2026, 4, 20))};
+        book.transactions = {make("May 5 a", newYorkTime(2026, 5, 5, 12)),
+                             make("May 5 b", newYorkTime(2026, 5, 5, 12)),
+                             make("May 3", newYorkTime(2026, 5, 3, 12)),
+                             make("Apr 20", newYorkTime(2026, 4, 20, 12))};
         store->setBook(book);
         // Every bookChanged() records what the money file held at that
         // moment: the emission comes before that assignment's own write.
@@ -30,10 +32,10 @@ protected:
         });
     }
 
-    Transaction make(const QString& payee, const QDateTime& date, const char* amount = "-10") {
+    Transaction make(const QString& payee, const QDateTime& date, Decimal amount = "-10"_dec) {
         return Transaction{.date = date,
                            .accountID = checking.id,
-                           .amount = dec(amount),
+                           .amount = amount,
                            .payee = payee,
                            .category = QStringLiteral("Groceries")};
     }
@@ -55,7 +57,7 @@ protected:
 
 TEST_F(StoreTransactions, AddWritesTwiceAppendedThenSorted) {
     const QStringList before = payees();
-    store->add(make("New", local(2026, 5, 4)));
+    store->add(make("New", newYorkTime(2026, 5, 4, 12)));
 
     // Two changes: the first saw the old file, the second the appended list
     // that the first write put there; the file ends sorted.
@@ -90,19 +92,19 @@ TEST_P(StoreAddPlacement, IsStable) {
 INSTANTIATE_TEST_SUITE_P(
     Dates, StoreAddPlacement,
     ::testing::Values(Placement{"SameInstantGoesAfter",
-                                local(2026, 5, 5),
+                                newYorkTime(2026, 5, 5, 12),
                                 {"May 5 a", "May 5 b", "New", "May 3", "Apr 20"}},
                       Placement{"FutureGoesFirst",
-                                local(2027, 1, 1),
+                                newYorkTime(2027, 1, 1, 12),
                                 {"New", "May 5 a", "May 5 b", "May 3", "Apr 20"}},
                       Placement{"OldestGoesLast",
-                                local(2020, 1, 1),
+                                newYorkTime(2020, 1, 1, 12),
                                 {"May 5 a", "May 5 b", "May 3", "Apr 20", "New"}}),
     [](const auto& info) { return std::string(info.param.label); });
 
 TEST_F(StoreTransactions, UpdateKeepsThePlaceUntilTheNextSort) {
     Transaction moved = store->book().transactions[3]; // "Apr 20"
-    moved.date = local(2026, 5, 9);
+    moved.date = newYorkTime(2026, 5, 9, 12);
     moved.payee = "Moved";
     EXPECT_TRUE(store->update(moved));
     EXPECT_EQ(fileAtEachChange.size(), 1);
@@ -116,7 +118,7 @@ TEST_F(StoreTransactions, UpdateKeepsThePlaceUntilTheNextSort) {
 TEST_F(StoreTransactions, UpdateOfAnUnknownIdChangesAndWritesNothing) {
     const QByteArray bytes = readFile(moneyFile());
     const ino_t inode = inodeOf(moneyFile());
-    EXPECT_FALSE(store->update(make("Stranger", local(2026, 5, 1))));
+    EXPECT_FALSE(store->update(make("Stranger", newYorkTime(2026, 5, 1, 12))));
     EXPECT_TRUE(fileAtEachChange.isEmpty());
     EXPECT_EQ(readFile(moneyFile()), bytes);
     EXPECT_EQ(inodeOf(moneyFile()), inode);
@@ -124,7 +126,7 @@ TEST_F(StoreTransactions, UpdateOfAnUnknownIdChangesAndWritesNothing) {
 
 TEST_F(StoreTransactions, DeletingEitherLegRemovesTheTransfer) {
     for (const bool outgoing : {true, false}) {
-        store->transfer(checking.id, savings.id, dec("40"), local(2026, 5, 4), {});
+        store->transfer(checking.id, savings.id, "40"_dec, newYorkTime(2026, 5, 4, 12), {});
         const QList<Transaction> all = store->book().transactions;
         const auto leg = std::find_if(all.begin(), all.end(), [&](const Transaction& t) {
             return t.kind == TxKind::transfer && (t.amount.sign() < 0) == outgoing;
@@ -140,7 +142,7 @@ TEST_F(StoreTransactions, DeletingEitherLegRemovesTheTransfer) {
 
 TEST_F(StoreTransactions, DeleteUsesTheGivenCopyAndWritesEvenWhenNothingMatched) {
     // Stored: a leg naming "May 3" as its pair, while "May 3" names nothing.
-    Transaction leg = make("Leg", local(2026, 5, 1));
+    Transaction leg = make("Leg", newYorkTime(2026, 5, 1, 12));
     leg.transferPairID = store->book().transactions[2].id;
     store->add(leg);
     fileAtEachChange.clear();
@@ -149,32 +151,32 @@ TEST_F(StoreTransactions, DeleteUsesTheGivenCopyAndWritesEvenWhenNothingMatched)
 
     const ino_t inode = inodeOf(moneyFile());
     fileAtEachChange.clear();
-    store->deleteTransaction(make("Stranger", local(2026, 5, 1)));
+    store->deleteTransaction(make("Stranger", newYorkTime(2026, 5, 1, 12)));
     EXPECT_EQ(fileAtEachChange.size(), 1);
     EXPECT_NE(inodeOf(moneyFile()), inode); // written again, whole
     EXPECT_EQ(payees(), QStringList({"May 5 a", "May 5 b", "Leg", "Apr 20"}));
 }
 
 TEST_F(StoreTransactions, TransferMakesTwoLinkedLegs) {
-    for (const char* amount : {"250", "-250"}) {
+    for (const Decimal& amount : {"250"_dec, "-250"_dec}) {
         store->setBook([&] {
             Book b = store->book();
             b.transactions.clear();
             return b;
         }());
         fileAtEachChange.clear();
-        const QDateTime when = local(2026, 5, 6, 8, 30);
-        store->transfer(checking.id, savings.id, dec(amount), when, "rainy day");
+        const QDateTime when = newYorkTime(2026, 5, 6, 8, 30);
+        store->transfer(checking.id, savings.id, amount, when, "rainy day");
         EXPECT_EQ(fileAtEachChange.size(), 2);
         const QList<Transaction> legs = store->book().transactions;
         ASSERT_EQ(legs.size(), 2);
         const Transaction& out = legs[0];
         const Transaction& in = legs[1];
         EXPECT_EQ(out.accountID, checking.id);
-        EXPECT_EQ(out.amount, dec("-250"));
+        EXPECT_EQ(out.amount, "-250"_dec);
         EXPECT_EQ(out.payee, "Transfer to Savings");
         EXPECT_EQ(in.accountID, savings.id);
-        EXPECT_EQ(in.amount, dec("250"));
+        EXPECT_EQ(in.amount, "250"_dec);
         EXPECT_EQ(in.payee, "Transfer from Main checking");
         for (const Transaction& t : legs) {
             EXPECT_EQ(t.date, when);
@@ -193,11 +195,11 @@ TEST_F(StoreTransactions, TransferMakesTwoLinkedLegs) {
 
 TEST_F(StoreTransactions, TransferToItselfCancelsAndUnknownAccountsGiveEmptyNames) {
     const Decimal before = store->balance(checking);
-    store->transfer(checking.id, checking.id, dec("75"), local(2026, 5, 6), {});
+    store->transfer(checking.id, checking.id, "75"_dec, newYorkTime(2026, 5, 6, 12), {});
     EXPECT_EQ(store->balance(checking), before);
 
     const QUuid nobody = QUuid::createUuid();
-    store->transfer(nobody, QUuid::createUuid(), dec("1"), local(2026, 5, 7), {});
+    store->transfer(nobody, QUuid::createUuid(), "1"_dec, newYorkTime(2026, 5, 7, 12), {});
     EXPECT_EQ(store->book().transactions[0].payee, "Transfer to ");
     EXPECT_EQ(store->book().transactions[1].payee, "Transfer from ");
     EXPECT_EQ(store->book().transactions[0].accountID, nobody);
@@ -205,8 +207,9 @@ TEST_F(StoreTransactions, TransferToItselfCancelsAndUnknownAccountsGiveEmptyName
 
 TEST_F(StoreTransactions, ImportKeepsGivenOrderAmongEqualInstants) {
     // A and C at the instant of "May 5 a"/"May 5 b", B at that of "May 3".
-    store->importTransactions(
-        {make("A", local(2026, 5, 5)), make("B", local(2026, 5, 3)), make("C", local(2026, 5, 5))});
+    store->importTransactions({make("A", newYorkTime(2026, 5, 5, 12)),
+                               make("B", newYorkTime(2026, 5, 3, 12)),
+                               make("C", newYorkTime(2026, 5, 5, 12))});
     EXPECT_EQ(fileAtEachChange.size(), 2);
     EXPECT_EQ(payees(), QStringList({"May 5 a", "May 5 b", "A", "C", "May 3", "B", "Apr 20"}));
     EXPECT_EQ(filePayees(), payees());
@@ -223,7 +226,8 @@ TEST_F(StoreTransactions, ImportKeepsGivenOrderAmongEqualInstants) {
 // Every order is stable, also for lists long enough that an unstable sort
 // would show (short ones are sorted by insertion anyway).
 TEST(SortOrder, EqualKeysKeepTheirOrderInLongLists) {
-    const QDateTime days[] = {local(2026, 5, 2), local(2026, 5, 1), local(2026, 5, 3)};
+    const QDateTime days[] = {newYorkTime(2026, 5, 2, 12), newYorkTime(2026, 5, 1, 12),
+                              newYorkTime(2026, 5, 3, 12)};
     QList<Transaction> txs;
     QList<Bill> bills;
     QList<Royalty> royalties;

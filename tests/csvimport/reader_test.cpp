@@ -1,5 +1,6 @@
 #include "csvimport/importer.h"
 #include "platform/clock.h"
+#include "tests/support/times.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -311,12 +312,6 @@ TEST(Load, ProgressRisesAndAStopGivesNothing) {
 
 // ---- Dates -----------------------------------------------------------------
 
-const QTimeZone kNewYork("America/New_York");
-
-QDateTime nyMidnight(int y, int m, int d) {
-    return QDateTime(QDate(y, m, d), QTime(0, 0), kNewYork).toUTC();
-}
-
 struct DateCase {
     const char* text;
     std::optional<QDateTime> when;
@@ -328,7 +323,7 @@ void PrintTo(const DateCase& c, std::ostream* os) {
 
 class DateCell : public ::testing::TestWithParam<DateCase> {
 protected:
-    FixedClock clock{QDateTime(QDate(2026, 2, 1), QTime(12, 0), Qt::UTC), kNewYork};
+    FixedClock clock{utcTime(2026, 2, 1, 12, 0), newYorkZone()};
     ScopedClock scoped{clock};
 };
 
@@ -340,28 +335,27 @@ TEST_P(DateCell, ReadsPatternsInOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Patterns, DateCell,
     ::testing::Values(
-        DateCase{"01/05/2026", nyMidnight(2026, 1, 5)},  // MM/dd/yyyy
-        DateCase{"1/5/2026", nyMidnight(2026, 1, 5)},    // M/d/yyyy
-        DateCase{"01/05/26", nyMidnight(2026, 1, 5)},    // MM/dd/yy, never the year 26
-        DateCase{"1/5/26", nyMidnight(2026, 1, 5)},      // M/d/yy
-        DateCase{"2026-01-05", nyMidnight(2026, 1, 5)},  // yyyy-MM-dd
-        DateCase{"13/01/2026", nyMidnight(2026, 1, 13)}, // dd/MM/yyyy
-        DateCase{"Jan 5, 2026", nyMidnight(2026, 1, 5)}, // MMM d, yyyy
-        DateCase{"2026/01/05", nyMidnight(2026, 1, 5)},  // yyyy/MM/dd
-        DateCase{"01-05-2026", nyMidnight(2026, 1, 5)},  // MM-dd-yyyy
-        DateCase{"05/01/2026", nyMidnight(2026, 5, 1)},  // month first wins
-        DateCase{"31/12/2026", nyMidnight(2026, 12, 31)},
-        DateCase{"12/31/45", nyMidnight(2045, 12, 31)}, // two-digit years: 80 back, 20 ahead
-        DateCase{"1/1/47", nyMidnight(1947, 1, 1)},
-        DateCase{"\t 01/05/2026\u00a0", nyMidnight(2026, 1, 5)},
-        DateCase{"2026-01-05T10:30:00Z", QDateTime(QDate(2026, 1, 5), QTime(10, 30), Qt::UTC)},
-        DateCase{"2026-01-05T10:30:00+01:00", QDateTime(QDate(2026, 1, 5), QTime(9, 30), Qt::UTC)},
+        DateCase{"01/05/2026", newYorkTime(2026, 1, 5, 0)},  // MM/dd/yyyy
+        DateCase{"1/5/2026", newYorkTime(2026, 1, 5, 0)},    // M/d/yyyy
+        DateCase{"01/05/26", newYorkTime(2026, 1, 5, 0)},    // MM/dd/yy, never the year 26
+        DateCase{"1/5/26", newYorkTime(2026, 1, 5, 0)},      // M/d/yy
+        DateCase{"2026-01-05", newYorkTime(2026, 1, 5, 0)},  // yyyy-MM-dd
+        DateCase{"13/01/2026", newYorkTime(2026, 1, 13, 0)}, // dd/MM/yyyy
+        DateCase{"Jan 5, 2026", newYorkTime(2026, 1, 5, 0)}, // MMM d, yyyy
+        DateCase{"2026/01/05", newYorkTime(2026, 1, 5, 0)},  // yyyy/MM/dd
+        DateCase{"01-05-2026", newYorkTime(2026, 1, 5, 0)},  // MM-dd-yyyy
+        DateCase{"05/01/2026", newYorkTime(2026, 5, 1, 0)},  // month first wins
+        DateCase{"31/12/2026", newYorkTime(2026, 12, 31, 0)},
+        DateCase{"12/31/45", newYorkTime(2045, 12, 31, 0)}, // two-digit years: 80 back, 20 ahead
+        DateCase{"1/1/47", newYorkTime(1947, 1, 1, 0)},
+        DateCase{"\t 01/05/2026\u00a0", newYorkTime(2026, 1, 5, 0)},
+        DateCase{"2026-01-05T10:30:00Z", utcTime(2026, 1, 5, 10, 30)},
+        DateCase{"2026-01-05T10:30:00+01:00", utcTime(2026, 1, 5, 9, 30)},
         DateCase{"2026-01-05T10:30:00", std::nullopt}, // the zone is required
         // The years the money file holds, and not one second more.
         DateCase{"9999-12-31T23:00:00-05:00", std::nullopt},
-        DateCase{"9999-12-31T18:59:59-05:00",
-                 QDateTime(QDate(9999, 12, 31), QTime(23, 59, 59), Qt::UTC)},
-        DateCase{"12/31/9999", nyMidnight(9999, 12, 31)},
+        DateCase{"9999-12-31T18:59:59-05:00", utcTime(9999, 12, 31, 23, 59, 59)},
+        DateCase{"12/31/9999", newYorkTime(9999, 12, 31, 0)},
         DateCase{"01/05/2026 10:30", std::nullopt},
         DateCase{"02/30/2026", std::nullopt}, // not lenient: no 2 March
         DateCase{"13/13/2026", std::nullopt}, DateCase{"2026-01-05x", std::nullopt},
@@ -369,15 +363,14 @@ INSTANTIATE_TEST_SUITE_P(
         DateCase{"not a date", std::nullopt}, DateCase{"", std::nullopt}));
 
 TEST(DateCell, MidnightInTheUsersZone) {
-    FixedClock tokyo{QDateTime(QDate(2026, 2, 1), QTime(12, 0), Qt::UTC), QTimeZone("Asia/Tokyo")};
+    FixedClock tokyo{utcTime(2026, 2, 1, 12, 0), QTimeZone("Asia/Tokyo")};
     {
         ScopedClock scoped{tokyo};
-        EXPECT_EQ(CSVImporter::date("2026-01-05"),
-                  QDateTime(QDate(2026, 1, 4), QTime(15, 0), Qt::UTC));
+        EXPECT_EQ(CSVImporter::date("2026-01-05"), utcTime(2026, 1, 4, 15, 0));
     }
-    FixedClock utc{QDateTime(QDate(2026, 2, 1), QTime(12, 0), Qt::UTC), QTimeZone::utc()};
+    FixedClock utc{utcTime(2026, 2, 1, 12, 0), QTimeZone::utc()};
     ScopedClock scoped{utc};
-    EXPECT_EQ(CSVImporter::date("2026-01-05"), QDateTime(QDate(2026, 1, 5), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(CSVImporter::date("2026-01-05"), utcTime(2026, 1, 5, 0, 0));
 }
 
 TEST(DateFormats, NineInOrder) {

@@ -6,6 +6,7 @@
 
 #include "book/money.h"
 #include "platform/clock.h"
+#include "tests/support/times.h"
 
 #include <QCryptographicHash>
 #include <QHash>
@@ -241,8 +242,7 @@ void expectSame(const QByteArray& bytes, const std::optional<CSVImporter::Mappin
 
 class SameResults : public ::testing::Test {
 protected:
-    FixedClock clock{QDateTime(QDate(2026, 2, 1), QTime(12, 0), Qt::UTC),
-                     QTimeZone("America/New_York")};
+    FixedClock clock{QDateTime(QDate(2026, 2, 1), QTime(12, 0), Qt::UTC), newYorkZone()};
     ScopedClock scoped{clock};
 };
 
@@ -288,7 +288,8 @@ TEST_F(SameResults, AwkwardFiles) {
         "\xEF\xBB\xBF",
         "Date,Payee,Amount\n01/05/2026,caf\xC3\xA9,1\n01/06/2026,x,2\xC3",
         "Date,Payee,Amount\n01/05/2026,caf\xC3\xA9,1\n01/06/2026,x,2\xE2\x82",
-        "Date,Payee,Amount\n01/05/2026,Caf\xE9 M\xFCller,1\n01/06/2026,\xC9" "COLE,2\n",
+        "Date,Payee,Amount\n01/05/2026,Caf\xE9 M\xFCller,1\n01/06/2026,\xC9"
+        "COLE,2\n",
         "Date,Payee,Amount\n\xC2\xA0,\xE3\x80\x80\n01/05/2026,\xC2\xA0 Caf\xC3\xA9\xE2\x80\x83,1\n"
         "\xC2\xA0\xC3\xA9\n",
         "Date,Payee,Amount\n\xA0,\t\n01/05/2026,\xA0x\xA0,1\n\xA0\xFF\n",

@@ -1,5 +1,7 @@
 #include "csvimport/importer.h"
 #include "platform/clock.h"
+#include "tests/support/decimal.h"
+#include "tests/support/times.h"
 
 #include <QCryptographicHash>
 
@@ -15,10 +17,6 @@ QString sha256(const QString& text) {
         QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
 
-Decimal dec(const char* text) {
-    return *Decimal::parse(std::string_view(text));
-}
-
 QString byAmount(const QString&, const Decimal& amount) {
     return amount.sign() > 0 ? "Paycheck" : "Other spending";
 }
@@ -26,7 +24,7 @@ QString byAmount(const QString&, const Decimal& amount) {
 // Days are counted in UTC, so a UTC user sees the plain day numbers.
 class Import : public ::testing::Test {
 protected:
-    FixedClock clock{QDateTime(QDate(2026, 2, 1), QTime(12, 0), Qt::UTC), QTimeZone::utc()};
+    FixedClock clock{utcTime(2026, 2, 1, 12, 0), QTimeZone::utc()};
     ScopedClock scoped{clock};
 
     static CSVImporter open(const char* text) {
@@ -89,9 +87,9 @@ TEST_F(Import, SelfTestFileThenReimport) {
     EXPECT_EQ(first.bad, 1);
 
     const Transaction& coffee = first.newTransactions.at(0);
-    EXPECT_EQ(coffee.date, QDateTime(QDate(2026, 1, 5), QTime(0, 0), Qt::UTC));
+    EXPECT_EQ(coffee.date, utcTime(2026, 1, 5, 0, 0));
     EXPECT_EQ(coffee.accountID, kAccount);
-    EXPECT_EQ(coffee.amount, dec("-4.5"));
+    EXPECT_EQ(coffee.amount, "-4.5"_dec);
     EXPECT_EQ(coffee.payee, "COFFEE, DOWNTOWN");
     EXPECT_EQ(coffee.category, "Other spending");
     EXPECT_EQ(coffee.note, "Imported");
@@ -99,7 +97,7 @@ TEST_F(Import, SelfTestFileThenReimport) {
     EXPECT_EQ(coffee.kind, TxKind::expense);
     EXPECT_FALSE(coffee.transferPairID);
     const Transaction& pay = first.newTransactions.at(1);
-    EXPECT_EQ(pay.amount, dec("1500"));
+    EXPECT_EQ(pay.amount, "1500"_dec);
     EXPECT_EQ(pay.category, "Paycheck");
     EXPECT_EQ(pay.kind, TxKind::deposit);
     EXPECT_NE(coffee.id, pay.id);
@@ -156,7 +154,7 @@ TEST_F(Import, SameDayDuplicatesAreKeptAndStillSkippedOnReimport) {
 struct AmountCase {
     const char* name;
     const char* row; // Date,Description,Debit,Credit[,Amount]
-    std::optional<const char*> amount;
+    std::optional<Decimal> amount;
 };
 
 void PrintTo(const AmountCase& c, std::ostream* os) {
@@ -165,7 +163,7 @@ void PrintTo(const AmountCase& c, std::ostream* os) {
 
 class Amounts : public ::testing::TestWithParam<AmountCase> {
 protected:
-    FixedClock clock{QDateTime(QDate(2026, 2, 1), QTime(12, 0), Qt::UTC), QTimeZone::utc()};
+    FixedClock clock{utcTime(2026, 2, 1, 12, 0), QTimeZone::utc()};
     ScopedClock scoped{clock};
 };
 
@@ -182,20 +180,20 @@ TEST_P(Amounts, DebitAndCreditColumns) {
         return;
     }
     ASSERT_EQ(r.newTransactions.size(), 1);
-    EXPECT_EQ(r.newTransactions.at(0).amount, dec(*c.amount));
+    EXPECT_EQ(r.newTransactions.at(0).amount, *c.amount);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Amounts,
-    ::testing::Values(AmountCase{"debitOnly", "01/05/2026,x,4.50,", "-4.5"},
-                      AmountCase{"negativeDebitSignIgnored", "01/05/2026,x,-4.50,", "-4.5"},
-                      AmountCase{"creditOnly", "01/05/2026,x,,100", "100"},
-                      AmountCase{"creditSignCounts", "01/05/2026,x,,-100", "-100"},
-                      AmountCase{"bothSides", "01/05/2026,x,$1.25,10", "8.75"},
+    ::testing::Values(AmountCase{"debitOnly", "01/05/2026,x,4.50,", "-4.5"_dec},
+                      AmountCase{"negativeDebitSignIgnored", "01/05/2026,x,-4.50,", "-4.5"_dec},
+                      AmountCase{"creditOnly", "01/05/2026,x,,100", "100"_dec},
+                      AmountCase{"creditSignCounts", "01/05/2026,x,,-100", "-100"_dec},
+                      AmountCase{"bothSides", "01/05/2026,x,$1.25,10", "8.75"_dec},
                       AmountCase{"bothEqualIsZero", "01/05/2026,x,5,5", std::nullopt},
                       AmountCase{"neitherSide", "01/05/2026,x,,", std::nullopt},
                       AmountCase{"unreadableSides", "01/05/2026,x,abc,n/a", std::nullopt},
-                      AmountCase{"amountWins", "01/05/2026,x,4.50,,(12.00)", "-12"},
+                      AmountCase{"amountWins", "01/05/2026,x,4.50,,(12.00)", "-12"_dec},
                       AmountCase{"zeroAmountIsBadEvenWithDebit", "01/05/2026,x,4.50,,0.00",
                                  std::nullopt},
                       AmountCase{"noDate", ",x,4.50,,", std::nullopt}),
@@ -231,8 +229,7 @@ TEST_F(Import, OnlyHeaderGivesNothing) {
 
 TEST_F(Import, DayNumberTruncatesTowardZero) {
     // Midnight of 31 December 1969 in New York is 05:00 UTC: -0.79 days, so 0.
-    FixedClock ny{QDateTime(QDate(2026, 2, 1), QTime(12, 0), Qt::UTC),
-                  QTimeZone("America/New_York")};
+    FixedClock ny{utcTime(2026, 2, 1, 12, 0), newYorkZone()};
     ScopedClock pinned{ny};
     const auto r = open("Date,Description,Amount\n"
                         "12/31/1969,x,1\n"

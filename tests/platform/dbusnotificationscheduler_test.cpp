@@ -6,6 +6,7 @@
 #include "platform/desktop/dbusnotificationscheduler.h"
 
 #include "platform/clock.h"
+#include "tests/support/times.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -102,10 +103,6 @@ NotificationRequest request(const QString& identifier, const QString& title, QDa
             .minute = minute};
 }
 
-QDateTime utc(const QString& iso) {
-    return QDateTime::fromString(iso, Qt::ISODate).toUTC();
-}
-
 QStringList titles(const QList<Posted>& posted) {
     QStringList out;
     for (const Posted& p : posted)
@@ -118,7 +115,6 @@ void settle() {
     QTest::qWait(int(kCheckEvery.count()) * 10);
 }
 
-const QTimeZone kBerlin("Europe/Berlin");
 const QDate kDue(2024, 3, 11);
 
 } // namespace
@@ -129,12 +125,12 @@ private Q_SLOTS:
     void initTestCase() {
         QVERIFY2(QDBusConnection::sessionBus().isConnected(),
                  "run through ctest, which starts a private session bus");
-        QVERIFY(kBerlin.isValid());
+        QVERIFY(berlinZone().isValid());
     }
 
     void postsWhenTheClockReachesTheTime() {
         FakeServer server;
-        FixedClock clock(QDateTime(kDue.addDays(-1), QTime(10, 0), kBerlin), kBerlin);
+        FixedClock clock(QDateTime(kDue.addDays(-1), QTime(10, 0), berlinZone()), berlinZone());
         ScopedClock scoped(clock);
         DBusNotificationScheduler scheduler(QDBusConnection::sessionBus(), kCheckEvery);
         scheduler.setDesktopEntry(QStringLiteral("tillora"));
@@ -146,7 +142,7 @@ private Q_SLOTS:
         QVERIFY(server.service.posted.isEmpty());
 
         // As after a night of sleep: the next check finds it is 09:00.
-        clock.setNow(QDateTime(kDue, QTime(9, 0), kBerlin));
+        clock.setNow(QDateTime(kDue, QTime(9, 0), berlinZone()));
         QTRY_COMPARE(server.service.posted.size(), 1);
         const Posted& rent = server.service.posted.first();
         QCOMPARE(rent.app, QStringLiteral("Tillora"));
@@ -160,7 +156,7 @@ private Q_SLOTS:
         QCOMPARE(titles(server.service.posted), QStringList{QStringLiteral("Rent is due today")});
 
         // Hours later, and each one is posted once only.
-        clock.setNow(QDateTime(kDue, QTime(15, 0), kBerlin));
+        clock.setNow(QDateTime(kDue, QTime(15, 0), berlinZone()));
         QTRY_COMPARE(server.service.posted.size(), 2);
         settle();
         QCOMPARE(titles(server.service.posted),
@@ -175,7 +171,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("zoneAfter");
         QTest::addColumn<bool>("posted");
         // 07:30 UTC is 08:30 in London and 09:30 in Berlin (summer time).
-        const QDateTime instant = utc(QStringLiteral("2024-06-01T07:30:00Z"));
+        const QDateTime instant = utcTime(2024, 6, 1, 7, 30);
         QTest::newRow("moved east past 09:00") << instant << QStringLiteral("Europe/London")
                                                << QStringLiteral("Europe/Berlin") << true;
         QTest::newRow("moved west, still before 09:00")
@@ -209,7 +205,7 @@ private Q_SLOTS:
 
     void sameIdentifierReplacesWhatIsPending() {
         FakeServer server;
-        FixedClock clock(QDateTime(kDue, QTime(8, 0), kBerlin), kBerlin);
+        FixedClock clock(QDateTime(kDue, QTime(8, 0), berlinZone()), berlinZone());
         ScopedClock scoped(clock);
         DBusNotificationScheduler scheduler(QDBusConnection::sessionBus(), kCheckEvery);
 
@@ -223,10 +219,10 @@ private Q_SLOTS:
         scheduler.add(
             request(QStringLiteral("C-0"), QStringLiteral("Phone is due today"), kDue, 9));
 
-        clock.setNow(QDateTime(kDue, QTime(9, 0), kBerlin));
+        clock.setNow(QDateTime(kDue, QTime(9, 0), berlinZone()));
         QTRY_COMPARE(server.service.posted.size(), 1);
         QCOMPARE(server.service.posted.first().title, QStringLiteral("Phone is due today"));
-        clock.setNow(QDateTime(kDue, QTime(10, 0), kBerlin));
+        clock.setNow(QDateTime(kDue, QTime(10, 0), berlinZone()));
         QTRY_COMPARE(server.service.posted.size(), 2);
         settle();
         QCOMPARE(titles(server.service.posted),
@@ -236,14 +232,14 @@ private Q_SLOTS:
 
     void sameIdentifierReplacesWhatIsShown() {
         FakeServer server;
-        FixedClock clock(QDateTime(kDue, QTime(8, 0), kBerlin), kBerlin);
+        FixedClock clock(QDateTime(kDue, QTime(8, 0), berlinZone()), berlinZone());
         ScopedClock scoped(clock);
         DBusNotificationScheduler scheduler(QDBusConnection::sessionBus(), kCheckEvery);
         // Adds a request and lets its time come; the post the service saw.
         auto postAt = [&](int hour, const QString& identifier) -> std::optional<Posted> {
             const qsizetype before = server.service.posted.size();
             scheduler.add(request(identifier, identifier, kDue, hour));
-            clock.setNow(QDateTime(kDue, QTime(hour, 0), kBerlin));
+            clock.setNow(QDateTime(kDue, QTime(hour, 0), berlinZone()));
             if (!QTest::qWaitFor([&] { return server.service.posted.size() == before + 1; }))
                 return std::nullopt;
             settle(); // the service's number comes back with the answer
@@ -282,7 +278,7 @@ private Q_SLOTS:
 
     void callableFromAnyThread() {
         FakeServer server;
-        FixedClock clock(QDateTime(kDue, QTime(8, 0), kBerlin), kBerlin);
+        FixedClock clock(QDateTime(kDue, QTime(8, 0), berlinZone()), berlinZone());
         ScopedClock scoped(clock);
         DBusNotificationScheduler scheduler(QDBusConnection::sessionBus(), kCheckEvery);
         scheduler.add(request(QStringLiteral("old-0"), QStringLiteral("Old"), kDue, 9));
@@ -299,7 +295,7 @@ private Q_SLOTS:
         QTRY_VERIFY(permission.has_value());
         QVERIFY(*permission);
 
-        clock.setNow(QDateTime(kDue, QTime(12, 0), kBerlin));
+        clock.setNow(QDateTime(kDue, QTime(12, 0), berlinZone()));
         QTRY_COMPARE(server.service.posted.size(), 30);
         settle();
         QStringList expected;
@@ -322,7 +318,7 @@ private Q_SLOTS:
             connected ? QDBusConnection::sessionBus() : QDBusConnection(QStringLiteral("none"));
         QCOMPARE(bus.isConnected(), connected);
 
-        FixedClock clock(QDateTime(kDue, QTime(8, 0), kBerlin), kBerlin);
+        FixedClock clock(QDateTime(kDue, QTime(8, 0), berlinZone()), berlinZone());
         ScopedClock scoped(clock);
         DBusNotificationScheduler scheduler(bus, kCheckEvery);
         std::optional<bool> permission;
@@ -331,14 +327,14 @@ private Q_SLOTS:
         QVERIFY(!*permission);
 
         scheduler.add(request(QStringLiteral("A-0"), QStringLiteral("Rent is due today"), kDue, 9));
-        clock.setNow(QDateTime(kDue, QTime(9, 0), kBerlin));
+        clock.setNow(QDateTime(kDue, QTime(9, 0), berlinZone()));
         settle();
 
         // The service appears later: what was due went nowhere and stays gone.
         FakeServer server;
         scheduler.add(
             request(QStringLiteral("B-0"), QStringLiteral("Power is due today"), kDue, 9, 30));
-        clock.setNow(QDateTime(kDue, QTime(9, 30), kBerlin));
+        clock.setNow(QDateTime(kDue, QTime(9, 30), berlinZone()));
         if (connected) {
             QTRY_COMPARE(server.service.posted.size(), 1);
             QCOMPARE(server.service.posted.first().title, QStringLiteral("Power is due today"));

@@ -47,21 +47,21 @@ protected:
 };
 
 TEST_F(Accounts, RowsCountThisMonthAndBalanceEverything) {
-    store->saveAccount(Account{.name = "Card", .kind = AccountKind::credit, .opening = dec("-5")});
+    store->saveAccount(Account{.name = "Card", .kind = AccountKind::credit, .opening = "-5"_dec});
     store->saveAccount(Account{.name = "Old savings",
                                .kind = AccountKind::savings,
-                               .opening = dec("1000"),
+                               .opening = "1000"_dec,
                                .archived = true});
     // Main checking: the month's last whole second counts, the next
     // month's first instant does not (but is in the balance), nor does
     // last month.
-    add(tx("Last second", "-1", at(2026, 3, 31, 23, 59, 59)));
-    add(tx("Next month", "-2", at(2026, 4, 1, 0, 0, 0)));
-    add(tx("Last month", "-4", at(2026, 2, 28, 23, 59, 59)));
-    add(tx("Mid month", "10", at(2026, 3, 5), TxKind::deposit));
-    add(tx("Mid month", "10", at(2026, 3, 6), TxKind::deposit));
+    add(tx("Last second", "-1"_dec, newYorkTime(2026, 3, 31, 23, 59, 59)));
+    add(tx("Next month", "-2"_dec, newYorkTime(2026, 4, 1, 0, 0, 0)));
+    add(tx("Last month", "-4"_dec, newYorkTime(2026, 2, 28, 23, 59, 59)));
+    add(tx("Mid month", "10"_dec, newYorkTime(2026, 3, 5, 12), TxKind::deposit));
+    add(tx("Mid month", "10"_dec, newYorkTime(2026, 3, 6, 12), TxKind::deposit));
     // Savings: one transfer leg.
-    store->transfer(accounts()[0].id, accounts()[1].id, dec("5"), at(2026, 3, 7), {});
+    store->transfer(accounts()[0].id, accounts()[1].id, "5"_dec, newYorkTime(2026, 3, 7, 12), {});
     settle();
 
     EXPECT_EQ(column(model.accounts(), "title"),
@@ -178,9 +178,9 @@ TEST(FolderOpenerUrl, KeepsEveryCharacterOfThePathInThePath) {
 TEST_F(Accounts, ABudgetRowLoadsThePlainTextOnce) {
     const int rent = position("Rent / mortgage");
     ASSERT_GE(rent, 0);
-    setBudget(rent, dec("250.00"));
+    setBudget(rent, "250.00"_dec);
     const int food = position("Groceries");
-    setBudget(food, dec("99.50"));
+    setBudget(food, "99.50"_dec);
 
     BudgetRowModel row;
     row.setStore(store.get());
@@ -198,9 +198,9 @@ TEST_F(Accounts, ABudgetRowLoadsThePlainTextOnce) {
 
 struct CommitCase {
     const char* name;
-    std::optional<const char*> before;
+    std::optional<Decimal> before;
     const char* typed;
-    std::optional<const char*> after;
+    std::optional<Decimal> after;
     bool written;
     // "0" and "-5" never equal a stored budget, so each Return writes again.
     bool again = false;
@@ -211,7 +211,7 @@ class BudgetCommit : public Accounts, public ::testing::WithParamInterface<Commi
 TEST_P(BudgetCommit, StoresWhatWasTyped) {
     const CommitCase& c = GetParam();
     const int at = position("Groceries");
-    if (c.before) setBudget(at, dec(*c.before));
+    if (c.before) setBudget(at, *c.before);
     QSignalSpy books(store.get(), &Store::bookChanged);
 
     BudgetRowModel row;
@@ -222,10 +222,7 @@ TEST_P(BudgetCommit, StoresWhatWasTyped) {
     EXPECT_EQ(row.commit(), c.written);
     EXPECT_EQ(books.size(), c.written ? 1 : 0);
     const std::optional<Decimal> after = store->book().categories[at].budget;
-    if (c.after)
-        EXPECT_EQ(after, dec(*c.after));
-    else
-        EXPECT_FALSE(after.has_value());
+    EXPECT_EQ(after, c.after);
     // Return again, and the field keeps what was typed.
     EXPECT_EQ(row.commit(), c.again);
     EXPECT_EQ(books.size(), (c.written ? 1 : 0) + (c.again ? 1 : 0));
@@ -234,22 +231,22 @@ TEST_P(BudgetCommit, StoresWhatWasTyped) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, BudgetCommit,
-    ::testing::Values(CommitCase{"set", std::nullopt, "200", "200", true},
-                      CommitCase{"money", std::nullopt, "$1,200.50", "1200.50", true},
-                      CommitCase{"sameAmount", "250", "250.00", "250", false},
-                      CommitCase{"changed", "250", " 300 ", "300", true},
-                      CommitCase{"wordsClear", "250", "abc", std::nullopt, true},
-                      CommitCase{"zeroClears", "250", "0", std::nullopt, true, true},
-                      CommitCase{"negativeClears", "250", "-5", std::nullopt, true, true},
-                      CommitCase{"emptyClears", "250", "", std::nullopt, true},
+    ::testing::Values(CommitCase{"set", std::nullopt, "200", "200"_dec, true},
+                      CommitCase{"money", std::nullopt, "$1,200.50", "1200.50"_dec, true},
+                      CommitCase{"sameAmount", "250"_dec, "250.00", "250"_dec, false},
+                      CommitCase{"changed", "250"_dec, " 300 ", "300"_dec, true},
+                      CommitCase{"wordsClear", "250"_dec, "abc", std::nullopt, true},
+                      CommitCase{"zeroClears", "250"_dec, "0", std::nullopt, true, true},
+                      CommitCase{"negativeClears", "250"_dec, "-5", std::nullopt, true, true},
+                      CommitCase{"emptyClears", "250"_dec, "", std::nullopt, true},
                       // Still none, yet the book is written back.
                       CommitCase{"zeroOnNone", std::nullopt, "0", std::nullopt, true, true},
                       CommitCase{"negativeOnNone", std::nullopt, "-5", std::nullopt, true, true},
                       CommitCase{"emptyOnNone", std::nullopt, "", std::nullopt, false},
                       CommitCase{"wordsOnNone", std::nullopt, "abc", std::nullopt, false},
                       // Too large to be money here: unreadable.
-                      CommitCase{"huge", "250", "10000000000000000000000000000000", std::nullopt,
-                                 true}),
+                      CommitCase{"huge", "250"_dec, "10000000000000000000000000000000",
+                                 std::nullopt, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Accounts, ARowCommitsWhenItGoesAndDoesNothingOnceTheStoreIsGone) {
@@ -261,7 +258,7 @@ TEST_F(Accounts, ARowCommitsWhenItGoesAndDoesNothingOnceTheStoreIsGone) {
         row.load();
         row.setText("75");
     }
-    EXPECT_EQ(store->book().categories[at].budget, dec("75"));
+    EXPECT_EQ(store->book().categories[at].budget, "75"_dec);
 
     // A row that was only loaded writes nothing when it goes.
     QSignalSpy books(store.get(), &Store::bookChanged);

@@ -11,11 +11,11 @@ using namespace screenstest;
 
 namespace {
 
-Bill bill(const char* name, const char* amount, Repeat repeats,
-          const QDateTime& due = at(2026, 3, 20)) {
+Bill bill(const char* name, Decimal amount, Repeat repeats,
+          const QDateTime& due = newYorkTime(2026, 3, 20, 12)) {
     Bill b;
     b.name = QString::fromUtf8(name);
-    b.amount = dec(amount);
+    b.amount = amount;
     b.repeats = repeats;
     b.due = due;
     return b;
@@ -59,25 +59,28 @@ INSTANTIATE_TEST_SUITE_P(
     Table, BillsAverage,
     ::testing::Values(
         AverageCase{"none", {}, "$0.00"},
-        AverageCase{"weekly12", {bill("Gym", "12", Repeat::weekly)}, "$52.00"},
-        AverageCase{"biweekly100", {bill("Sitter", "100", Repeat::biweekly)}, "$216.67"},
-        AverageCase{"quarterlyAndYearly",
-                    {bill("Tax", "100", Repeat::quarterly), bill("Domain", "100", Repeat::yearly)},
-                    "$41.67"},
+        AverageCase{"weekly12", {bill("Gym", "12"_dec, Repeat::weekly)}, "$52.00"},
+        AverageCase{"biweekly100", {bill("Sitter", "100"_dec, Repeat::biweekly)}, "$216.67"},
+        AverageCase{
+            "quarterlyAndYearly",
+            {bill("Tax", "100"_dec, Repeat::quarterly), bill("Domain", "100"_dec, Repeat::yearly)},
+            "$41.67"},
         // 0.00333… each: summed before rounding, not rounded away each.
         AverageCase{"threeQuarterlyCents",
-                    {bill("A", "0.01", Repeat::quarterly), bill("B", "0.01", Repeat::quarterly),
-                     bill("C", "0.01", Repeat::quarterly)},
+                    {bill("A", "0.01"_dec, Repeat::quarterly),
+                     bill("B", "0.01"_dec, Repeat::quarterly),
+                     bill("C", "0.01"_dec, Repeat::quarterly)},
                     "$0.01"},
         // Exactly 0.025: half to even.
-        AverageCase{"yearlyThirtyCents", {bill("Tiny", "0.30", Repeat::yearly)}, "$0.02"},
-        AverageCase{"oneTimeAddsNothing",
-                    {bill("Rent", "1400", Repeat::monthly), bill("Repair", "500", Repeat::once)},
-                    "$1,400.00"},
+        AverageCase{"yearlyThirtyCents", {bill("Tiny", "0.30"_dec, Repeat::yearly)}, "$0.02"},
         AverageCase{
-            "finishedAddNothing",
-            {bill("Rent", "1400", Repeat::monthly), inactive(bill("Old", "99", Repeat::weekly))},
-            "$1,400.00"}),
+            "oneTimeAddsNothing",
+            {bill("Rent", "1400"_dec, Repeat::monthly), bill("Repair", "500"_dec, Repeat::once)},
+            "$1,400.00"},
+        AverageCase{"finishedAddNothing",
+                    {bill("Rent", "1400"_dec, Repeat::monthly),
+                     inactive(bill("Old", "99"_dec, Repeat::weekly))},
+                    "$1,400.00"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Bills, AnEmptyBookShowsItsEmptyForms) {
@@ -91,11 +94,13 @@ TEST_F(Bills, AnEmptyBookShowsItsEmptyForms) {
 
 TEST_F(Bills, OverdueCountsActiveBillsDueBeforeTodayOnly) {
     // Today is 11 March, 10:00.
-    store->saveBill(bill("Later", "10", Repeat::monthly, at(2026, 3, 25)));
-    store->saveBill(bill("Last week", "10", Repeat::monthly, at(2026, 3, 4)));
-    store->saveBill(bill("Today, early", "10", Repeat::monthly, at(2026, 3, 11, 0)));
-    store->saveBill(bill("Yesterday late", "10", Repeat::monthly, at(2026, 3, 10, 23, 59)));
-    store->saveBill(inactive(bill("Finished long ago", "10", Repeat::once, at(2025, 1, 1))));
+    store->saveBill(bill("Later", "10"_dec, Repeat::monthly, newYorkTime(2026, 3, 25, 12)));
+    store->saveBill(bill("Last week", "10"_dec, Repeat::monthly, newYorkTime(2026, 3, 4, 12)));
+    store->saveBill(bill("Today, early", "10"_dec, Repeat::monthly, newYorkTime(2026, 3, 11, 0)));
+    store->saveBill(
+        bill("Yesterday late", "10"_dec, Repeat::monthly, newYorkTime(2026, 3, 10, 23, 59)));
+    store->saveBill(
+        inactive(bill("Finished long ago", "10"_dec, Repeat::once, newYorkTime(2025, 1, 1, 12))));
     settle();
     EXPECT_EQ(model.overdueText(), "2");
     EXPECT_TRUE(model.anyOverdue());
@@ -110,13 +115,14 @@ TEST_F(Bills, OverdueCountsActiveBillsDueBeforeTodayOnly) {
 TEST_F(Bills, RecentlyPaidIsTheTwelveNewestPaymentsWithTiesInBookOrder) {
     // 13 payments over two bills; the second bill's first payment ties
     // with one of the first bill's.
-    Bill rent = bill("Rent", "1400", Repeat::monthly);
+    Bill rent = bill("Rent", "1400"_dec, Repeat::monthly);
     for (int month = 1; month <= 10; ++month)
-        rent.history.append({at(2025, month, 1), dec("1300"), at(2025, month, 1)});
-    Bill phone = bill("Phone", "40", Repeat::monthly);
-    phone.history.append({at(2025, 10, 1), dec("35.50"), at(2025, 10, 3)});
-    phone.history.append({at(2025, 12, 5), dec("41"), at(2025, 12, 3)});
-    phone.history.append({at(2025, 10, 1), dec("2"), at(2025, 10, 3)});
+        rent.history.append(
+            {newYorkTime(2025, month, 1, 12), "1300"_dec, newYorkTime(2025, month, 1, 12)});
+    Bill phone = bill("Phone", "40"_dec, Repeat::monthly);
+    phone.history.append({newYorkTime(2025, 10, 1, 12), "35.50"_dec, newYorkTime(2025, 10, 3, 12)});
+    phone.history.append({newYorkTime(2025, 12, 5, 12), "41"_dec, newYorkTime(2025, 12, 3, 12)});
+    phone.history.append({newYorkTime(2025, 10, 1, 12), "2"_dec, newYorkTime(2025, 10, 3, 12)});
     store->saveBill(rent);
     store->saveBill(phone);
     settle();
@@ -140,14 +146,14 @@ TEST_F(Bills, RecentlyPaidIsTheTwelveNewestPaymentsWithTiesInBookOrder) {
 }
 
 TEST_F(Bills, APaidOneTimeBillIsFinishedAndDeletingItTakesItsPayments) {
-    Bill repair = bill("Boiler repair", "500", Repeat::once, at(2026, 3, 12));
-    store->saveBill(bill("Rent", "1400", Repeat::monthly));
+    Bill repair = bill("Boiler repair", "500"_dec, Repeat::once, newYorkTime(2026, 3, 12, 12));
+    store->saveBill(bill("Rent", "1400"_dec, Repeat::monthly));
     store->saveBill(repair);
-    store->saveBill(inactive(bill("Old skipped", "20", Repeat::once)));
+    store->saveBill(inactive(bill("Old skipped", "20"_dec, Repeat::once)));
     settle();
     EXPECT_EQ(column(model.active(), "name"), QStringList({"Boiler repair", "Rent"}));
 
-    store->pay(repair, std::nullopt, at(2026, 3, 11), std::nullopt);
+    store->pay(repair, std::nullopt, newYorkTime(2026, 3, 11, 12), std::nullopt);
     settle();
     EXPECT_EQ(column(model.active(), "name"), QStringList({"Rent"}));
     // Book order, not the order they finished in.
@@ -165,18 +171,18 @@ TEST_F(Bills, APaidOneTimeBillIsFinishedAndDeletingItTakesItsPayments) {
 
 TEST_F(Bills, EditOpensTheBillAsStoredWhenTheUserActs) {
     RootState nav;
-    Bill rent = bill("Rent", "1400", Repeat::monthly);
+    Bill rent = bill("Rent", "1400"_dec, Repeat::monthly);
     store->saveBill(rent);
     settle();
     const QString id = column(model.active(), "rowId").first();
 
     Bill changed = rent;
-    changed.amount = dec("1450");
+    changed.amount = "1450"_dec;
     store->saveBill(changed);
     ASSERT_TRUE(model.editBill(&nav, id));
     EXPECT_EQ(nav.sheet().kind(), TLSheet::Case::editBill);
     ASSERT_TRUE(nav.sheet().bill());
-    EXPECT_EQ(nav.sheet().bill()->amount, dec("1450"));
+    EXPECT_EQ(nav.sheet().bill()->amount, "1450"_dec);
 
     nav.done();
     store->deleteBill(rent);
@@ -185,13 +191,13 @@ TEST_F(Bills, EditOpensTheBillAsStoredWhenTheUserActs) {
 }
 
 TEST_F(Bills, ComputesOncePerTurnAndChangesRowsInPlace) {
-    store->saveBill(bill("Rent", "1400", Repeat::monthly));
+    store->saveBill(bill("Rent", "1400"_dec, Repeat::monthly));
     settle();
     QSignalSpy changed(&model, &BillsModel::changed);
     QSignalSpy resets(model.active(), &QAbstractItemModel::modelReset);
     QSignalSpy updates(model.active(), &QAbstractItemModel::dataChanged);
     Bill b = store->book().bills.first();
-    b.amount = dec("1500");
+    b.amount = "1500"_dec;
     store->saveBill(b);
     b.autopay = true;
     store->saveBill(b);

@@ -9,6 +9,7 @@
 
 #include "bench/bench_support.h"
 #include "shell/qmlplugin.h"
+#include "tests/support/decimal.h"
 
 #include <QGuiApplication>
 #include <QQuickItem>
@@ -17,7 +18,7 @@
 namespace {
 void show(ShellHarness& shell, Screen::Value screen) {
     qobject_cast<RootState*>(shell.nav())->setScreen(screen);
-    shell.settle(100);
+    shell.settle();
 }
 
 // The day cell with the most items, as far as the model says.
@@ -34,12 +35,12 @@ QQuickItem* busiestDay(QQuickItem* item, QQuickItem* best = nullptr) {
 // Monthly budgets on a few spending categories, one of them too small for
 // what the book spends, so that the lists show both colours.
 Book withBudgets(Book book) {
-    const QHash<QString, const char*> budgets = {{QStringLiteral("Groceries"), "30000"},
-                                                 {QStringLiteral("Dining out"), "5000"},
-                                                 {QStringLiteral("Taxes"), "40000"}};
+    const QHash<QString, Decimal> budgets = {{QStringLiteral("Groceries"), "30000"_dec},
+                                             {QStringLiteral("Dining out"), "5000"_dec},
+                                             {QStringLiteral("Taxes"), "40000"_dec}};
     for (Category& c : book.categories)
         if (const auto it = budgets.constFind(c.name); it != budgets.constEnd() && !c.income)
-            c.budget = Decimal::parse(QString::fromLatin1(*it));
+            c.budget = *it;
     return book;
 }
 } // namespace
@@ -86,13 +87,15 @@ int main(int argc, char** argv) {
         if (QQuickItem* day = busiestDay(shell.window()->contentItem())) {
             const QPointF at = day->mapToScene(QPointF(day->width() / 2, day->height() / 2));
             QTest::mouseMove(shell.window(), at.toPoint());
-            shell.settle(900);
+            // The tip comes after the pointer has rested a while.
+            (void)QTest::qWaitFor([&] { return shell.find(QStringLiteral("toolTipText")); });
+            shell.settle();
         }
         run.save(shell.grab(), "calendar-tooltip-studio.png");
         // May 2026 starts on a Friday: six weeks, the tallest grid.
         shell.click(shell.find(QStringLiteral("nextMonthKey")));
         shell.click(shell.find(QStringLiteral("nextMonthKey")));
-        shell.settle(100);
+        shell.settle();
         run.save(shell.grab(), "calendar-studio-smallest-six-weeks.png");
         show(shell, Screen::Value::reports);
         run.save(shell.grab(), "reports-studio-smallest.png");

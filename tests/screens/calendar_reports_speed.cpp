@@ -20,9 +20,9 @@
 #include "bench/bench_support.h"
 #include "platform/clock.h"
 #include "shell/qmlplugin.h"
+#include "tests/support/times.h"
 
 #include <QGuiApplication>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cstdio>
@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     const int runs = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     Appearance::install(nullptr);
-    FixedClock clock(generatedBookNow(), QTimeZone("America/New_York"));
+    FixedClock clock(generatedBookNow(), newYorkZone());
     ScopedClock pin(clock);
 
     ShellHarness::Options options;

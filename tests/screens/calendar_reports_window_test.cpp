@@ -5,10 +5,11 @@
 #include "ui/rootstate.h"
 
 #include "platform/clock.h"
+#include "tests/support/decimal.h"
+#include "tests/support/times.h"
 
 #include <QQmlProperty>
 #include <QTest>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -16,18 +17,9 @@
 
 namespace {
 
-Decimal d(const char* text) {
-    return *Decimal::parse(QString::fromLatin1(text));
-}
-
 // Wednesday 11 March 2026, 10:00 in New York.
 QDateTime pinnedNow() {
-    return QDateTime(QDate(2026, 3, 11), QTime(14, 0), Qt::UTC);
-}
-
-QDateTime newYork(int month, int day, int hour = 12) {
-    return QDateTime(QDate(2026, month, day), QTime(hour, 0), QTimeZone("America/New_York"))
-        .toUTC();
+    return newYorkTime(2026, 3, 11, 10);
 }
 
 const QString markupBill = QStringLiteral("<b>Rent</b>");
@@ -39,26 +31,26 @@ void seedBook(Store& store) {
     const QList<Account> accounts = store.activeAccounts();
     Bill rent;
     rent.name = markupBill;
-    rent.amount = d("1200");
-    rent.due = newYork(3, 20);
+    rent.amount = "1200"_dec;
+    rent.due = newYorkTime(2026, 3, 20, 12);
     store.saveBill(rent);
-    store.add(Transaction{.date = newYork(3, 9),
+    store.add(Transaction{.date = newYorkTime(2026, 3, 9, 12),
                           .accountID = accounts[0].id,
-                          .amount = d("800"),
+                          .amount = "800"_dec,
                           .payee = "Client",
                           .category = "Royalties",
                           .kind = TxKind::deposit});
-    store.add(Transaction{.date = newYork(3, 9),
+    store.add(Transaction{.date = newYorkTime(2026, 3, 9, 12),
                           .accountID = accounts[0].id,
-                          .amount = d("-0.01"),
+                          .amount = "-0.01"_dec,
                           .payee = "Shop",
                           .category = markupCategory});
-    store.transfer(accounts[0].id, accounts[1].id, d("40"), newYork(3, 10), {});
+    store.transfer(accounts[0].id, accounts[1].id, "40"_dec, newYorkTime(2026, 3, 10, 12), {});
 }
 
 class CalendarReportsWindow : public ::testing::Test {
 protected:
-    FixedClock clock{pinnedNow(), QTimeZone("America/New_York")};
+    FixedClock clock{pinnedNow(), newYorkZone()};
     ScopedClock pin{clock};
 
     static ShellHarness::Options options() {
@@ -131,9 +123,10 @@ TEST_F(CalendarReportsWindow, CalendarStepsMonthsAndShowsEveryItemOfADayAsWritte
     QTest::mouseMove(
         shell.window(),
         days[19]->mapToScene(QPointF(days[19]->width() / 2, days[19]->height() / 2)).toPoint());
-    shell.settle(900);
-    QQuickItem* tip = shell.find("toolTipText");
-    ASSERT_TRUE(tip);
+    // The tip comes after the pointer has rested a while.
+    QQuickItem* tip = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (tip = shell.find("toolTipText")) != nullptr; }))
+        << "no tip";
     EXPECT_EQ(text(tip), markupBill + ": $1,200.00");
     EXPECT_EQ(QQmlProperty::read(tip, "textFormat").toInt(), 0);
 
@@ -168,9 +161,9 @@ TEST_F(CalendarReportsWindow, ReportsLeaveTheScrollBarItsWidth) {
         o.seed = [](Store& store) {
             Book book = store.book();
             for (int i = 0; i < 12; ++i)
-                book.transactions.append(Transaction{.date = newYork(3, 2 + i),
+                book.transactions.append(Transaction{.date = newYorkTime(2026, 3, 2 + i, 12),
                                                      .accountID = book.accounts[0].id,
-                                                     .amount = d("-12.50"),
+                                                     .amount = "-12.50"_dec,
                                                      .payee = "Shop",
                                                      .category = book.categories[4 + i].name});
             store.setBook(book);
@@ -192,8 +185,9 @@ TEST_F(CalendarReportsWindow, ReportsLeaveTheScrollBarItsWidth) {
             EXPECT_LE(right, end) << name;
             // The last of each row reaches the bar (or the edge).
             if (QByteArray(name) == "reportsHeader" || QByteArray(name) == "shareTile" ||
-                QByteArray(name) == "chartPanel" || QByteArray(name) == "spendingBars")
+                QByteArray(name) == "chartPanel" || QByteArray(name) == "spendingBars") {
                 EXPECT_GT(right, end - 4) << name;
+            }
         }
     }
 }
@@ -222,7 +216,7 @@ TEST_F(CalendarReportsWindow, SixWeeksInTheSmallestWindowScrollToTheLastDay) {
     ASSERT_TRUE(bar);
     for (int i = 0; i < 12; ++i)
         QMetaObject::invokeMethod(bar, "increase");
-    shell.settle(100);
+    shell.settle();
     EXPECT_LE(bottom(), page->height() + 0.5);
     EXPECT_GT(page->property("contentY").toReal(), 0);
 }

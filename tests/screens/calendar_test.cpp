@@ -14,21 +14,21 @@ namespace {
 
 using Color = CalendarItem::Color;
 
-Bill bill(const char* name, const char* amount, const QDateTime& due,
+Bill bill(const char* name, Decimal amount, const QDateTime& due,
           Repeat repeats = Repeat::monthly) {
     Bill b;
     b.name = QString::fromUtf8(name);
-    b.amount = dec(amount);
+    b.amount = amount;
     b.due = due;
     b.repeats = repeats;
     return b;
 }
 
-Royalty royalty(const char* payer, const char* amount, const QDateTime& expected,
+Royalty royalty(const char* payer, Decimal amount, const QDateTime& expected,
                 RoyaltyStatus status = RoyaltyStatus::expected) {
     Royalty r;
     r.payer = QString::fromUtf8(payer);
-    r.expectedAmount = dec(amount);
+    r.expectedAmount = amount;
     r.expectedDate = expected;
     r.status = status;
     return r;
@@ -89,7 +89,7 @@ class CalendarGrid : public ScreensTest, public ::testing::WithParamInterface<Gr
 TEST_P(CalendarGrid, LeadingBlanksThenEveryDayAndNothingAfter) {
     const GridCase& c = GetParam();
     const CalendarMonth month =
-        calendarMonth(*store, at(c.month.year(), c.month.month(), 15), c.firstWeekday);
+        calendarMonth(*store, newYorkTime(c.month.year(), c.month.month(), 15, 12), c.firstWeekday);
     ASSERT_EQ(month.cells.size(), c.blanks + c.days);
     for (int i = 0; i < c.blanks; ++i)
         EXPECT_FALSE(month.cells[i].date.has_value()) << "cell " << i;
@@ -151,15 +151,15 @@ TEST_F(Calendar, TodayIsMarkedOnlyInItsOwnMonth) {
 }
 
 TEST_F(Calendar, ADayShowsFourItemsThenHowManyMoreAndTheToolTipListsAll) {
-    store->saveBill(bill("Rent", "1200", at(2026, 3, 20)));
-    store->saveBill(bill("Phone", "45.5", at(2026, 3, 20)));
-    store->saveRoyalty(royalty("ASCAP", "300", at(2026, 3, 20, 9)));
+    store->saveBill(bill("Rent", "1200"_dec, newYorkTime(2026, 3, 20, 12)));
+    store->saveBill(bill("Phone", "45.5"_dec, newYorkTime(2026, 3, 20, 12)));
+    store->saveRoyalty(royalty("ASCAP", "300"_dec, newYorkTime(2026, 3, 20, 9)));
     settle();
     int row = rowOfDay(20);
     EXPECT_EQ(shownLines(row).size(), 3);
     EXPECT_EQ(role(row, CalendarModel::MoreTextRole).toString(), "");
 
-    add(tx("Client", "250", at(2026, 3, 20, 8), TxKind::deposit));
+    add(tx("Client", "250"_dec, newYorkTime(2026, 3, 20, 8), TxKind::deposit));
     settle();
     row = rowOfDay(20);
     const QList<QStringList> lines = shownLines(row);
@@ -170,8 +170,8 @@ TEST_F(Calendar, ADayShowsFourItemsThenHowManyMoreAndTheToolTipListsAll) {
     EXPECT_EQ(lines[3][2], "green");
     EXPECT_EQ(role(row, CalendarModel::MoreTextRole).toString(), "");
 
-    store->saveBill(bill("Gym", "30", at(2026, 3, 20)));
-    add(tx("Shop", "-19.99", at(2026, 3, 20, 18)));
+    store->saveBill(bill("Gym", "30"_dec, newYorkTime(2026, 3, 20, 12)));
+    add(tx("Shop", "-19.99"_dec, newYorkTime(2026, 3, 20, 18)));
     settle();
     row = rowOfDay(20);
     EXPECT_EQ(shownLines(row).size(), 4);
@@ -184,7 +184,7 @@ TEST_F(Calendar, ADayShowsFourItemsThenHowManyMoreAndTheToolTipListsAll) {
 
 TEST_F(Calendar, FiveItemsShowOneMore) {
     for (const char* name : {"A", "B", "C", "D", "E"})
-        store->saveBill(bill(name, "1", at(2026, 3, 25)));
+        store->saveBill(bill(name, "1"_dec, newYorkTime(2026, 3, 25, 12)));
     settle();
     const int row = rowOfDay(25);
     EXPECT_EQ(shownLines(row).size(), 4);
@@ -194,19 +194,19 @@ TEST_F(Calendar, FiveItemsShowOneMore) {
 
 TEST_F(Calendar, BillsShowOnEachDueDateInTheirColourAndCountInTheTotal) {
     // Overdue since 4 March, weekly: red on every repeat this month.
-    store->saveBill(bill("Cleaner", "25", at(2026, 3, 4), Repeat::weekly));
+    store->saveBill(bill("Cleaner", "25"_dec, newYorkTime(2026, 3, 4, 12), Repeat::weekly));
     // Due in a week, not overdue.
-    store->saveBill(bill("Rent", "1000", at(2026, 3, 18)));
+    store->saveBill(bill("Rent", "1000"_dec, newYorkTime(2026, 3, 18, 12)));
     // Finished and one-time bills.
-    Bill finished = bill("Old", "99", at(2026, 3, 12));
+    Bill finished = bill("Old", "99"_dec, newYorkTime(2026, 3, 12, 12));
     finished.active = false;
     store->saveBill(finished);
-    store->saveBill(bill("Once", "10", at(2026, 3, 27, 16), Repeat::once));
+    store->saveBill(bill("Once", "10"_dec, newYorkTime(2026, 3, 27, 16), Repeat::once));
     settle();
 
     for (int d : {4, 11, 18, 25}) {
         ASSERT_FALSE(day(d).items.isEmpty()) << d;
-        EXPECT_EQ(day(d).items.first(), (CalendarItem{"Cleaner", dec("-25"), Color::red})) << d;
+        EXPECT_EQ(day(d).items.first(), (CalendarItem{"Cleaner", "-25"_dec, Color::red})) << d;
     }
     EXPECT_EQ(titles(18), QStringList({"Cleaner", "Rent"}));
     EXPECT_EQ(day(18).items[1].color, Color::accent);
@@ -215,7 +215,7 @@ TEST_F(Calendar, BillsShowOnEachDueDateInTheirColourAndCountInTheTotal) {
     EXPECT_TRUE(titles(12).isEmpty());
     EXPECT_EQ(titles(27), QStringList({"Once"}));
     // 4 × 25 + 1000 + 10.
-    EXPECT_EQ(model.shown().bills, dec("1110"));
+    EXPECT_EQ(model.shown().bills, "1110"_dec);
     EXPECT_EQ(model.summary(), "Bills this month: $1,110.00   \u00B7   Royalties expected: $0.00");
 
     // In April the rent is not overdue any more than in March; the weekly
@@ -224,12 +224,12 @@ TEST_F(Calendar, BillsShowOnEachDueDateInTheirColourAndCountInTheTotal) {
     EXPECT_EQ(titles(1), QStringList({"Cleaner"}));
     EXPECT_EQ(day(1).items.first().color, Color::red);
     EXPECT_EQ(titles(18), QStringList({"Rent"}));
-    EXPECT_EQ(model.shown().bills, dec("1125")); // 5 × 25 + 1000
+    EXPECT_EQ(model.shown().bills, "1125"_dec); // 5 × 25 + 1000
 }
 
 TEST_F(Calendar, ABillUnpaidPastFourHundredDueDatesStopsShowing) {
     // Weekly from January 2018: the 400th date falls in 2025.
-    store->saveBill(bill("Forgotten", "5", at(2018, 1, 3), Repeat::weekly));
+    store->saveBill(bill("Forgotten", "5"_dec, newYorkTime(2018, 1, 3, 12), Repeat::weekly));
     settle();
     EXPECT_EQ(model.shown().bills, Decimal());
     for (const CalendarCell& cell : model.shown().cells)
@@ -237,47 +237,50 @@ TEST_F(Calendar, ABillUnpaidPastFourHundredDueDatesStopsShowing) {
 }
 
 TEST_F(Calendar, RoyaltiesNotYetReceivedShowOnTheirDay) {
-    store->saveRoyalty(royalty("ASCAP", "300", at(2026, 3, 9)));
-    store->saveRoyalty(royalty("BMI", "120.5", at(2026, 3, 9, 18), RoyaltyStatus::disputed));
-    store->saveRoyalty(royalty("Label", "999", at(2026, 3, 9), RoyaltyStatus::received));
-    store->saveRoyalty(royalty("April", "1", at(2026, 4, 1, 0)));
+    store->saveRoyalty(royalty("ASCAP", "300"_dec, newYorkTime(2026, 3, 9, 12)));
+    store->saveRoyalty(
+        royalty("BMI", "120.5"_dec, newYorkTime(2026, 3, 9, 18), RoyaltyStatus::disputed));
+    store->saveRoyalty(
+        royalty("Label", "999"_dec, newYorkTime(2026, 3, 9, 12), RoyaltyStatus::received));
+    store->saveRoyalty(royalty("April", "1"_dec, newYorkTime(2026, 4, 1, 0)));
     settle();
     EXPECT_EQ(titles(9), QStringList({"ASCAP", "BMI"}));
-    EXPECT_EQ(day(9).items[1], (CalendarItem{"BMI", dec("120.5"), Color::accent2}));
-    EXPECT_EQ(model.shown().royalties, dec("420.5"));
+    EXPECT_EQ(day(9).items[1], (CalendarItem{"BMI", "120.5"_dec, Color::accent2}));
+    EXPECT_EQ(model.shown().royalties, "420.5"_dec);
     EXPECT_EQ(model.summary(), "Bills this month: $0.00   \u00B7   Royalties expected: $420.50");
 }
 
 TEST_F(Calendar, MoneyInBeforeMoneyOutAndTransfersLeftOut) {
-    store->transfer(accounts()[0].id, accounts()[1].id, dec("40"), at(2026, 3, 5), {});
-    add(tx("Client", "100", at(2026, 3, 6, 9), TxKind::deposit));
-    add(tx("Shop", "-30", at(2026, 3, 6, 10)));
-    add(tx("Shop", "-12.5", at(2026, 3, 6, 11)));
-    add(tx("Client", "20", at(2026, 3, 6, 12), TxKind::royalty));
-    add(tx("Nothing", "0", at(2026, 3, 7, 12)));
+    store->transfer(accounts()[0].id, accounts()[1].id, "40"_dec, newYorkTime(2026, 3, 5, 12), {});
+    add(tx("Client", "100"_dec, newYorkTime(2026, 3, 6, 9), TxKind::deposit));
+    add(tx("Shop", "-30"_dec, newYorkTime(2026, 3, 6, 10)));
+    add(tx("Shop", "-12.5"_dec, newYorkTime(2026, 3, 6, 11)));
+    add(tx("Client", "20"_dec, newYorkTime(2026, 3, 6, 12), TxKind::royalty));
+    add(tx("Nothing", "0"_dec, newYorkTime(2026, 3, 7, 12)));
     settle();
     EXPECT_TRUE(titles(5).isEmpty());
     EXPECT_TRUE(titles(7).isEmpty());
     ASSERT_EQ(day(6).items.size(), 2);
-    EXPECT_EQ(day(6).items[0], (CalendarItem{"Money in", dec("120"), Color::green}));
-    EXPECT_EQ(day(6).items[1], (CalendarItem{"Money out", dec("-42.5"), Color::muted}));
+    EXPECT_EQ(day(6).items[0], (CalendarItem{"Money in", "120"_dec, Color::green}));
+    EXPECT_EQ(day(6).items[1], (CalendarItem{"Money out", "-42.5"_dec, Color::muted}));
     EXPECT_EQ(role(rowOfDay(6), CalendarModel::ToolTipRole).toString(),
               "Money in: $120.00\nMoney out: $42.50");
 }
 
 TEST_F(Calendar, DaysEndAtTheirLastWholeSecond) {
-    add(tx("Last second", "-1", at(2026, 3, 14, 23, 59, 59)));
-    add(tx("First second", "-2", at(2026, 3, 16, 0, 0, 0)));
-    Transaction between = tx("Between", "-4", at(2026, 3, 14, 23, 59, 59).addMSecs(600));
+    add(tx("Last second", "-1"_dec, newYorkTime(2026, 3, 14, 23, 59, 59)));
+    add(tx("First second", "-2"_dec, newYorkTime(2026, 3, 16, 0, 0, 0)));
+    Transaction between =
+        tx("Between", "-4"_dec, newYorkTime(2026, 3, 14, 23, 59, 59).addMSecs(600));
     add(between);
     settle();
-    EXPECT_EQ(day(14).items, QList<CalendarItem>({{"Money out", dec("-1"), Color::muted}}));
+    EXPECT_EQ(day(14).items, QList<CalendarItem>({{"Money out", "-1"_dec, Color::muted}}));
     EXPECT_TRUE(day(15).items.isEmpty());
-    EXPECT_EQ(day(16).items, QList<CalendarItem>({{"Money out", dec("-2"), Color::muted}}));
+    EXPECT_EQ(day(16).items, QList<CalendarItem>({{"Money out", "-2"_dec, Color::muted}}));
 }
 
 TEST_F(Calendar, StepsAMonthAtATimeAndComesBackToToday) {
-    model.setMonth(at(2026, 1, 31));
+    model.setMonth(newYorkTime(2026, 1, 31, 12));
     EXPECT_EQ(model.monthTitle(), "JANUARY 2026");
     model.nextMonth();
     EXPECT_EQ(model.monthTitle(), "FEBRUARY 2026");
@@ -311,7 +314,7 @@ TEST_F(Calendar, CellsChangeInPlaceAndOnlyTheTailComesAndGoes) {
     // book twice.
     changedData.clear();
     QSignalSpy recomputed(&model, &CalendarModel::changed);
-    add(tx("Shop", "-5", at(2026, 3, 12)));
+    add(tx("Shop", "-5"_dec, newYorkTime(2026, 3, 12, 12)));
     settle();
     EXPECT_EQ(recomputed.size(), 1);
     ASSERT_EQ(changedData.size(), 1);

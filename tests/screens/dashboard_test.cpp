@@ -30,7 +30,7 @@ Royalty royalty(const char* payer, const QDateTime& expected,
                 RoyaltyStatus status = RoyaltyStatus::expected) {
     Royalty r;
     r.payer = QString::fromUtf8(payer);
-    r.expectedAmount = dec("10");
+    r.expectedAmount = "10"_dec;
     r.expectedDate = expected;
     r.status = status;
     return r;
@@ -64,13 +64,13 @@ TEST_F(Dashboard, AnEmptyBookShowsZerosTwoAccountsAndThreeEmptyLists) {
 }
 
 TEST_F(Dashboard, NetIsSignedAndMarkedWhenMoreWentOutThanCameIn) {
-    add(tx("Client", "100", at(2026, 3, 2), TxKind::deposit));
-    add(tx("Landlord", "-250", at(2026, 3, 3)));
+    add(tx("Client", "100"_dec, newYorkTime(2026, 3, 2, 12), TxKind::deposit));
+    add(tx("Landlord", "-250"_dec, newYorkTime(2026, 3, 3, 12)));
     settle();
     EXPECT_EQ(model.netThisMonth(), "-$150.00");
     EXPECT_TRUE(model.netBelowZero());
 
-    add(tx("Client", "300", at(2026, 3, 4), TxKind::deposit));
+    add(tx("Client", "300"_dec, newYorkTime(2026, 3, 4, 12), TxKind::deposit));
     settle();
     EXPECT_EQ(model.inThisMonth(), "$400.00");
     EXPECT_EQ(model.outThisMonth(), "$250.00");
@@ -79,10 +79,10 @@ TEST_F(Dashboard, NetIsSignedAndMarkedWhenMoreWentOutThanCameIn) {
 }
 
 TEST_F(Dashboard, ATransferMovesNoTileAndShowsBothLegs) {
-    add(tx("Client", "100", at(2026, 3, 2), TxKind::deposit));
+    add(tx("Client", "100"_dec, newYorkTime(2026, 3, 2, 12), TxKind::deposit));
     settle();
     const QString total = model.totalBalance();
-    store->transfer(accounts()[0].id, accounts()[1].id, dec("40"), at(2026, 3, 5), {});
+    store->transfer(accounts()[0].id, accounts()[1].id, "40"_dec, newYorkTime(2026, 3, 5, 12), {});
     settle();
     EXPECT_EQ(model.totalBalance(), total);
     EXPECT_EQ(model.inThisMonth(), "$100.00");
@@ -94,7 +94,7 @@ TEST_F(Dashboard, ATransferMovesNoTileAndShowsBothLegs) {
 
 TEST_F(Dashboard, LatestActivityIsTheFirstEightInStoredOrder) {
     for (int day = 1; day <= 9; ++day)
-        add(tx(QByteArray::number(day).constData(), "-1", at(2026, 3, day)));
+        add(tx(QByteArray::number(day).constData(), "-1"_dec, newYorkTime(2026, 3, day, 12)));
     settle();
     EXPECT_EQ(column(model.latest(), "payee"),
               QStringList({"9", "8", "7", "6", "5", "4", "3", "2"}));
@@ -103,7 +103,7 @@ TEST_F(Dashboard, LatestActivityIsTheFirstEightInStoredOrder) {
 }
 
 TEST_F(Dashboard, FutureMoneyCountsInBalancesButNotInThisMonth) {
-    add(tx("Next month", "500", at(2026, 4, 1, 0), TxKind::deposit));
+    add(tx("Next month", "500"_dec, newYorkTime(2026, 4, 1, 0), TxKind::deposit));
     settle();
     EXPECT_EQ(model.totalBalance(), "$500.00");
     EXPECT_EQ(column(model.accounts(), "balanceText").first(), "$500.00");
@@ -111,8 +111,8 @@ TEST_F(Dashboard, FutureMoneyCountsInBalancesButNotInThisMonth) {
 }
 
 TEST_F(Dashboard, ClosedAccountsStayOutAndNegativeBalancesAreMarked) {
-    store->saveAccount(Account{.name = "Closed", .opening = dec("1000"), .archived = true});
-    Account overdrawn{.name = "Card", .opening = dec("-0.01")};
+    store->saveAccount(Account{.name = "Closed", .opening = "1000"_dec, .archived = true});
+    Account overdrawn{.name = "Card", .opening = "-0.01"_dec};
     store->saveAccount(overdrawn);
     settle();
     EXPECT_EQ(column(model.accounts(), "name"), QStringList({"Main checking", "Savings", "Card"}));
@@ -121,11 +121,12 @@ TEST_F(Dashboard, ClosedAccountsStayOutAndNegativeBalancesAreMarked) {
 }
 
 TEST_F(Dashboard, RoyaltiesOnTheWayAreTheFiveEarliestNotReceived) {
-    store->saveRoyalty(royalty("Received", at(2026, 3, 1), RoyaltyStatus::received));
-    store->saveRoyalty(royalty("Sixth", at(2026, 3, 20)));
-    store->saveRoyalty(royalty("Disputed", at(2026, 3, 3), RoyaltyStatus::disputed));
+    store->saveRoyalty(royalty("Received", newYorkTime(2026, 3, 1, 12), RoyaltyStatus::received));
+    store->saveRoyalty(royalty("Sixth", newYorkTime(2026, 3, 20, 12)));
+    store->saveRoyalty(royalty("Disputed", newYorkTime(2026, 3, 3, 12), RoyaltyStatus::disputed));
     for (int day = 4; day <= 7; ++day)
-        store->saveRoyalty(royalty(QByteArray::number(day).constData(), at(2026, 3, day)));
+        store->saveRoyalty(
+            royalty(QByteArray::number(day).constData(), newYorkTime(2026, 3, day, 12)));
     settle();
     EXPECT_EQ(column(model.royalties(), "payer"), QStringList({"Disputed", "4", "5", "6", "7"}));
     EXPECT_EQ(column(model.royalties(), "detail").first(), "Expected Mar 3");
@@ -137,18 +138,18 @@ TEST_F(Dashboard, BillsDueWithinTwoWeeksIncludeOverdueOnes) {
                          Repeat repeats = Repeat::monthly) {
         Bill b;
         b.name = QString::fromUtf8(name);
-        b.amount = dec("20");
+        b.amount = "20"_dec;
         b.due = due;
         b.active = active;
         b.repeats = repeats;
         return b;
     };
-    store->saveBill(bill("In 15 days", at(2026, 3, 26, 0)));
-    store->saveBill(bill("Month ago", at(2026, 2, 11, 9)));
+    store->saveBill(bill("In 15 days", newYorkTime(2026, 3, 26, 0)));
+    store->saveBill(bill("Month ago", newYorkTime(2026, 2, 11, 9)));
     // Due on or before the start of the day 14 days ahead.
-    store->saveBill(bill("In 14 days", at(2026, 3, 25, 0)));
-    store->saveBill(bill("Later that day", at(2026, 3, 25, 9)));
-    store->saveBill(bill("Finished", at(2026, 3, 12, 9), false, Repeat::once));
+    store->saveBill(bill("In 14 days", newYorkTime(2026, 3, 25, 0)));
+    store->saveBill(bill("Later that day", newYorkTime(2026, 3, 25, 9)));
+    store->saveBill(bill("Finished", newYorkTime(2026, 3, 12, 9), false, Repeat::once));
     settle();
     EXPECT_EQ(column(model.bills(), "name"), QStringList({"Month ago", "In 14 days"}));
     EXPECT_EQ(column(model.bills(), "status"),
@@ -159,8 +160,8 @@ TEST_F(Dashboard, BillsDueWithinTwoWeeksIncludeOverdueOnes) {
 TEST_F(Dashboard, ComputesOncePerTurnHoweverOftenTheBookChanges) {
     QSignalSpy changed(&model, &DashboardModel::changed);
     QSignalSpy books(store.get(), &Store::bookChanged);
-    add(tx("Client", "100", at(2026, 3, 2), TxKind::deposit));
-    store->transfer(accounts()[0].id, accounts()[1].id, dec("40"), at(2026, 3, 5), {});
+    add(tx("Client", "100"_dec, newYorkTime(2026, 3, 2, 12), TxKind::deposit));
+    store->transfer(accounts()[0].id, accounts()[1].id, "40"_dec, newYorkTime(2026, 3, 5, 12), {});
     EXPECT_EQ(books.size(), 4);
     EXPECT_EQ(changed.size(), 0);
     settle();
@@ -169,7 +170,7 @@ TEST_F(Dashboard, ComputesOncePerTurnHoweverOftenTheBookChanges) {
 }
 
 TEST_F(Dashboard, ListsChangeRowsInPlaceWhenOnlyValuesChange) {
-    add(tx("Client", "100", at(2026, 3, 2), TxKind::deposit));
+    add(tx("Client", "100"_dec, newYorkTime(2026, 3, 2, 12), TxKind::deposit));
     settle();
     QAbstractItemModelTester tester(model.latest(),
                                     QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -186,9 +187,10 @@ TEST_F(Dashboard, ListsChangeRowsInPlaceWhenOnlyValuesChange) {
 
 TEST_F(Dashboard, RowsOpenTheirSheetsByIdButATransferLegOpensNothing) {
     RootState nav;
-    const Transaction deposit = add(tx("Client", "100", at(2026, 3, 2), TxKind::deposit));
-    store->transfer(accounts()[0].id, accounts()[1].id, dec("40"), at(2026, 3, 5), {});
-    Royalty r = royalty("ASCAP", at(2026, 3, 20));
+    const Transaction deposit =
+        add(tx("Client", "100"_dec, newYorkTime(2026, 3, 2, 12), TxKind::deposit));
+    store->transfer(accounts()[0].id, accounts()[1].id, "40"_dec, newYorkTime(2026, 3, 5, 12), {});
+    Royalty r = royalty("ASCAP", newYorkTime(2026, 3, 20, 12));
     store->saveRoyalty(r);
     settle();
 
@@ -220,7 +222,7 @@ TEST_F(Dashboard, RowsOpenTheirSheetsByIdButATransferLegOpensNothing) {
 TEST_F(Dashboard, WhileNotActiveItComputesNothingAndCatchesUpWhenActive) {
     QSignalSpy changed(&model, &DashboardModel::changed);
     model.setActive(false);
-    add(tx("Client", "100", at(2026, 3, 2), TxKind::deposit));
+    add(tx("Client", "100"_dec, newYorkTime(2026, 3, 2, 12), TxKind::deposit));
     settle();
     EXPECT_EQ(changed.size(), 0);
     EXPECT_TRUE(model.noTransactions());
@@ -237,7 +239,7 @@ TEST_F(Dashboard, WhileNotActiveItComputesNothingAndCatchesUpWhenActive) {
 
     // The next month: the month's figures start again.
     model.setActive(false);
-    clock.setNow(at(2026, 4, 1, 9));
+    clock.setNow(newYorkTime(2026, 4, 1, 9));
     model.setActive(true);
     EXPECT_EQ(changed.size(), 2);
     EXPECT_EQ(model.inThisMonth(), "$0.00");

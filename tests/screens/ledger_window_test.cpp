@@ -26,9 +26,12 @@ protected:
             // The list ignores a notch stamped no later than the one before.
             wheel.setTimestamp(ulong(1000 + 500 * i));
             QGuiApplication::sendEvent(shell.window(), &wheel);
-            QTest::qWaitFor([&] { return !flickable->property("moving").toBool(); }, 2000);
-            shell.settle(20);
+            ASSERT_TRUE(
+                QTest::qWaitFor([&] { return !flickable->property("moving").toBool(); }, 2000))
+                << "the list came to rest";
+            shell.settle();
         }
+        ASSERT_TRUE(flickable->property("atYEnd").toBool()) << "the list reached its end";
     }
     // Whether the item's middle lies inside the flickable's viewport.
     static bool inView(QQuickItem* item, QQuickItem* flickable) {
@@ -76,7 +79,7 @@ TEST_F(LedgerWindow, TheThirtiethAccountCanBeScrolledToAndEdited) {
     EXPECT_TRUE(inSight("Account 3"));
     EXPECT_FALSE(inSight("Account 30 (closed)"));
 
-    scrollToEnd(shell, all(shell, "accountRow").first(), list);
+    ASSERT_NO_FATAL_FAILURE(scrollToEnd(shell, all(shell, "accountRow").first(), list));
     QQuickItem* lastRow = inSight("Account 30 (closed)");
     ASSERT_TRUE(lastRow);
     QQuickItem* last = child(lastRow, "editAccountKey");
@@ -140,7 +143,7 @@ TEST_F(LedgerWindow, ABudgetTypedWithoutReturnIsKeptWhenTheScreenIsLeft) {
                 names.append(text(child(row, "budgetName")));
     };
     collect();
-    scrollToEnd(shell, budgets, budgets);
+    ASSERT_NO_FATAL_FAILURE(scrollToEnd(shell, budgets, budgets));
     collect();
     EXPECT_EQ(names.size(), 17);
     EXPECT_FALSE(names.contains("Transfer"));
@@ -154,7 +157,7 @@ TEST_F(LedgerWindow, ABudgetTypedWithoutReturnIsKeptWhenTheScreenIsLeft) {
     shell.click(diningField);
     shell.type("$1,200.50");
     shell.key(Qt::Key_Return);
-    EXPECT_EQ(shell.store->book().categories[dining].budget, d("1200.50"));
+    EXPECT_EQ(shell.store->book().categories[dining].budget, "1200.50"_dec);
 
     QQuickItem* groceriesField = child(budgetRowOf(shell, "Groceries"), "budgetField");
     ASSERT_TRUE(groceriesField);
@@ -163,7 +166,7 @@ TEST_F(LedgerWindow, ABudgetTypedWithoutReturnIsKeptWhenTheScreenIsLeft) {
     EXPECT_FALSE(shell.store->book().categories[groceries].budget.has_value());
 
     show(shell, Screen::Value::dashboard);
-    EXPECT_EQ(shell.store->book().categories[groceries].budget, d("75"));
+    EXPECT_EQ(shell.store->book().categories[groceries].budget, "75"_dec);
 
     show(shell, Screen::Value::accounts);
     EXPECT_EQ(text(child(budgetRowOf(shell, "Groceries"), "budgetField")), "75");
@@ -192,10 +195,10 @@ TEST_F(LedgerWindow, ABudgetTypedKeepsItsTextWhenItsRowScrollsAwayAndBack) {
     shell.type("abc");
     shell.click(child(budgetRowOf(shell, "Dining out"), "budgetField"));
     shell.type("$40");
-    scrollToEnd(shell, budgets, budgets);
+    ASSERT_NO_FATAL_FAILURE(scrollToEnd(shell, budgets, budgets));
     ASSERT_FALSE(budgetRowOf(shell, "Groceries") &&
                  inView(budgetRowOf(shell, "Groceries"), budgets));
-    EXPECT_EQ(shell.store->book().categories[dining].budget, d("40"));
+    EXPECT_EQ(shell.store->book().categories[dining].budget, "40"_dec);
     EXPECT_FALSE(shell.store->book().categories[groceries].budget.has_value());
 
     budgets->setProperty("contentY", 0);
@@ -204,7 +207,7 @@ TEST_F(LedgerWindow, ABudgetTypedKeepsItsTextWhenItsRowScrollsAwayAndBack) {
     EXPECT_EQ(text(child(budgetRowOf(shell, "Dining out"), "budgetField")), "$40");
     // Rows that come back commit nothing new.
     show(shell, Screen::Value::dashboard);
-    EXPECT_EQ(shell.store->book().categories[dining].budget, d("40"));
+    EXPECT_EQ(shell.store->book().categories[dining].budget, "40"_dec);
     EXPECT_FALSE(shell.store->book().categories[groceries].budget.has_value());
 }
 
@@ -230,13 +233,13 @@ TEST_F(LedgerWindow, BillsOpenTheirSheetsAndAFinishedBillIsDeletedAtOnce) {
     ShellHarness::Options o;
     o.seed = [](Store& store) {
         store.saveBill(
-            Bill{.name = "Rent", .amount = d("1400"), .due = Cal::addDays(pinnedNow(), 3)});
+            Bill{.name = "Rent", .amount = "1400"_dec, .due = Cal::addDays(pinnedNow(), 3)});
         Bill repair{.name = "<b>Boiler</b> repair",
-                    .amount = d("500"),
+                    .amount = "500"_dec,
                     .due = Cal::addDays(pinnedNow(), -40),
                     .repeats = Repeat::once,
                     .active = false};
-        repair.history.append({Cal::addDays(pinnedNow(), -30), d("480"), repair.due});
+        repair.history.append({Cal::addDays(pinnedNow(), -30), "480"_dec, repair.due});
         store.saveBill(repair);
     };
     ShellHarness shell(o);
@@ -278,13 +281,13 @@ TEST_F(LedgerWindow, RoyaltyRowsOpenTheirSheetsAndOnlyExpectedOnesDelete) {
     o.seed = [](Store& store) {
         store.saveRoyalty(Royalty{.payer = "<h1>ASCAP</h1>",
                                   .work = "Night Drive",
-                                  .expectedAmount = d("640"),
+                                  .expectedAmount = "640"_dec,
                                   .expectedDate = Cal::addDays(pinnedNow(), -2)});
         store.saveRoyalty(Royalty{.payer = "DistroKid",
-                                  .expectedAmount = d("100"),
+                                  .expectedAmount = "100"_dec,
                                   .expectedDate = Cal::addDays(pinnedNow(), -20),
                                   .status = RoyaltyStatus::received,
-                                  .receivedAmount = d("112"),
+                                  .receivedAmount = "112"_dec,
                                   .receivedDate = Cal::addDays(pinnedNow(), -15)});
     };
     ShellHarness shell(o);

@@ -60,21 +60,21 @@ class Filters : public Register {
 protected:
     Filters() {
         store->saveAccount(Account{.name = "Closed", .archived = true});
-        const auto put = [this](const char* payee, const char* amount, const QDateTime& date,
+        const auto put = [this](const char* payee, Decimal amount, const QDateTime& date,
                                 int account, const char* category, const char* note = "") {
             Transaction t = tx(payee, amount, date,
-                               dec(amount).sign() > 0 ? TxKind::deposit : TxKind::expense, account);
+                               amount.sign() > 0 ? TxKind::deposit : TxKind::expense, account);
             t.category = QString::fromUtf8(category);
             t.note = QString::fromUtf8(note);
             store->add(t);
         };
-        put("Parent fee", "-30", at(2026, 3, 5), 0, "Kids");
-        put("Salary", "2000", at(2026, 3, 1, 0, 0, 0), 0, "Salary");
-        put("Zero", "0", at(2026, 3, 6), 1, "Other");
-        put("Last second", "-5", at(2026, 3, 31, 23, 59, 59), 0, "Other");
-        put("Next month", "-7", at(2026, 4, 1, 0, 0, 0), 0, "Other");
-        put("Old", "-9", at(2026, 2, 28, 23, 59, 59), 2, "Other", "two  blanks");
-        put("Rent", "-1200", at(2026, 2, 1), 1, "Housing");
+        put("Parent fee", "-30"_dec, newYorkTime(2026, 3, 5, 12), 0, "Kids");
+        put("Salary", "2000"_dec, newYorkTime(2026, 3, 1, 0, 0, 0), 0, "Salary");
+        put("Zero", "0"_dec, newYorkTime(2026, 3, 6, 12), 1, "Other");
+        put("Last second", "-5"_dec, newYorkTime(2026, 3, 31, 23, 59, 59), 0, "Other");
+        put("Next month", "-7"_dec, newYorkTime(2026, 4, 1, 0, 0, 0), 0, "Other");
+        put("Old", "-9"_dec, newYorkTime(2026, 2, 28, 23, 59, 59), 2, "Other", "two  blanks");
+        put("Rent", "-1200"_dec, newYorkTime(2026, 2, 1, 12), 1, "Housing");
         model.refresh();
     }
 };
@@ -167,7 +167,7 @@ TEST_F(Filters, SearchTypedKeyByKeyListsWhatAFreshSearchLists) {
     // A new transaction that holds the text, added while it is typed.
     model.setSearch("hou");
     model.refresh();
-    Transaction t = tx("Houseplants", "-4", at(2026, 3, 2));
+    Transaction t = tx("Houseplants", "-4"_dec, newYorkTime(2026, 3, 2, 12));
     t.category = QStringLiteral("Garden");
     store->add(t);
     type({"hous", "house"});
@@ -209,12 +209,14 @@ TEST_F(Register, RandomBooksListAndAddUpWhatThePlainDefinitionDoes) {
         };
         Book book = store->book();
         book.transactions.clear();
-        const char* amounts[] = {"-12.5", "3", "-0.005", "1.001", "0", "-7.25", "100"};
+        const Decimal amounts[] = {"-12.5"_dec, "3"_dec,     "-0.005"_dec, "1.001"_dec,
+                                   "0"_dec,     "-7.25"_dec, "100"_dec};
         for (int i = 0; i < 600; ++i) {
             index = i;
-            Transaction t = tx("", amounts[random.bounded(7)], at(2026, 3, 1 + i % 28));
+            Transaction t =
+                tx("", amounts[random.bounded(7)], newYorkTime(2026, 3, 1 + i % 28, 12));
             // Mostly whole cents; now and then a finer amount.
-            if (random.bounded(10) != 0 && t.amount.scale() > 2) t.amount = dec("-1");
+            if (random.bounded(10) != 0 && t.amount.scale() > 2) t.amount = "-1"_dec;
             t.payee = text();
             t.category = text();
             t.note = text();
@@ -287,8 +289,9 @@ TEST_F(Filters, AccountPickerOffersEveryAccountAndRowsNameTheirAccountOnlyForAll
 
 TEST_F(Register, ABookChangeChangesRowsInPlaceAndKeepsTheirPlaces) {
     for (int day = 1; day <= 6; ++day)
-        add(tx(QByteArray("Shop ") + QByteArray::number(day), "-1", at(2026, 3, day)));
-    store->transfer(accounts()[0].id, accounts()[1].id, dec("40"), at(2026, 2, 20), {});
+        add(tx(QByteArray("Shop ") + QByteArray::number(day), "-1"_dec,
+               newYorkTime(2026, 3, day, 12)));
+    store->transfer(accounts()[0].id, accounts()[1].id, "40"_dec, newYorkTime(2026, 2, 20, 12), {});
     model.refresh();
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
@@ -319,7 +322,7 @@ TEST_F(Register, ABookChangeChangesRowsInPlaceAndKeepsTheirPlaces) {
 
     // An add (two assignments) inserts one row, computed once.
     summaries.clear();
-    add(tx("Newest", "-2", at(2026, 3, 10)));
+    add(tx("Newest", "-2"_dec, newYorkTime(2026, 3, 10, 12)));
     settle();
     EXPECT_EQ(summaries.size(), 1);
     EXPECT_EQ(inserted.size(), 1);
@@ -330,11 +333,11 @@ TEST_F(Register, ABookChangeChangesRowsInPlaceAndKeepsTheirPlaces) {
     // A re-dated transaction stays where it was until the next sort moves
     // it; the others keep their places.
     Transaction old = *RecordActions::transaction(*store, role(5, RegisterModel::IdRole));
-    old.date = at(2026, 3, 11, 9);
+    old.date = newYorkTime(2026, 3, 11, 9);
     store->update(old);
     settle();
     expectRowsMatchTheBook();
-    add(tx("Another", "-3", at(2026, 1, 1)));
+    add(tx("Another", "-3"_dec, newYorkTime(2026, 1, 1, 12)));
     settle();
     EXPECT_EQ(resets.size(), 0);
     expectRowsMatchTheBook();
@@ -346,9 +349,9 @@ TEST_F(Register, ABookChangeChangesRowsInPlaceAndKeepsTheirPlaces) {
 // told to show them from the first; also when the old and the new rows
 // overlap.
 TEST_F(Register, AFilterChangeListsAnew) {
-    add(tx("A", "-1", at(2026, 3, 1)));
-    add(tx("B", "-2", at(2026, 3, 2)));
-    add(tx("C", "3", at(2026, 3, 3), TxKind::deposit));
+    add(tx("A", "-1"_dec, newYorkTime(2026, 3, 1, 12)));
+    add(tx("B", "-2"_dec, newYorkTime(2026, 3, 2, 12)));
+    add(tx("C", "3"_dec, newYorkTime(2026, 3, 3, 12), TxKind::deposit));
     model.refresh();
     QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
     QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
@@ -419,7 +422,7 @@ TEST_F(Register, AFilterChangeListsAnew) {
 }
 
 TEST_F(Register, RowActionsActOnTheStoredRecord) {
-    const Transaction t = add(tx("Grocer", "-20", at(2026, 3, 2)));
+    const Transaction t = add(tx("Grocer", "-20"_dec, newYorkTime(2026, 3, 2, 12)));
     model.refresh();
     const QString id = role(0, RegisterModel::IdRole);
 
@@ -450,8 +453,8 @@ class Export : public Register {
 protected:
     Export() {
         model.setChooser(&chooser);
-        add(tx("Grocer", "-20", at(2026, 3, 2)));
-        add(tx("Client", "100", at(2026, 3, 3), TxKind::deposit));
+        add(tx("Grocer", "-20"_dec, newYorkTime(2026, 3, 2, 12)));
+        add(tx("Client", "100"_dec, newYorkTime(2026, 3, 3, 12), TxKind::deposit));
         store->setStatus(QStringLiteral("Before"));
         model.refresh();
     }

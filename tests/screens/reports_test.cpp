@@ -26,18 +26,18 @@ protected:
                              : list->data(list->index(i), r).toString());
         return out;
     }
-    void setBudget(const char* name, const char* budget) {
+    void setBudget(const char* name, Decimal budget) {
         Book book = store->book();
         for (Category& c : book.categories)
-            if (c.name == QLatin1String(name)) c.budget = dec(budget);
+            if (c.name == QLatin1String(name)) c.budget = budget;
         store->setBook(book);
     }
-    Transaction spend(const char* category, const char* amount, const QDateTime& date) {
+    Transaction spend(const char* category, Decimal amount, const QDateTime& date) {
         Transaction t = tx("Shop", amount, date);
         t.category = QString::fromUtf8(category);
         return add(t);
     }
-    Transaction earn(const char* category, const char* amount, const QDateTime& date) {
+    Transaction earn(const char* category, Decimal amount, const QDateTime& date) {
         Transaction t = tx("Client", amount, date, TxKind::deposit);
         t.category = QString::fromUtf8(category);
         return add(t);
@@ -68,27 +68,31 @@ TEST_P(ReportPeriods, RangeIsClosedAndReckonedInTheUsersZone) {
 INSTANTIATE_TEST_SUITE_P(
     Periods, ReportPeriods,
     ::testing::Values(
-        PeriodCase{"ThisMonthOn31March", at(2026, 3, 31, 15), ReportPeriod::thisMonth,
-                   at(2026, 3, 1, 0), at(2026, 3, 31, 23, 59, 59)},
-        PeriodCase{"LastMonthOn31MarchIsAllOfFebruary", at(2026, 3, 31, 15),
-                   ReportPeriod::lastMonth, at(2026, 2, 1, 0), at(2026, 2, 28, 23, 59, 59)},
-        PeriodCase{"Last12MonthsOn31March", at(2026, 3, 31, 15), ReportPeriod::last12Months,
-                   at(2025, 4, 1, 0), at(2026, 3, 31, 23, 59, 59)},
-        PeriodCase{"ThisYearRunsToTheEndOfTheFile", at(2026, 3, 31, 15), ReportPeriod::thisYear,
-                   at(2026, 1, 1, 0), lastInstantOfFile()},
-        PeriodCase{"LastYear", at(2026, 3, 31, 15), ReportPeriod::lastYear, at(2025, 1, 1, 0),
-                   at(2025, 12, 31, 23, 59, 59)},
+        PeriodCase{"ThisMonthOn31March", newYorkTime(2026, 3, 31, 15), ReportPeriod::thisMonth,
+                   newYorkTime(2026, 3, 1, 0), newYorkTime(2026, 3, 31, 23, 59, 59)},
+        PeriodCase{"LastMonthOn31MarchIsAllOfFebruary", newYorkTime(2026, 3, 31, 15),
+                   ReportPeriod::lastMonth, newYorkTime(2026, 2, 1, 0),
+                   newYorkTime(2026, 2, 28, 23, 59, 59)},
+        PeriodCase{"Last12MonthsOn31March", newYorkTime(2026, 3, 31, 15),
+                   ReportPeriod::last12Months, newYorkTime(2025, 4, 1, 0),
+                   newYorkTime(2026, 3, 31, 23, 59, 59)},
+        PeriodCase{"ThisYearRunsToTheEndOfTheFile", newYorkTime(2026, 3, 31, 15),
+                   ReportPeriod::thisYear, newYorkTime(2026, 1, 1, 0), lastInstantOfFile()},
+        PeriodCase{"LastYear", newYorkTime(2026, 3, 31, 15), ReportPeriod::lastYear,
+                   newYorkTime(2025, 1, 1, 0), newYorkTime(2025, 12, 31, 23, 59, 59)},
         // The first second of a year: last month and last year are the year
         // before.
-        PeriodCase{"LastMonthOnNewYear", at(2026, 1, 1, 0), ReportPeriod::lastMonth,
-                   at(2025, 12, 1, 0), at(2025, 12, 31, 23, 59, 59)},
-        PeriodCase{"ThisYearOnNewYear", at(2026, 1, 1, 0), ReportPeriod::thisYear,
-                   at(2026, 1, 1, 0), lastInstantOfFile()},
+        PeriodCase{"LastMonthOnNewYear", newYorkTime(2026, 1, 1, 0), ReportPeriod::lastMonth,
+                   newYorkTime(2025, 12, 1, 0), newYorkTime(2025, 12, 31, 23, 59, 59)},
+        PeriodCase{"ThisYearOnNewYear", newYorkTime(2026, 1, 1, 0), ReportPeriod::thisYear,
+                   newYorkTime(2026, 1, 1, 0), lastInstantOfFile()},
         // The last second of a year, which is already the next one in UTC.
-        PeriodCase{"LastYearOnNewYearsEve", at(2025, 12, 31, 23, 59, 59), ReportPeriod::lastYear,
-                   at(2024, 1, 1, 0), at(2024, 12, 31, 23, 59, 59)},
-        PeriodCase{"Last12MonthsInDecember", at(2025, 12, 31, 23, 59, 59),
-                   ReportPeriod::last12Months, at(2025, 1, 1, 0), at(2025, 12, 31, 23, 59, 59)}),
+        PeriodCase{"LastYearOnNewYearsEve", newYorkTime(2025, 12, 31, 23, 59, 59),
+                   ReportPeriod::lastYear, newYorkTime(2024, 1, 1, 0),
+                   newYorkTime(2024, 12, 31, 23, 59, 59)},
+        PeriodCase{"Last12MonthsInDecember", newYorkTime(2025, 12, 31, 23, 59, 59),
+                   ReportPeriod::last12Months, newYorkTime(2025, 1, 1, 0),
+                   newYorkTime(2025, 12, 31, 23, 59, 59)}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ReportRules, TheFarBoundIsTheLastInstantTheMoneyFileHolds) {
@@ -98,36 +102,37 @@ TEST(ReportRules, TheFarBoundIsTheLastInstantTheMoneyFileHolds) {
 
 TEST(ReportRules, WholePercentsRoundHalvesAwayFromZero) {
     const struct {
-        const char* part;
-        const char* whole;
+        Decimal part;
+        Decimal whole;
         const char* percent;
     } cases[] = {
-        {"1", "8", "13%"},      // 12.5
-        {"29", "200", "15%"},   // 14.5, which a double takes for 14.4999…
-        {"57", "200", "29%"},   // 28.5
-        {"1", "200", "1%"},     // 0.5
-        {"1", "201", "0%"},     // 0.497…
-        {"1", "3", "33%"},      // 33.33…
-        {"2", "3", "67%"},      // 66.66…
-        {"0", "5", "0%"},       //
-        {"5", "5", "100%"},     //
-        {"0.01", "1000", "0%"}, //
-        {"1", "0", "0%"},       // no whole to take a share of
-        {"-1", "8", "-13%"},    // away from zero below it too
+        {"1"_dec, "8"_dec, "13%"},      // 12.5
+        {"29"_dec, "200"_dec, "15%"},   // 14.5, which a double takes for 14.4999…
+        {"57"_dec, "200"_dec, "29%"},   // 28.5
+        {"1"_dec, "200"_dec, "1%"},     // 0.5
+        {"1"_dec, "201"_dec, "0%"},     // 0.497…
+        {"1"_dec, "3"_dec, "33%"},      // 33.33…
+        {"2"_dec, "3"_dec, "67%"},      // 66.66…
+        {"0"_dec, "5"_dec, "0%"},       //
+        {"5"_dec, "5"_dec, "100%"},     //
+        {"0.01"_dec, "1000"_dec, "0%"}, //
+        {"1"_dec, "0"_dec, "0%"},       // no whole to take a share of
+        {"-1"_dec, "8"_dec, "-13%"},    // away from zero below it too
     };
     for (const auto& c : cases)
-        EXPECT_EQ(wholePercent(dec(c.part), dec(c.whole)), c.percent) << c.part << " / " << c.whole;
+        EXPECT_EQ(wholePercent(c.part, c.whole), c.percent)
+            << c.part.toString() << " / " << c.whole.toString();
 }
 
 TEST(ReportRules, RoyaltyShareIsADashWithoutIncome) {
     const QList<CategoryAmount> rows{
-        {"Paycheck", dec("700")}, {"Royalties", dec("100")}, {"Royalties", dec("50")}};
-    EXPECT_EQ(royaltyShare(rows, dec("800")), "13%");
-    EXPECT_EQ(royaltyShare({{"Paycheck", dec("800")}}, dec("800")), "0%");
+        {"Paycheck", "700"_dec}, {"Royalties", "100"_dec}, {"Royalties", "50"_dec}};
+    EXPECT_EQ(royaltyShare(rows, "800"_dec), "13%");
+    EXPECT_EQ(royaltyShare({{"Paycheck", "800"_dec}}, "800"_dec), "0%");
     EXPECT_EQ(royaltyShare({}, Decimal()), "\u2014");
-    EXPECT_EQ(royaltyShare(rows, dec("-1")), "\u2014");
+    EXPECT_EQ(royaltyShare(rows, "-1"_dec), "\u2014");
     // Only the name exactly.
-    EXPECT_EQ(royaltyShare({{"royalties", dec("800")}}, dec("800")), "0%");
+    EXPECT_EQ(royaltyShare({{"royalties", "800"_dec}}, "800"_dec), "0%");
 }
 
 TEST(ReportRules, BarsAreTheirShareOfTheWidthButNeverUnderThreePoints) {
@@ -139,22 +144,23 @@ TEST(ReportRules, BarsAreTheirShareOfTheWidthButNeverUnderThreePoints) {
 }
 
 TEST(ReportRules, TheFirstOfTwoCategoriesOfOneNameGivesTheBudget) {
-    const QList<Category> categories{{"Food", false, dec("50")},
+    const QList<Category> categories{{"Food", false, "50"_dec},
                                      {"Rent", false, std::nullopt},
-                                     {"Food", false, dec("80")},
-                                     {"Gigs", true, dec("10")}};
+                                     {"Food", false, "80"_dec},
+                                     {"Gigs", true, "10"_dec}};
     const QHash<QString, Decimal> budgets = categoryBudgets(categories);
     EXPECT_EQ(budgets.size(), 2);
-    EXPECT_EQ(budgets.value("Food"), dec("50"));
-    EXPECT_EQ(budgets.value("Gigs"), dec("10"));
+    EXPECT_EQ(budgets.value("Food"), "50"_dec);
+    EXPECT_EQ(budgets.value("Gigs"), "10"_dec);
 }
 
 TEST_F(Reports, TilesOfThisMonth) {
-    earn("Paycheck", "700", at(2026, 3, 2));
-    earn("Royalties", "100", at(2026, 3, 3));
-    spend("Groceries", "-300.25", at(2026, 3, 4));
-    store->transfer(accounts()[0].id, accounts()[1].id, dec("5000"), at(2026, 3, 5), {});
-    earn("Paycheck", "9999", at(2026, 2, 27));
+    earn("Paycheck", "700"_dec, newYorkTime(2026, 3, 2, 12));
+    earn("Royalties", "100"_dec, newYorkTime(2026, 3, 3, 12));
+    spend("Groceries", "-300.25"_dec, newYorkTime(2026, 3, 4, 12));
+    store->transfer(accounts()[0].id, accounts()[1].id, "5000"_dec, newYorkTime(2026, 3, 5, 12),
+                    {});
+    earn("Paycheck", "9999"_dec, newYorkTime(2026, 2, 27, 12));
     settle();
     EXPECT_EQ(model.income(), "$800.00");
     EXPECT_EQ(model.spending(), "$300.25");
@@ -178,24 +184,24 @@ TEST_F(Reports, AnEmptyPeriodHasADashNoRowsAndAGreenNet) {
 }
 
 TEST_F(Reports, EqualMoneyInAndOutIsGreenOneCentMoreOutIsNot) {
-    earn("Paycheck", "50", at(2026, 3, 2));
-    spend("Groceries", "-50", at(2026, 3, 3));
+    earn("Paycheck", "50"_dec, newYorkTime(2026, 3, 2, 12));
+    spend("Groceries", "-50"_dec, newYorkTime(2026, 3, 3, 12));
     settle();
     EXPECT_EQ(model.net(), "$0.00");
     EXPECT_FALSE(model.netBelowZero());
-    spend("Groceries", "-0.01", at(2026, 3, 3));
+    spend("Groceries", "-0.01"_dec, newYorkTime(2026, 3, 3, 12));
     settle();
     EXPECT_EQ(model.net(), "-$0.01");
     EXPECT_TRUE(model.netBelowZero());
 }
 
 TEST_F(Reports, BudgetsScaleWithThePeriodAndTurnRedOnceExceeded) {
-    setBudget("Groceries", "100");
-    setBudget("Paycheck", "5"); // income categories never show one
-    earn("Paycheck", "10", at(2026, 3, 2));
-    spend("Groceries", "-100", at(2026, 3, 2));
-    spend("Dining out", "-40", at(2026, 3, 2));
-    spend("Groceries", "-100", at(2026, 2, 10));
+    setBudget("Groceries", "100"_dec);
+    setBudget("Paycheck", "5"_dec); // income categories never show one
+    earn("Paycheck", "10"_dec, newYorkTime(2026, 3, 2, 12));
+    spend("Groceries", "-100"_dec, newYorkTime(2026, 3, 2, 12));
+    spend("Dining out", "-40"_dec, newYorkTime(2026, 3, 2, 12));
+    spend("Groceries", "-100"_dec, newYorkTime(2026, 2, 10, 12));
     settle();
 
     const char* const expected[] = {"budget $100.00", "budget $100.00", "budget $1,200.00",
@@ -216,7 +222,7 @@ TEST_F(Reports, BudgetsScaleWithThePeriodAndTurnRedOnceExceeded) {
     EXPECT_EQ(column(model.spendingRows(), "budgetText"), QStringList({"budget $100.00", ""}));
     EXPECT_EQ(column(model.incomeRows(), "budgetText"), QStringList({""}));
 
-    spend("Groceries", "-0.01", at(2026, 3, 3));
+    spend("Groceries", "-0.01"_dec, newYorkTime(2026, 3, 3, 12));
     settle();
     EXPECT_EQ(column(model.spendingRows(), "overBudget"), QStringList({"true", "false"}));
     // Over twelve months the same 200.01 is well inside 1,200.
@@ -225,10 +231,10 @@ TEST_F(Reports, BudgetsScaleWithThePeriodAndTurnRedOnceExceeded) {
 }
 
 TEST_F(Reports, ThisYearReachesIntoLaterYearsAndLastYearStopsAtItsEnd) {
-    earn("Paycheck", "1", at(2026, 1, 1, 0));
-    earn("Paycheck", "20", at(2031, 6, 1));
-    earn("Paycheck", "300", at(9999, 12, 31, 12));
-    earn("Paycheck", "4000", at(2025, 12, 31, 23, 59, 59));
+    earn("Paycheck", "1"_dec, newYorkTime(2026, 1, 1, 0));
+    earn("Paycheck", "20"_dec, newYorkTime(2031, 6, 1, 12));
+    earn("Paycheck", "300"_dec, newYorkTime(9999, 12, 31, 12));
+    earn("Paycheck", "4000"_dec, newYorkTime(2025, 12, 31, 23, 59, 59));
     settle();
     model.setPeriod(int(ReportPeriod::thisYear));
     EXPECT_EQ(model.income(), "$321.00");
@@ -237,7 +243,7 @@ TEST_F(Reports, ThisYearReachesIntoLaterYearsAndLastYearStopsAtItsEnd) {
 }
 
 TEST_F(Reports, ThePeriodLeavesTheChartAloneAndABookChangeIsTakenOnce) {
-    earn("Paycheck", "10", at(2026, 3, 2));
+    earn("Paycheck", "10"_dec, newYorkTime(2026, 3, 2, 12));
     settle();
     const QVariantList bars = model.chart()->bars();
     ASSERT_EQ(bars.size(), 12);
@@ -253,17 +259,17 @@ TEST_F(Reports, ThePeriodLeavesTheChartAloneAndABookChangeIsTakenOnce) {
     EXPECT_EQ(model.chart()->bars(), bars);
 
     QSignalSpy recomputed(&model, &ReportsModel::changed);
-    earn("Paycheck", "5", at(2026, 3, 3)); // two assignments of the book
+    earn("Paycheck", "5"_dec, newYorkTime(2026, 3, 3, 12)); // two assignments of the book
     settle();
     EXPECT_EQ(recomputed.size(), 1);
     EXPECT_EQ(model.income(), "$15.00");
 }
 
 TEST_F(Reports, APeriodChangeChangesRowsInPlaceAndOnlyTheTailComesAndGoes) {
-    earn("Paycheck", "10", at(2026, 3, 2));
-    spend("Groceries", "-30", at(2026, 3, 2));
-    spend("Groceries", "-50", at(2026, 2, 10));
-    spend("Dining out", "-40", at(2026, 2, 11));
+    earn("Paycheck", "10"_dec, newYorkTime(2026, 3, 2, 12));
+    spend("Groceries", "-30"_dec, newYorkTime(2026, 3, 2, 12));
+    spend("Groceries", "-50"_dec, newYorkTime(2026, 2, 10, 12));
+    spend("Dining out", "-40"_dec, newYorkTime(2026, 2, 11, 12));
     settle();
     CategoryRowsModel* rows = model.spendingRows();
     QAbstractItemModelTester tester(rows);

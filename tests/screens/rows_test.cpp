@@ -6,6 +6,7 @@
 #include "screens/monthlychart.h"
 #include "screens/rows.h"
 #include "tests/support/scopedenv.h"
+#include "tests/support/times.h"
 #include "ui/dates.h"
 
 using namespace screenstest;
@@ -24,9 +25,9 @@ struct DateCase {
 } // namespace
 
 TEST(Dates, FollowTheDateLocaleOfTheEnvironment) {
-    FixedClock clock(at(2026, 3, 11), newYork());
+    FixedClock clock(newYorkTime(2026, 3, 11, 12), newYorkZone());
     ScopedClock pin(clock);
-    const QDateTime march3 = at(2025, 3, 3, 12);
+    const QDateTime march3 = newYorkTime(2025, 3, 3, 12);
     const QList<DateCase> cases{
         {nullptr, nullptr, "en_US.UTF-8", "Mar 3, 2025", "Mar 3", "March 2025"},
         // LC_TIME speaks for dates over LANG, LC_ALL over both; the fixed
@@ -50,21 +51,21 @@ TEST(Dates, AreReckonedInTheClocksZone) {
     // 1 March 2026, 03:30 UTC is still 28 February in New York.
     const QDateTime instant(QDate(2026, 3, 1), QTime(3, 30), Qt::UTC);
     {
-        FixedClock clock(instant, newYork());
+        FixedClock clock(instant, newYorkZone());
         ScopedClock pin(clock);
         EXPECT_EQ(tlShort(instant), "Feb 28");
         EXPECT_EQ(tlMonth(instant), "February 2026");
     }
     {
-        FixedClock clock(instant, QTimeZone("Europe/Berlin"));
+        FixedClock clock(instant, berlinZone());
         ScopedClock pin(clock);
         EXPECT_EQ(tlShort(instant), "Mar 1");
         EXPECT_EQ(tlMonth(instant), "March 2026");
     }
     // The year of the date, never the year its week belongs to.
-    FixedClock clock(instant, newYork());
+    FixedClock clock(instant, newYorkZone());
     ScopedClock pin(clock);
-    EXPECT_EQ(tlMonth(at(2024, 12, 30)), "December 2024");
+    EXPECT_EQ(tlMonth(newYorkTime(2024, 12, 30, 12)), "December 2024");
     EXPECT_EQ(tlDate(QDateTime()), "");
 }
 
@@ -107,7 +108,7 @@ protected:
     Bill bill(int year, int month, int day, bool autopay = false, bool active = true) {
         Bill b;
         b.name = QStringLiteral("Rent");
-        b.due = at(year, month, day, 9);
+        b.due = newYorkTime(year, month, day, 9);
         b.autopay = autopay;
         b.active = active;
         return b;
@@ -115,7 +116,7 @@ protected:
 };
 
 TEST_F(BillLines, DotAndStatusCountWholeDaysFromToday) {
-    clock.setNow(at(2026, 3, 10, 18));
+    clock.setNow(newYorkTime(2026, 3, 10, 18));
     struct Case {
         Bill bill;
         BillLineState::Dot dot;
@@ -143,17 +144,17 @@ TEST_F(BillLines, DotAndStatusCountWholeDaysFromToday) {
 }
 
 TEST_F(BillLines, DueJustBeforeMidnightIsStillThatDay) {
-    clock.setNow(at(2026, 3, 10, 0, 0, 1));
+    clock.setNow(newYorkTime(2026, 3, 10, 0, 0, 1));
     Bill b = bill(2026, 3, 10);
-    b.due = at(2026, 3, 10, 23, 59, 59);
+    b.due = newYorkTime(2026, 3, 10, 23, 59, 59);
     EXPECT_EQ(billLineState(*store, b).status, "Due today");
-    b.due = at(2026, 3, 9, 23, 59, 59);
+    b.due = newYorkTime(2026, 3, 9, 23, 59, 59);
     EXPECT_EQ(billLineState(*store, b).status, "OVERDUE · was due Mar 9");
 }
 
 TEST_F(BillLines, RoyaltyLineNamesThePeriodOnlyWhenThereIsOne) {
     Royalty r;
-    r.expectedDate = at(2026, 3, 3);
+    r.expectedDate = newYorkTime(2026, 3, 3, 12);
     r.period = QStringLiteral("Q1");
     EXPECT_EQ(royaltyExpectedLine(r), "Expected Mar 3 · Q1");
     r.period.clear();
@@ -163,7 +164,7 @@ TEST_F(BillLines, RoyaltyLineNamesThePeriodOnlyWhenThereIsOne) {
 TEST(MonthlyChart, SixRowsGiveTwelveBarsInThenOut) {
     QList<MonthTotals> rows;
     for (int m = 1; m <= 6; ++m)
-        rows.append(MonthTotals{at(2026, m, 1, 0), dec("100") * m, dec("50.25")});
+        rows.append(MonthTotals{newYorkTime(2026, m, 1, 0), "100"_dec * m, "50.25"_dec});
     const auto points = MonthlyChartModel::points(rows);
     ASSERT_EQ(points.size(), 12);
     for (int i = 0; i < 12; ++i) {

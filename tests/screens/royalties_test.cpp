@@ -9,17 +9,17 @@ using namespace screenstest;
 
 namespace {
 
-Royalty expected(const char* payer, const QDateTime& when, const char* amount = "100") {
+Royalty expected(const char* payer, const QDateTime& when, Decimal amount = "100"_dec) {
     Royalty r;
     r.payer = QString::fromUtf8(payer);
-    r.expectedAmount = dec(amount);
+    r.expectedAmount = amount;
     r.expectedDate = when;
     return r;
 }
 
 Royalty received(const char* payer, std::optional<QDateTime> when, std::optional<Decimal> amount,
-                 const char* expectedAmount = "100") {
-    Royalty r = expected(payer, at(2026, 1, 15), expectedAmount);
+                 Decimal expectedAmount = "100"_dec) {
+    Royalty r = expected(payer, newYorkTime(2026, 1, 15, 12), expectedAmount);
     r.status = RoyaltyStatus::received;
     r.receivedDate = when;
     r.receivedAmount = amount;
@@ -51,13 +51,13 @@ TEST_F(Royalties, AnEmptyBookShowsItsEmptyForms) {
 
 TEST_F(Royalties, LateFromTheStartOfTodayAndFollowingUpWins) {
     // Today is 11 March, 10:00.
-    Royalty yesterday = expected("SoundExchange", at(2026, 3, 10, 23, 59));
+    Royalty yesterday = expected("SoundExchange", newYorkTime(2026, 3, 10, 23, 59));
     yesterday.period = "Q4 2025";
-    Royalty early = expected("ASCAP", at(2026, 3, 11, 0, 0));
+    Royalty early = expected("ASCAP", newYorkTime(2026, 3, 11, 0, 0));
     early.work = "Night Drive";
     early.source = RoyaltySource::pro;
-    Royalty late = expected("Label", at(2026, 3, 11, 23, 59));
-    Royalty disputed = expected("Publisher", at(2026, 2, 1));
+    Royalty late = expected("Label", newYorkTime(2026, 3, 11, 23, 59));
+    Royalty disputed = expected("Publisher", newYorkTime(2026, 2, 1, 12));
     disputed.status = RoyaltyStatus::disputed;
     disputed.source = RoyaltySource::publisher;
     for (const Royalty& r : {yesterday, early, late, disputed})
@@ -77,11 +77,11 @@ TEST_F(Royalties, LateFromTheStartOfTodayAndFollowingUpWins) {
 }
 
 TEST_F(Royalties, ReceivedNewestFirstWithUndatedLastAndNeverCounted) {
-    store->saveRoyalty(received("Old", at(2026, 1, 2), dec("10")));
-    store->saveRoyalty(received("Undated", std::nullopt, dec("500")));
-    store->saveRoyalty(received("Tie A", at(2026, 2, 2), dec("20")));
-    store->saveRoyalty(received("Tie B", at(2026, 2, 2), dec("30")));
-    store->saveRoyalty(received("Last year", at(2025, 12, 31, 23, 59), dec("40")));
+    store->saveRoyalty(received("Old", newYorkTime(2026, 1, 2, 12), "10"_dec));
+    store->saveRoyalty(received("Undated", std::nullopt, "500"_dec));
+    store->saveRoyalty(received("Tie A", newYorkTime(2026, 2, 2, 12), "20"_dec));
+    store->saveRoyalty(received("Tie B", newYorkTime(2026, 2, 2, 12), "30"_dec));
+    store->saveRoyalty(received("Last year", newYorkTime(2025, 12, 31, 23, 59), "40"_dec));
     settle();
 
     EXPECT_EQ(column(model.received(), "title"),
@@ -98,37 +98,42 @@ TEST_F(Royalties, TheDifferenceNoteComparesWithAnExpectedAmountAboveZero) {
     struct Case {
         const char* payer;
         std::optional<Decimal> amount;
-        const char* expectedAmount;
+        Decimal expectedAmount;
         const char* note;
         bool above;
         const char* amountText;
     };
     const Case cases[] = {
-        {"More", dec("112"), "100", "+$12.00 vs expected", true, "$112.00"},
-        {"Less", dec("99.99"), "100", "-$0.01 vs expected", false, "$99.99"},
-        {"Missing", std::nullopt, "100", "-$100.00 vs expected", false, "$0.00"},
-        {"Same", dec("100.00"), "100", "", false, "$100.00"},
-        {"Nothing expected", dec("50"), "0", "", true, "$50.00"},
-        {"Nothing at all", std::nullopt, "0", "", false, "$0.00"},
+        {"More", "112"_dec, "100"_dec, "+$12.00 vs expected", true, "$112.00"},
+        {"Less", "99.99"_dec, "100"_dec, "-$0.01 vs expected", false, "$99.99"},
+        {"Missing", std::nullopt, "100"_dec, "-$100.00 vs expected", false, "$0.00"},
+        {"Same", "100.00"_dec, "100"_dec, "", false, "$100.00"},
+        {"Nothing expected", "50"_dec, "0"_dec, "", true, "$50.00"},
+        {"Nothing at all", std::nullopt, "0"_dec, "", false, "$0.00"},
     };
     // Each a day older than the one before, so the list keeps this order.
     int day = 28;
     for (const Case& c : cases)
-        store->saveRoyalty(received(c.payer, at(2026, 2, day--), c.amount, c.expectedAmount));
+        store->saveRoyalty(
+            received(c.payer, newYorkTime(2026, 2, day--, 12), c.amount, c.expectedAmount));
     settle();
     ASSERT_EQ(model.received()->count(), int(std::size(cases)));
     for (int i = 0; i < int(std::size(cases)); ++i) {
         SCOPED_TRACE(cases[i].payer);
         const QVariantMap row = model.received()->rows()[i];
         EXPECT_EQ(row.value("note").toString(), cases[i].note);
-        if (*cases[i].note) EXPECT_EQ(row.value("noteAbove").toBool(), cases[i].above);
+        // Without a note there is no side for it to be on.
+        if (*cases[i].note) {
+            EXPECT_EQ(row.value("noteAbove").toBool(), cases[i].above);
+        }
         EXPECT_EQ(row.value("amountText").toString(), cases[i].amountText);
     }
 }
 
 TEST_F(Royalties, SixtyReceivedAreListedButEveryOneCounts) {
     for (int i = 0; i < 61; ++i) {
-        Royalty r = received("Distributor", at(2026, 1, 1).addSecs(3600LL * i), dec("1"));
+        Royalty r =
+            received("Distributor", newYorkTime(2026, 1, 1, 12).addSecs(3600LL * i), "1"_dec);
         r.work = QString::number(i);
         store->saveRoyalty(r);
     }
@@ -141,12 +146,12 @@ TEST_F(Royalties, SixtyReceivedAreListedButEveryOneCounts) {
 }
 
 TEST_F(Royalties, PayersAreThisYearsExactNamesLargestFirst) {
-    store->saveRoyalty(received("BMI", at(2026, 1, 5), dec("10")));
-    store->saveRoyalty(received("bmi", at(2026, 1, 6), dec("15")));
-    store->saveRoyalty(received("BMI ", at(2026, 1, 7), dec("1")));
-    store->saveRoyalty(received("BMI", at(2026, 2, 5), dec("10")));
-    store->saveRoyalty(received("Nothing came", at(2026, 2, 6), std::nullopt));
-    store->saveRoyalty(received("Old", at(2025, 6, 1), dec("1000")));
+    store->saveRoyalty(received("BMI", newYorkTime(2026, 1, 5, 12), "10"_dec));
+    store->saveRoyalty(received("bmi", newYorkTime(2026, 1, 6, 12), "15"_dec));
+    store->saveRoyalty(received("BMI ", newYorkTime(2026, 1, 7, 12), "1"_dec));
+    store->saveRoyalty(received("BMI", newYorkTime(2026, 2, 5, 12), "10"_dec));
+    store->saveRoyalty(received("Nothing came", newYorkTime(2026, 2, 6, 12), std::nullopt));
+    store->saveRoyalty(received("Old", newYorkTime(2025, 6, 1, 12), "1000"_dec));
     settle();
     EXPECT_EQ(column(model.payers(), "name"), QStringList({"BMI", "bmi", "BMI ", "Nothing came"}));
     EXPECT_EQ(column(model.payers(), "totalText"),
@@ -154,7 +159,7 @@ TEST_F(Royalties, PayersAreThisYearsExactNamesLargestFirst) {
 }
 
 TEST_F(Royalties, OnlyEarlierYearsLeaveThePayersEmptyButTheListFull) {
-    store->saveRoyalty(received("Old", at(2025, 6, 1), dec("1000")));
+    store->saveRoyalty(received("Old", newYorkTime(2025, 6, 1, 12), "1000"_dec));
     settle();
     EXPECT_EQ(model.payers()->count(), 0);
     EXPECT_EQ(model.receivedThisYear(), "$0.00");
@@ -163,7 +168,7 @@ TEST_F(Royalties, OnlyEarlierYearsLeaveThePayersEmptyButTheListFull) {
 
 TEST_F(Royalties, RowActionsFindTheRoyaltyWhenTheUserActs) {
     RootState nav;
-    Royalty r = expected("ASCAP", at(2026, 3, 20));
+    Royalty r = expected("ASCAP", newYorkTime(2026, 3, 20, 12));
     store->saveRoyalty(r);
     settle();
     const QString id = column(model.expected(), "rowId").first();
@@ -192,9 +197,9 @@ TEST_F(Royalties, RowActionsFindTheRoyaltyWhenTheUserActs) {
 // The one list the screen shows: the expected rows, the heading, then the
 // received rows, each carrying every role.
 TEST_F(Royalties, TheListHoldsExpectedThenTheHeadingThenReceived) {
-    store->saveRoyalty(expected("ASCAP", at(2026, 3, 20)));
-    store->saveRoyalty(received("BMI", at(2026, 2, 1), dec("120")));
-    store->saveRoyalty(expected("DistroKid", at(2026, 3, 25)));
+    store->saveRoyalty(expected("ASCAP", newYorkTime(2026, 3, 20, 12)));
+    store->saveRoyalty(received("BMI", newYorkTime(2026, 2, 1, 12), "120"_dec));
+    store->saveRoyalty(expected("DistroKid", newYorkTime(2026, 3, 25, 12)));
     settle();
     EXPECT_EQ(column(model.list(), "kind"),
               QStringList({"expected", "expected", "heading", "received"}));

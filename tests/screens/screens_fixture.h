@@ -8,36 +8,20 @@
 #include "book/store.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
+#include "tests/support/decimal.h"
 #include "tests/support/fakes.h"
+#include "tests/support/printers.h"
+#include "tests/support/times.h"
 
 #include <QCoreApplication>
 #include <QTemporaryDir>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace screenstest {
-
-inline const QTimeZone& newYork() {
-    static const QTimeZone zone("America/New_York");
-    return zone;
-}
-
-// A New York wall-clock time as an instant.
-inline QDateTime at(int y, int mo, int d, int h = 12, int mi = 0, int s = 0) {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s), newYork()).toUTC();
-}
-
-inline Decimal dec(const char* text) {
-    return *Decimal::parse(std::string_view(text));
-}
 
 // Lets queued work (the models' once-per-turn recompute) run.
 inline void settle() {
@@ -54,11 +38,11 @@ protected:
 
     QList<Account> accounts() const { return store->book().accounts; }
 
-    Transaction tx(const char* payee, const char* amount, const QDateTime& date,
+    Transaction tx(const char* payee, Decimal amount, const QDateTime& date,
                    TxKind kind = TxKind::expense, int account = 0) {
         Transaction t;
         t.payee = QString::fromUtf8(payee);
-        t.amount = dec(amount);
+        t.amount = amount;
         t.date = date;
         t.kind = kind;
         t.category = QStringLiteral("Groceries");
@@ -72,7 +56,7 @@ protected:
     }
 
     QTemporaryDir tmp;
-    FixedClock clock{at(2026, 3, 11, 10), newYork()};
+    FixedClock clock{newYorkTime(2026, 3, 11, 10), newYorkZone()};
     ScopedClock pin{clock};
     Settings settings{tmp.filePath(QStringLiteral("defaults.ini"))};
     FakeOwnerCheck owner;

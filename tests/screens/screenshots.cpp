@@ -13,12 +13,11 @@
 #include <QGuiApplication>
 #include <QQuickItem>
 #include <QTest>
-#include <QTimeZone>
 
 namespace {
 void show(ShellHarness& shell, Screen::Value screen) {
     qobject_cast<RootState*>(shell.nav())->setScreen(screen);
-    shell.settle(100);
+    shell.settle();
 }
 } // namespace
 

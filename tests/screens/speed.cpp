@@ -37,10 +37,10 @@
 #include "book/codec.h"
 #include "platform/clock.h"
 #include "shell/qmlplugin.h"
+#include "tests/support/times.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QTimeZone>
 
 #include <algorithm>
 #include <cstdio>
@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
         if (!number) g_bookFile = args[2];
     }
     Appearance::install(nullptr);
-    FixedClock clock(generatedBookNow(), QTimeZone("America/New_York"));
+    FixedClock clock(generatedBookNow(), newYorkZone());
     ScopedClock pin(clock);
 
     ShellHarness::Options options;

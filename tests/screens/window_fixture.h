@@ -8,10 +8,11 @@
 #include "ui/rootstate.h"
 
 #include "platform/clock.h"
+#include "tests/support/decimal.h"
+#include "tests/support/times.h"
 
 #include <QQuickItem>
 #include <QTest>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
@@ -20,17 +21,13 @@
 
 namespace windowtest {
 
-inline Decimal d(const char* text) {
-    return *Decimal::parse(QString::fromLatin1(text));
-}
-
 inline QDateTime pinnedNow() {
-    return QDateTime(QDate(2026, 3, 11), QTime(14, 0), Qt::UTC);
+    return newYorkTime(2026, 3, 11, 10);
 }
 
 class WindowTest : public ::testing::Test {
 protected:
-    FixedClock clock{pinnedNow(), QTimeZone("America/New_York")};
+    FixedClock clock{pinnedNow(), newYorkZone()};
     ScopedClock pin{clock};
 
     static RootState* nav(const ShellHarness& shell) {

@@ -11,7 +11,6 @@
 #include <QFile>
 #include <QQmlProperty>
 #include <QTest>
-#include <QTimeZone>
 #include <QWheelEvent>
 
 #include <gtest/gtest.h>
@@ -28,19 +27,19 @@ void seedSmallBook(Store& store) {
     const QList<Account> accounts = store.activeAccounts();
     Transaction deposit{.date = Cal::addDays(pinnedNow(), -3),
                         .accountID = accounts[0].id,
-                        .amount = d("1200"),
+                        .amount = "1200"_dec,
                         .payee = "Web design client",
                         .category = "Freelance",
                         .kind = TxKind::deposit};
     store.add(deposit);
     Transaction markup{.date = Cal::addDays(pinnedNow(), -2),
                        .accountID = accounts[0].id,
-                       .amount = d("-12.50"),
+                       .amount = "-12.50"_dec,
                        .payee = markupPayee,
                        .category = "<b>Groceries</b>",
                        .note = "<img src=\"http://127.0.0.1:9/x.png\">"};
     store.add(markup);
-    store.transfer(accounts[0].id, accounts[1].id, d("40"), Cal::addDays(pinnedNow(), -1), {});
+    store.transfer(accounts[0].id, accounts[1].id, "40"_dec, Cal::addDays(pinnedNow(), -1), {});
 }
 
 class ScreensWindow : public WindowTest {
@@ -112,7 +111,7 @@ TEST_F(ScreensWindow, TheDashboardShownAgainShowsWhatChangedElsewhere) {
     const QList<Account> accounts = shell.store->activeAccounts();
     shell.store->add(Transaction{.date = pinnedNow(),
                                  .accountID = accounts[1].id,
-                                 .amount = d("-7"),
+                                 .amount = "-7"_dec,
                                  .payee = "Corner shop",
                                  .kind = TxKind::expense});
     shell.settle();
@@ -129,9 +128,9 @@ TEST_F(ScreensWindow, DashboardBillAndRoyaltyKeysOpenTheirSheets) {
     ShellHarness::Options o;
     o.seed = [](Store& store) {
         Bill rent{
-            .name = "Rent", .amount = d("1400"), .due = Cal::addDays(Cal::startOfToday(), -3)};
+            .name = "Rent", .amount = "1400"_dec, .due = Cal::addDays(Cal::startOfToday(), -3)};
         store.saveBill(rent);
-        Royalty r{.payer = "ASCAP", .expectedAmount = d("640"), .expectedDate = pinnedNow()};
+        Royalty r{.payer = "ASCAP", .expectedAmount = "640"_dec, .expectedDate = pinnedNow()};
         store.saveRoyalty(r);
     };
     ShellHarness shell(o);
@@ -172,7 +171,7 @@ TEST_F(ScreensWindow, TheDashboardMakesTheBillLinesInSightAndTheRestAsTheyScroll
     o.seed = [](Store& store) {
         for (int i = 0; i < bills; ++i)
             store.saveBill(Bill{.name = QStringLiteral("Bill %1").arg(i, 2, 10, QLatin1Char('0')),
-                                .amount = d("10"),
+                                .amount = "10"_dec,
                                 .due = Cal::addDays(Cal::startOfToday(), i - bills)});
     };
     ShellHarness shell(o);
@@ -385,26 +384,26 @@ TEST_F(ScreensWindow, TextThatReadsRightToLeftStartsAtTheRowsStart) {
         store.saveAccount(cash);
         store.add(Transaction{.date = pinnedNow(),
                               .accountID = cash.id,
-                              .amount = d("-3"),
+                              .amount = "-3"_dec,
                               .payee = QStringLiteral("مقهى"),
                               .category = QStringLiteral("قهوة")});
         store.saveBill(Bill{.name = QStringLiteral("إيجار"),
-                            .amount = d("900"),
+                            .amount = "900"_dec,
                             .due = Cal::addDays(pinnedNow(), 2)});
         Bill phone{.name = QStringLiteral("هاتف"),
-                   .amount = d("40"),
+                   .amount = "40"_dec,
                    .due = Cal::addDays(pinnedNow(), -1),
                    .repeats = Repeat::once};
         store.saveBill(phone);
-        store.pay(phone, d("40"), Cal::addDays(pinnedNow(), -1), cash.id);
+        store.pay(phone, "40"_dec, Cal::addDays(pinnedNow(), -1), cash.id);
         store.saveRoyalty(Royalty{.payer = QStringLiteral("ناشر"),
-                                  .expectedAmount = d("50"),
+                                  .expectedAmount = "50"_dec,
                                   .expectedDate = Cal::addDays(pinnedNow(), 5)});
         Royalty label{.payer = QStringLiteral("موزع"),
-                      .expectedAmount = d("70"),
+                      .expectedAmount = "70"_dec,
                       .expectedDate = Cal::addDays(pinnedNow(), -3)};
         store.saveRoyalty(label);
-        store.receive(label, d("70"), Cal::addDays(pinnedNow(), -2), cash.id);
+        store.receive(label, "70"_dec, Cal::addDays(pinnedNow(), -2), cash.id);
     };
     ShellHarness shell(o);
     // Every visible text that starts with an Arabic letter, and how it is
@@ -471,7 +470,7 @@ TEST_F(ScreensWindow, ALongPayeeLeavesTheSideColumnItsWidth) {
     o.seed = [](Store& store) {
         store.add(Transaction{.date = pinnedNow(),
                               .accountID = store.activeAccounts()[0].id,
-                              .amount = d("-999999999999.99"),
+                              .amount = "-999999999999.99"_dec,
                               .payee = QString(300, u'W'),
                               .category = QString(200, u'c')});
     };
@@ -643,7 +642,8 @@ TEST_F(ScreensWindow, TheWheelScrollsTheListNotThePageAtTwiceTheSize) {
     QWheelEvent wheel(over, shell.window()->mapToGlobal(over), QPoint(), QPoint(0, -240),
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QGuiApplication::sendEvent(shell.window(), &wheel);
-    shell.settle(200);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->property("moving").toBool(); }))
+        << "the list came to rest";
     EXPECT_GT(list->property("contentY").toReal(), 0);
     EXPECT_EQ(pageFlick->property("contentY").toReal(), 0);
 }

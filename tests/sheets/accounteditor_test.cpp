@@ -39,18 +39,18 @@ TEST_F(AccountEditor, ANewAccountIsACheckingAccountWithNoBalanceTyped) {
     const Account& added = store->book().accounts[2];
     EXPECT_EQ(added.name, "Visa");
     EXPECT_EQ(added.kind, AccountKind::credit);
-    EXPECT_EQ(added.opening, dec("-450"));
+    EXPECT_EQ(added.opening, "-450"_dec);
     EXPECT_FALSE(added.archived);
     // Saving an account sets no status line.
     EXPECT_TRUE(store->status().isEmpty());
 }
 
 TEST_F(AccountEditor, AnExistingAccountShowsItsBalanceAsPlainText) {
-    const QList<std::pair<const char*, const char*>> cases{
-        {"0", "0"}, {"-450", "-450"}, {"1234.50", "1234.5"}, {"0.001", "0.001"}};
+    const QList<std::pair<Decimal, const char*>> cases{
+        {"0"_dec, "0"}, {"-450"_dec, "-450"}, {"1234.50"_dec, "1234.5"}, {"0.001"_dec, "0.001"}};
     for (const auto& [stored, shown] : cases) {
         Account a = checking();
-        a.opening = dec(stored);
+        a.opening = stored;
         store->saveAccount(a);
         AccountEditorModel editor;
         editor.open(store.get(), TLSheet::editAccount(a));
@@ -68,7 +68,7 @@ TEST_F(AccountEditor, DeleteIsOfferedOnlyWhileTheAccountHasNoTransactions) {
     EXPECT_TRUE(editor.canRemove());
 
     QSignalSpy changed(&editor, &SheetModel::changed);
-    const Transaction t = add("First", "-3");
+    const Transaction t = add("First", "-3"_dec);
     settle();
     EXPECT_TRUE(editor.hasTransactions());
     EXPECT_FALSE(editor.canRemove());
@@ -101,7 +101,7 @@ TEST_F(AccountEditor, DeleteRemovesTheAccountOnce) {
 }
 
 TEST_F(AccountEditor, AnAccountWithTransactionsCanBeRenamedAndClosedButNotDeleted) {
-    add("Used", "-3");
+    add("Used", "-3"_dec);
     AccountEditorModel editor;
     editor.open(store.get(), TLSheet::editAccount(checking()));
     EXPECT_TRUE(editor.hasTransactions());

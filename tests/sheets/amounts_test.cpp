@@ -6,6 +6,7 @@
 #include "sheets/txeditor.h"
 
 #include <algorithm>
+#include <optional>
 
 using namespace sheetstest;
 
@@ -15,29 +16,29 @@ struct AmountCase {
     const char* label;
     const char* text;
     // TxEditor: saveable, and the magnitude stored.
-    const char* tx;
+    std::optional<Decimal> tx;
     // TransferEditor: saveable, and the amount moved.
-    const char* transfer;
+    std::optional<Decimal> transfer;
     // AccountEditor over a starting balance of 1500: saveable, and the
     // starting balance stored.
-    const char* opening;
+    std::optional<Decimal> opening;
 };
 
-// nullptr: the button stays disabled.
+// None: the button stays disabled.
 const AmountCase kCases[] = {
-    {"Plain", "45", "45", "45", "45"},
-    {"LeadingMinus", "-45", "45", nullptr, "-45"},
-    {"TrailingMinus", "45-", "45", nullptr, "-45"},
-    {"Parentheses", "(45)", "45", nullptr, "-45"},
-    {"ThreeDecimals", "12.345", "12.345", "12.345", "12.345"},
-    {"DollarsAndCommas", "$1,234.56", "1234.56", "1234.56", "1234.56"},
-    {"Zero", "0", nullptr, nullptr, "0"},
-    {"Empty", "", nullptr, nullptr, "0"},
-    {"Blanks", "   ", nullptr, nullptr, "0"},
-    {"Letters", "abc", nullptr, nullptr, nullptr},
-    {"EuroSign", "\u20AC250", nullptr, nullptr, nullptr},
+    {"Plain", "45", "45"_dec, "45"_dec, "45"_dec},
+    {"LeadingMinus", "-45", "45"_dec, std::nullopt, "-45"_dec},
+    {"TrailingMinus", "45-", "45"_dec, std::nullopt, "-45"_dec},
+    {"Parentheses", "(45)", "45"_dec, std::nullopt, "-45"_dec},
+    {"ThreeDecimals", "12.345", "12.345"_dec, "12.345"_dec, "12.345"_dec},
+    {"DollarsAndCommas", "$1,234.56", "1234.56"_dec, "1234.56"_dec, "1234.56"_dec},
+    {"Zero", "0", std::nullopt, std::nullopt, "0"_dec},
+    {"Empty", "", std::nullopt, std::nullopt, "0"_dec},
+    {"Blanks", "   ", std::nullopt, std::nullopt, "0"_dec},
+    {"Letters", "abc", std::nullopt, std::nullopt, std::nullopt},
+    {"EuroSign", "\u20AC250", std::nullopt, std::nullopt, std::nullopt},
     // Two minus signs read as one minus cancelling the other.
-    {"TwoMinus", "--450", "450", "450", "450"},
+    {"TwoMinus", "--450", "450"_dec, "450"_dec, "450"_dec},
 };
 
 class Amounts : public SheetsTest, public ::testing::WithParamInterface<AmountCase> {};
@@ -53,9 +54,9 @@ TEST_P(Amounts, TxEditorReadsTheMagnitudeAndTakesTheSignFromTheType) {
         const QString payee = income ? QStringLiteral("Employer") : QStringLiteral("Corner shop");
         editor.setPayee(payee);
         editor.setAmount(QString::fromUtf8(c.text));
-        EXPECT_EQ(editor.canSave(), c.tx != nullptr);
+        EXPECT_EQ(editor.canSave(), c.tx.has_value());
         const qsizetype before = store->book().transactions.size();
-        EXPECT_EQ(editor.save(), c.tx != nullptr);
+        EXPECT_EQ(editor.save(), c.tx.has_value());
         if (!c.tx) {
             EXPECT_EQ(store->book().transactions.size(), before);
             continue;
@@ -65,7 +66,7 @@ TEST_P(Amounts, TxEditorReadsTheMagnitudeAndTakesTheSignFromTheType) {
         const auto t = std::find_if(all.begin(), all.end(),
                                     [&](const Transaction& x) { return x.payee == payee; });
         ASSERT_NE(t, all.end());
-        EXPECT_EQ(t->amount, income ? dec(c.tx) : -dec(c.tx));
+        EXPECT_EQ(t->amount, income ? *c.tx : -*c.tx);
     }
 }
 
@@ -74,35 +75,35 @@ TEST_P(Amounts, TransferEditorNeedsAnAmountAboveZeroAsTyped) {
     TransferEditorModel editor;
     editor.open(store.get(), TLSheet::transfer());
     editor.setAmount(QString::fromUtf8(c.text));
-    EXPECT_EQ(editor.canSave(), c.transfer != nullptr);
-    EXPECT_EQ(editor.save(), c.transfer != nullptr);
+    EXPECT_EQ(editor.canSave(), c.transfer.has_value());
+    EXPECT_EQ(editor.save(), c.transfer.has_value());
     if (!c.transfer) {
         EXPECT_TRUE(store->book().transactions.isEmpty());
         return;
     }
-    EXPECT_EQ(store->balance(checking()), -dec(c.transfer));
-    EXPECT_EQ(store->balance(savings()), dec(c.transfer));
+    EXPECT_EQ(store->balance(checking()), -*c.transfer);
+    EXPECT_EQ(store->balance(savings()), *c.transfer);
 }
 
 TEST_P(Amounts, AccountEditorNeverReplacesAStartingBalanceWithAnUnreadableOne) {
     const AmountCase& c = GetParam();
     Account account = checking();
-    account.opening = dec("1500");
+    account.opening = "1500"_dec;
     store->saveAccount(account);
 
     AccountEditorModel editor;
     editor.open(store.get(), TLSheet::editAccount(account));
     editor.setName(QStringLiteral("Renamed"));
     editor.setOpening(QString::fromUtf8(c.text));
-    EXPECT_EQ(editor.canSave(), c.opening != nullptr);
-    EXPECT_EQ(editor.save(), c.opening != nullptr);
+    EXPECT_EQ(editor.canSave(), c.opening.has_value());
+    EXPECT_EQ(editor.save(), c.opening.has_value());
     const Account stored = store->book().accounts[0];
     if (!c.opening) {
         EXPECT_EQ(stored, account);
         return;
     }
     EXPECT_EQ(stored.name, "Renamed");
-    EXPECT_EQ(stored.opening, dec(c.opening));
+    EXPECT_EQ(stored.opening, *c.opening);
 }
 
 INSTANTIATE_TEST_SUITE_P(Texts, Amounts, ::testing::ValuesIn(kCases),

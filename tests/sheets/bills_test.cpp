@@ -12,8 +12,8 @@ protected:
     // A monthly bill paid from checking, stored.
     Bill stored(const char* name = "Rent") {
         Bill b{.name = QString::fromUtf8(name),
-               .amount = dec("1200"),
-               .due = at(2026, 3, 16, 9),
+               .amount = "1200"_dec,
+               .due = newYorkTime(2026, 3, 16, 9),
                .repeats = Repeat::monthly,
                .accountID = checking().id,
                .website = QStringLiteral("example.com/pay")};
@@ -59,7 +59,7 @@ TEST_F(BillSheets, ANewBillStartsAWeekOnMonthlyFromTheFirstAccount) {
     ASSERT_EQ(store->book().bills.size(), 1);
     const Bill& b = store->book().bills[0];
     EXPECT_EQ(b.name, "Water");
-    EXPECT_EQ(b.amount, dec("45.125"));
+    EXPECT_EQ(b.amount, "45.125"_dec);
     EXPECT_EQ(b.repeats, Repeat::quarterly);
     EXPECT_EQ(b.accountID, checking().id);
     EXPECT_EQ(store->status(), "Saved bill Water.");
@@ -131,7 +131,8 @@ TEST_F(BillSheets, EditingKeepsHistoryFinishedAndAnUnlistedCategory) {
     b.active = false;
     b.category = QStringLiteral("My own");
     for (int i = 1; i <= 15; ++i)
-        b.history.append(Bill::Payment{at(2025, 1, i), dec("10") * i, at(2025, 1, i)});
+        b.history.append(
+            Bill::Payment{newYorkTime(2025, 1, i, 12), "10"_dec * i, newYorkTime(2025, 1, i, 12)});
     store->saveBill(b);
 
     BillEditorModel editor;
@@ -199,10 +200,10 @@ TEST_F(BillSheets, PayingBooksTheMagnitudeOnceAndMovesTheBillOn) {
     EXPECT_TRUE(payer.save());
     EXPECT_FALSE(payer.save());
     ASSERT_EQ(store->book().transactions.size(), 1);
-    EXPECT_EQ(store->book().transactions[0].amount, dec("-980.50"));
+    EXPECT_EQ(store->book().transactions[0].amount, "-980.50"_dec);
     EXPECT_EQ(store->book().transactions[0].accountID, savings().id);
     EXPECT_EQ(bill(b.id)->history.size(), 1);
-    EXPECT_EQ(bill(b.id)->due, at(2026, 4, 16, 9));
+    EXPECT_EQ(bill(b.id)->due, newYorkTime(2026, 4, 16, 9));
     EXPECT_EQ(store->status(), "Paid Rent: $980.50.");
 }
 

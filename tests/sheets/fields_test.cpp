@@ -58,7 +58,7 @@ TEST_F(Fields, AnAccountChoiceShowsOpenAccountsAndWritesOnlyWhenPicked) {
 
 TEST_F(Fields, ADayShowsSixWeeksFromTheLocalesFirstWeekday) {
     DayChoice day;
-    day.setInstant(at(2026, 3, 11, 10, 0, 5));
+    day.setInstant(newYorkTime(2026, 3, 11, 10, 0, 5));
     EXPECT_EQ(day.text(), "Mar 11, 2026");
     EXPECT_EQ(day.monthTitle(), "March 2026");
     EXPECT_EQ(day.weekdays(), QStringList({"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"}));
@@ -100,26 +100,26 @@ TEST_F(Fields, ADayShowsSixWeeksFromTheLocalesFirstWeekday) {
 
 TEST_F(Fields, PickingADayKeepsTheTimeOfDayAcrossAClockChange) {
     DayChoice day;
-    day.setInstant(at(2026, 3, 5, 2, 30, 5));
+    day.setInstant(newYorkTime(2026, 3, 5, 2, 30, 5));
     QSignalSpy changed(&day, &DayChoice::changed);
     // 8 March 2026 has no 2:30 in New York: the first time after the gap,
     // and the next day has its 2:30 again.
     day.moveCursor(3);
     EXPECT_TRUE(day.pickCursor());
-    EXPECT_EQ(day.instant(), at(2026, 3, 8, 3, 0, 0));
+    EXPECT_EQ(day.instant(), newYorkTime(2026, 3, 8, 3, 0, 0));
     day.moveCursor(1);
     EXPECT_TRUE(day.pickCursor());
-    EXPECT_EQ(day.instant(), at(2026, 3, 9, 2, 30, 5));
+    EXPECT_EQ(day.instant(), newYorkTime(2026, 3, 9, 2, 30, 5));
     EXPECT_EQ(changed.size(), 2);
 
     // A cell of the next month shown in the grid is a day like any other.
     EXPECT_TRUE(day.pick(DayChoice::cellCount - 1));
-    EXPECT_EQ(day.instant(), at(2026, 4, 11, 2, 30, 5));
+    EXPECT_EQ(day.instant(), newYorkTime(2026, 4, 11, 2, 30, 5));
 }
 
 TEST_F(Fields, OnlyDaysTheMoneyFileCanHoldInEveryZoneArePicked) {
     DayChoice day;
-    day.setInstant(at(2100, 12, 20, 23, 59, 59));
+    day.setInstant(newYorkTime(2100, 12, 20, 23, 59, 59));
     day.moveCursor(400);
     EXPECT_EQ(day.cursor(), DayChoice::lastDay());
     EXPECT_FALSE(day.canShowLater());
@@ -129,7 +129,7 @@ TEST_F(Fields, OnlyDaysTheMoneyFileCanHoldInEveryZoneArePicked) {
     EXPECT_FALSE(day.pick(DayChoice::cellCount - 1));
 
     // An instant outside the range is shown and kept until a pick.
-    const QDateTime old = at(1850, 6, 1, 9, 0, 0);
+    const QDateTime old = newYorkTime(1850, 6, 1, 9, 0, 0);
     day.setInstant(old);
     EXPECT_EQ(day.text(), "Jun 1, 1850");
     EXPECT_EQ(day.cursor(), DayChoice::firstDay());
@@ -139,7 +139,7 @@ TEST_F(Fields, OnlyDaysTheMoneyFileCanHoldInEveryZoneArePicked) {
     EXPECT_EQ(day.instant(), old);
     EXPECT_FALSE(day.pick(0)); // 31 December 1899
     EXPECT_TRUE(day.pickCursor());
-    EXPECT_EQ(day.instant(), at(1900, 1, 1, 9, 0, 0));
+    EXPECT_EQ(day.instant(), newYorkTime(1900, 1, 1, 9, 0, 0));
 }
 
 namespace {
@@ -166,7 +166,7 @@ TEST_P(TypedDay, ReadsTheUsersShortDateForm) {
     const QByteArray locale = QByteArray(c.locale) + ".UTF-8";
     ScopedEnv env{{"LC_ALL", locale.constData()}, {"LC_TIME", nullptr}};
     DayChoice day;
-    const QDateTime start = at(2026, 3, 11, 21, 30, 5);
+    const QDateTime start = newYorkTime(2026, 3, 11, 21, 30, 5);
     day.setInstant(start);
     QSignalSpy changed(&day, &DayChoice::changed);
 
@@ -218,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(
 // full, so that what it shows reads back as the same day.
 TEST_F(Fields, TheDayShowsAsItIsTyped) {
     DayChoice day;
-    day.setInstant(at(1905, 6, 7));
+    day.setInstant(newYorkTime(1905, 6, 7, 12));
     EXPECT_EQ(day.entry(), "6/7/1905");
     {
         ScopedEnv env{{"LC_ALL", "de_DE.UTF-8"}, {"LC_TIME", nullptr}};

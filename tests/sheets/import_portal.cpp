@@ -17,6 +17,7 @@
 #include "appearance/appearance.h"
 #include "platform/clock.h"
 #include "platform/platformtheme.h"
+#include "tests/support/times.h"
 
 #include <QCoreApplication>
 #include <QDBusArgument>
@@ -29,13 +30,14 @@
 #include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QThread>
-#include <QTimeZone>
 #include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -89,28 +91,32 @@ public Q_SLOTS:
                        u'|' + (options.value(QStringLiteral("multiple")).toBool() ? u'1' : u'0') +
                        u'\n')
                           .toUtf8());
-        const QString handle = kPath + QStringLiteral("/request/test/") +
-                               options.value(QStringLiteral("handle_token")).toString();
-        const QString answer = m_calls++ == 0 ? QString() : m_answer;
-        // The caller subscribes to the Response once OpenFile returned.
-        QTimer::singleShot(300, this, [handle, answer] {
-            QDBusMessage response =
-                QDBusMessage::createSignal(handle, QStringLiteral("org.freedesktop.portal.Request"),
-                                           QStringLiteral("Response"));
-            QVariantMap results;
-            if (!answer.isEmpty())
-                results.insert(QStringLiteral("uris"),
-                               QStringList{QUrl::fromLocalFile(answer).toString()});
-            response << uint(answer.isEmpty() ? 1 : 0) << results;
-            QDBusConnection::sessionBus().send(response);
-        });
-        return QDBusObjectPath(handle);
+        m_handle = kPath + QStringLiteral("/request/test/") +
+                   options.value(QStringLiteral("handle_token")).toString();
+        m_pending = m_calls++ == 0 ? QString() : m_answer;
+        return QDBusObjectPath(m_handle);
+    }
+
+    // Not the portal's: the test says when the user answers, once the caller
+    // has subscribed to the Response, which it does only after OpenFile
+    // returned. The first request is cancelled, the others pick the file.
+    void Respond() {
+        QDBusMessage response = QDBusMessage::createSignal(
+            m_handle, QStringLiteral("org.freedesktop.portal.Request"), QStringLiteral("Response"));
+        QVariantMap results;
+        if (!m_pending.isEmpty())
+            results.insert(QStringLiteral("uris"),
+                           QStringList{QUrl::fromLocalFile(m_pending).toString()});
+        response << uint(m_pending.isEmpty() ? 1 : 0) << results;
+        QDBusConnection::sessionBus().send(response);
     }
 
 private:
     QString m_answer;
     QString m_log;
     int m_calls = 0;
+    QString m_handle;  // of the last request
+    QString m_pending; // its answer
 };
 
 namespace {
@@ -136,10 +142,27 @@ QString logPath() {
     return g_folder->filePath(QStringLiteral("portal.log"));
 }
 
+// A call to the stand-in that returns once it has answered everything asked
+// of it before: the stand-in answers in turn and the bus keeps each
+// sender's order, so every earlier answer has reached this process, and
+// what it set off runs once the event loop turns.
+void callStandIn(const char* interface, const char* method, const QVariantList& args = {}) {
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        kService, kPath, QString::fromLatin1(interface), QString::fromLatin1(method));
+    call.setArguments(args);
+    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 10000);
+    EXPECT_NE(reply.type(), QDBusMessage::ErrorMessage) << reply.errorMessage().toStdString();
+    QCoreApplication::processEvents();
+}
+
+void waitForEarlierAnswers() {
+    callStandIn("org.freedesktop.DBus.Properties", "Get",
+                {QStringLiteral("org.freedesktop.portal.FileChooser"), QStringLiteral("version")});
+}
+
 class PortalImport : public ::testing::Test {
 protected:
-    FixedClock clock{QDateTime(QDate(2026, 3, 11), QTime(14, 0, 5), Qt::UTC),
-                     QTimeZone("America/New_York")};
+    FixedClock clock{newYorkTime(2026, 3, 11, 10, 0, 5), newYorkZone()};
     ScopedClock pin{clock};
 };
 
@@ -151,23 +174,34 @@ TEST_F(PortalImport, TheDesktopsDialogPicksTheFile) {
         f.write("Date,Description,Amount\n2026-03-02,Shop,-4.25\n2026-03-03,Cafe,-3\n");
     }
     ShellHarness shell({});
-    shell.settle(500);
+    // The portal's version, asked for as the application was made, is in:
+    // only then does the application offer the desktop's dialog.
+    waitForEarlierAnswers();
     shell.click(shell.find("importKey"));
+    const auto fileName = [&] {
+        QQuickItem* name = shell.find("fileName");
+        return name ? name->property("text").toString() : QStringLiteral("<missing>");
+    };
 
     // Cancelled first, then the file.
     for (int call = 1; call <= 2; ++call) {
         shell.click(shell.find("chooseKey"));
         // The desktop's dialog, not Qt's own inside the window.
         EXPECT_FALSE(shell.find("fileNameTextField"));
-        for (int i = 0; i < 60; ++i) {
-            shell.settle(50);
-            QFile log(logPath());
-            if (log.open(QIODevice::ReadOnly) && log.readAll().count('\n') >= call) break;
-        }
-        shell.settle(800);
-        if (call == 1) {
-            EXPECT_EQ(shell.find("fileName")->property("text").toString(), "No file chosen");
-        }
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                QFile log(logPath());
+                return log.open(QIODevice::ReadOnly) && log.readAll().count('\n') >= call;
+            },
+            10000))
+            << "the portal was not asked";
+        // The sheet subscribed to the answer once OpenFile returned; the user
+        // answers after that.
+        waitForEarlierAnswers();
+        callStandIn("org.freedesktop.portal.FileChooser", "Respond");
+        const QString expected = call == 1 ? QStringLiteral("No file chosen") : "bank.CSV";
+        EXPECT_TRUE(QTest::qWaitFor([&] { return fileName() == expected; }))
+            << fileName().toStdString();
     }
     QFile log(logPath());
     ASSERT_TRUE(log.open(QIODevice::ReadOnly));
@@ -175,12 +209,10 @@ TEST_F(PortalImport, TheDesktopsDialogPicksTheFile) {
     ASSERT_EQ(calls.size(), 2);
     EXPECT_EQ(calls[1], "Choose a bank CSV file|*.csv *.CSV *.txt *.TXT|0");
 
-    QQuickItem* name = shell.find("fileName");
-    ASSERT_TRUE(name);
-    EXPECT_EQ(name->property("text").toString(), "bank.CSV");
     QQuickItem* save = shell.find("saveButton");
     ASSERT_TRUE(save);
-    EXPECT_EQ(save->property("text").toString(), "Import 2");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return save->property("text").toString() == "Import 2"; }))
+        << save->property("text").toString().toStdString();
     shell.click(save);
     EXPECT_EQ(shell.store->book().transactions.size(), 2);
 }
@@ -197,10 +229,15 @@ int main(int argc, char** argv) {
     portal.start(QString::fromLocal8Bit(argv[0]),
                  {QStringLiteral("--portal"), bankPath(), logPath()});
     if (!portal.waitForStarted()) return 3;
-    for (int i = 0; i < 100; ++i) {
+    const auto registered = [] {
         QDBusConnectionInterface* bus = QDBusConnection::sessionBus().interface();
-        if (bus && bus->isServiceRegistered(kService)) break;
-        QThread::msleep(50);
+        return bus && bus->isServiceRegistered(kService).value();
+    };
+    for (int i = 0; i < 100 && !registered(); ++i)
+        QThread::msleep(50); // no event loop yet
+    if (!registered()) {
+        std::fprintf(stderr, "the stand-in portal did not come on the bus\n");
+        return 3;
     }
 
     qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -174,7 +174,7 @@ TEST_F(ImportSheet, FlipNegatesAfterHashAndGuessAndReusesThePreview) {
     const CSVImporter::Preview flipped = *model.preview();
     ASSERT_EQ(flipped.first.size(), 2);
     const Transaction& refund = flipped.first[0];
-    EXPECT_EQ(refund.amount, dec("-4.50"));
+    EXPECT_EQ(refund.amount, "-4.50"_dec);
     EXPECT_EQ(refund.kind, TxKind::expense);
     EXPECT_EQ(flipped.first[1].kind, TxKind::deposit);
     // The same lines: hash, guess and ids of the kept preview.
@@ -215,7 +215,7 @@ TEST_F(ImportSheet, ThePreviewIsKeptUntilItsInputsChange) {
     const QUuid afterAccount = first();
     EXPECT_NE(afterAccount, afterColumn);
 
-    add("Elsewhere", "-1");
+    add("Elsewhere", "-1"_dec);
     EXPECT_FALSE(model.canSave()); // made from the book before
     ASSERT_TRUE(current(model));
     const QUuid afterBook = first();

@@ -8,6 +8,8 @@
 #include "ui/rootstate.h"
 
 #include "platform/clock.h"
+#include "tests/support/decimal.h"
+#include "tests/support/times.h"
 
 #include <QDir>
 #include <QFile>
@@ -22,12 +24,12 @@
 namespace {
 
 QDateTime pinnedNow() {
-    return QDateTime(QDate(2026, 3, 11), QTime(14, 0, 5), Qt::UTC);
+    return newYorkTime(2026, 3, 11, 10, 0, 5);
 }
 
 class SheetsIIWindow : public ::testing::Test {
 protected:
-    FixedClock clock{pinnedNow(), QTimeZone("America/New_York")};
+    FixedClock clock{pinnedNow(), newYorkZone()};
     ScopedClock pin{clock};
 
     static RootState* nav(const ShellHarness& shell) {
@@ -256,12 +258,9 @@ TEST_F(SheetsIIWindow, ClosingTheSheetStopsTheWorkAndWritesNothing) {
 TEST_F(SheetsIIWindow, ABillPaidAndARoyaltyLoggedOnce) {
     ShellHarness shell({});
     const QUuid account = shell.store->book().accounts[0].id;
-    const Bill bill{.name = "Rent",
-                    .amount = *Decimal::parse(QStringLiteral("1200")),
-                    .due = pinnedNow(),
-                    .accountID = account};
+    const Bill bill{.name = "Rent", .amount = "1200"_dec, .due = pinnedNow(), .accountID = account};
     const Royalty royalty{.payer = "PRO",
-                          .expectedAmount = *Decimal::parse(QStringLiteral("250")),
+                          .expectedAmount = "250"_dec,
                           .expectedDate = pinnedNow(),
                           .accountID = account};
     shell.store->saveBill(bill);
@@ -295,7 +294,7 @@ TEST_F(SheetsIIWindow, ABillPaidAndARoyaltyLoggedOnce) {
 
 TEST_F(SheetsIIWindow, TheBillEditorsStepperAndWebsiteKey) {
     ShellHarness shell({});
-    Bill bill{.name = "Power", .amount = *Decimal::parse(QStringLiteral("80")), .due = pinnedNow()};
+    Bill bill{.name = "Power", .amount = "80"_dec, .due = pinnedNow()};
     bill.remindDays = 1;
     bill.website = "power.example/pay";
     shell.store->saveBill(bill);

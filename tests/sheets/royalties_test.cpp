@@ -13,14 +13,14 @@ protected:
     Royalty stored(RoyaltyStatus status = RoyaltyStatus::expected) {
         Royalty r{.payer = QStringLiteral("PRO"),
                   .source = RoyaltySource::pro,
-                  .expectedAmount = dec("250"),
-                  .expectedDate = at(2026, 3, 20, 9),
+                  .expectedAmount = "250"_dec,
+                  .expectedDate = newYorkTime(2026, 3, 20, 9),
                   .status = status,
                   .accountID = savings().id,
                   .repeats = Repeat::quarterly};
         if (status == RoyaltyStatus::received) {
-            r.receivedAmount = dec("240.55");
-            r.receivedDate = at(2026, 3, 2, 9);
+            r.receivedAmount = "240.55"_dec;
+            r.receivedDate = newYorkTime(2026, 3, 2, 9);
         }
         store->saveRoyalty(r);
         return r;
@@ -119,7 +119,7 @@ TEST_F(RoyaltySheets, TheFollowUpToggleAndTheReceivedAmount) {
     editor.setAmount(QStringLiteral("-12.345"));
     ASSERT_TRUE(editor.save());
     EXPECT_EQ(royalty(r.id)->status, RoyaltyStatus::disputed);
-    EXPECT_EQ(royalty(r.id)->expectedAmount, dec("12.345"));
+    EXPECT_EQ(royalty(r.id)->expectedAmount, "12.345"_dec);
 
     const Royalty got = stored(RoyaltyStatus::received);
     RoyaltyEditorModel received;
@@ -165,7 +165,7 @@ TEST_F(RoyaltySheets, LoggingBooksItOnceIntoAnAccountThatExists) {
     EXPECT_TRUE(receiver.save());
     EXPECT_FALSE(receiver.save());
     ASSERT_EQ(store->book().transactions.size(), 1);
-    EXPECT_EQ(store->book().transactions[0].amount, dec("298.10"));
+    EXPECT_EQ(store->book().transactions[0].amount, "298.10"_dec);
     EXPECT_EQ(store->book().transactions[0].accountID, savings().id);
     EXPECT_EQ(store->book().royalties.size(), 2);
     EXPECT_EQ(store->status(), "Logged $298.10 from PRO.");
@@ -204,5 +204,5 @@ TEST_F(RoyaltySheets, AStaleAccountIdIsNone) {
     ASSERT_TRUE(receiver.save());
     ASSERT_EQ(store->book().transactions.size(), 1);
     EXPECT_EQ(store->book().transactions[0].accountID, checking().id);
-    EXPECT_EQ(store->book().transactions[0].amount, dec("250"));
+    EXPECT_EQ(store->book().transactions[0].amount, "250"_dec);
 }

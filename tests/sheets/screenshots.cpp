@@ -5,13 +5,14 @@
 #include "shell/qmlplugin.h"
 #include "tests/shell/seed.h"
 #include "tests/shell/shell_harness.h"
+#include "tests/support/times.h"
 #include "ui/rootstate.h"
 
 #include <QGuiApplication>
 
 namespace {
 QDateTime pinnedNow() {
-    return QDateTime(QDate(2026, 3, 12), QTime(15, 0), Qt::UTC);
+    return newYorkTime(2026, 3, 12, 11);
 }
 
 void shoot(PictureRun& run, const QString& look, double zoom, const QString& name,

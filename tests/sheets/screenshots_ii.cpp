@@ -7,6 +7,7 @@
 #include "shell/qmlplugin.h"
 #include "tests/shell/seed.h"
 #include "tests/shell/shell_harness.h"
+#include "tests/support/times.h"
 #include "ui/rootstate.h"
 
 #include <QDir>
@@ -18,7 +19,7 @@
 
 namespace {
 QDateTime pinnedNow() {
-    return QDateTime(QDate(2026, 3, 12), QTime(15, 0), Qt::UTC);
+    return newYorkTime(2026, 3, 12, 11);
 }
 
 void shoot(PictureRun& run, ShellHarness::Options o, const QString& name,
@@ -29,7 +30,7 @@ void shoot(PictureRun& run, ShellHarness::Options o, const QString& name,
     qobject_cast<RootState*>(shell.nav())->open(sheet(*shell.store));
     shell.settle();
     if (then) then(shell);
-    shell.settle(100);
+    shell.settle();
     run.save(shell.grab(), name);
 }
 

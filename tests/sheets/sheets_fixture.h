@@ -9,41 +9,21 @@
 #include "book/store.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
+#include "tests/support/decimal.h"
 #include "tests/support/fakes.h"
+#include "tests/support/printers.h"
+#include "tests/support/times.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QTemporaryDir>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 #include <memory>
 #include <ostream>
 
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
-
-inline void PrintTo(const QDateTime& instant, std::ostream* out) {
-    *out << instant.toString(Qt::ISODateWithMs).toStdString();
-}
-
 namespace sheetstest {
-
-inline const QTimeZone& newYork() {
-    static const QTimeZone zone("America/New_York");
-    return zone;
-}
-
-// A New York wall-clock time as an instant.
-inline QDateTime at(int y, int mo, int d, int h = 12, int mi = 0, int s = 0, int ms = 0) {
-    return QDateTime(QDate(y, mo, d), QTime(h, mi, s, ms), newYork()).toUTC();
-}
-
-inline Decimal dec(const char* text) {
-    return *Decimal::parse(std::string_view(text));
-}
 
 // Lets queued work run.
 inline void settle() {
@@ -62,11 +42,11 @@ protected:
     const Account& savings() const { return store->book().accounts[1]; }
 
     // Adds a transaction to the first account and returns it as stored.
-    Transaction add(const char* payee, const char* amount, TxKind kind = TxKind::expense,
+    Transaction add(const char* payee, Decimal amount, TxKind kind = TxKind::expense,
                     const char* category = "Groceries") {
-        Transaction t{.date = at(2026, 3, 2, 9, 30),
+        Transaction t{.date = newYorkTime(2026, 3, 2, 9, 30),
                       .accountID = checking().id,
-                      .amount = dec(amount),
+                      .amount = amount,
                       .payee = QString::fromUtf8(payee),
                       .category = QString::fromUtf8(category),
                       .kind = kind};
@@ -80,7 +60,7 @@ protected:
     }
 
     QTemporaryDir tmp;
-    FixedClock clock{at(2026, 3, 11, 10, 0, 5, 678), newYork()};
+    FixedClock clock{newYorkTime(2026, 3, 11, 10, 0, 5, 678), newYorkZone()};
     ScopedClock pin{clock};
     Settings settings{tmp.filePath(QStringLiteral("defaults.ini"))};
     FakeOwnerCheck owner;

@@ -17,11 +17,11 @@
 #include "bench/bench_support.h"
 #include "platform/clock.h"
 #include "shell/qmlplugin.h"
+#include "tests/support/times.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QTest>
-#include <QTimeZone>
 
 using namespace frametiming;
 
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
     if (argc > 1) g_runs = std::max(1, std::atoi(argv[1]));
     Appearance::install(nullptr);
-    FixedClock clock(generatedBookNow(), QTimeZone("America/New_York"));
+    FixedClock clock(generatedBookNow(), newYorkZone());
     ScopedClock pin(clock);
 
     ShellHarness::Options options;

@@ -42,7 +42,7 @@ TEST_F(TxEditor, ANewTransactionStartsFromTheTypeTheFirstOpenAccountAndNowInWhol
         EXPECT_EQ(editor.category(), income ? "Other income" : "Other spending");
         EXPECT_EQ(editor.account()->id(), savings().id);
         EXPECT_EQ(editor.account()->names(), QStringList{"Savings"});
-        EXPECT_EQ(editor.date()->instant(), at(2026, 3, 11, 10, 0, 5));
+        EXPECT_EQ(editor.date()->instant(), newYorkTime(2026, 3, 11, 10, 0, 5));
         EXPECT_EQ(editor.date()->text(), "Mar 11, 2026");
         EXPECT_EQ(editor.amount(), "");
         EXPECT_TRUE(editor.cleared());
@@ -71,14 +71,14 @@ TEST_F(TxEditor, SavingANewOneAddsItAndSaysSoOnce) {
 
     ASSERT_EQ(store->book().transactions.size(), 1);
     const Transaction& t = store->book().transactions[0];
-    EXPECT_EQ(t.amount, dec("-12.5"));
+    EXPECT_EQ(t.amount, "-12.5"_dec);
     EXPECT_EQ(t.payee, "<b>Corner</b> shop");
     EXPECT_EQ(t.category, "Groceries");
     EXPECT_EQ(t.accountID, savings().id);
     EXPECT_EQ(t.note, "milk");
     EXPECT_FALSE(t.cleared);
     EXPECT_EQ(t.kind, TxKind::expense);
-    EXPECT_EQ(t.date, at(2026, 3, 11, 10, 0, 5));
+    EXPECT_EQ(t.date, newYorkTime(2026, 3, 11, 10, 0, 5));
     EXPECT_FALSE(t.transferPairID);
     EXPECT_FALSE(t.importHash);
     EXPECT_EQ(store->status(), QStringLiteral("Spent $12.50 \u00B7 <b>Corner</b> shop."));
@@ -102,7 +102,7 @@ TEST_F(TxEditor, StatusLinesForMoneyInAndForAChange) {
 }
 
 TEST_F(TxEditor, AChangeKeepsWhatTheSheetDoesNotShow) {
-    Transaction t = add("Bank line", "-12.50");
+    Transaction t = add("Bank line", "-12.50"_dec);
     t.importHash = QStringLiteral("abc");
     t.cleared = false;
     store->update(t);
@@ -127,7 +127,7 @@ TEST_F(TxEditor, AChangeKeepsWhatTheSheetDoesNotShow) {
 }
 
 TEST_F(TxEditor, AZeroAmountOpensAsMoneyOutAndCannotBeSavedUntilChanged) {
-    const Transaction t = add("Nothing", "0");
+    const Transaction t = add("Nothing", "0"_dec);
     TxEditorModel editor;
     edit(editor, t.id);
     EXPECT_FALSE(editor.income());
@@ -180,7 +180,7 @@ TEST_P(Kinds, FollowTheTypeTheCategoryAndWhatWasOpened) {
         editor.setPayee(QStringLiteral("Someone"));
     } else {
         const bool wasIncome = c.opened == TxKind::deposit || c.opened == TxKind::royalty;
-        id = add("Someone", wasIncome ? "10" : "-10", c.opened, c.openedCategory).id;
+        id = add("Someone", wasIncome ? "10"_dec : "-10"_dec, c.opened, c.openedCategory).id;
         edit(editor, id);
         EXPECT_EQ(editor.income(), wasIncome);
         editor.setIncome(c.income);
@@ -195,7 +195,7 @@ TEST_P(Kinds, FollowTheTypeTheCategoryAndWhatWasOpened) {
     ASSERT_TRUE(saved);
     EXPECT_EQ(saved->kind, c.saved);
     EXPECT_EQ(saved->category, category);
-    EXPECT_EQ(saved->amount, c.income ? dec("10") : dec("-10"));
+    EXPECT_EQ(saved->amount, c.income ? "10"_dec : "-10"_dec);
 }
 
 INSTANTIATE_TEST_SUITE_P(Rule, Kinds, ::testing::ValuesIn(kKinds),
@@ -223,7 +223,7 @@ TEST_F(TxEditor, SwitchingTheTypeKeepsTheCategoryAsTheLastRow) {
 }
 
 TEST_F(TxEditor, ThePayeeGuessesTheCategoryOnlyForANewOneWithAnAmount) {
-    add("Whole Foods", "-20", TxKind::expense, "Groceries");
+    add("Whole Foods", "-20"_dec, TxKind::expense, "Groceries");
     TxEditorModel editor;
     editor.open(store.get(), TLSheet::newTx(false));
     editor.setPayee(QStringLiteral("whole foods"));
@@ -258,7 +258,7 @@ TEST_F(TxEditor, ThePayeeGuessesTheCategoryOnlyForANewOneWithAnAmount) {
 }
 
 TEST_F(TxEditor, SavingATransactionDeletedMeanwhileWritesNothingAndSaysSo) {
-    const Transaction t = add("Gone", "-8");
+    const Transaction t = add("Gone", "-8"_dec);
     TxEditorModel editor;
     edit(editor, t.id);
     editor.setPayee(QStringLiteral("Gone for good"));
@@ -279,7 +279,7 @@ TEST_F(TxEditor, SavingATransactionDeletedMeanwhileWritesNothingAndSaysSo) {
 }
 
 TEST_F(TxEditor, ATransferLegIsNeitherSavedNorDeletedHere) {
-    store->transfer(checking().id, savings().id, dec("40"), at(2026, 3, 1), {});
+    store->transfer(checking().id, savings().id, "40"_dec, newYorkTime(2026, 3, 1, 12), {});
     const Book before = store->book();
     TxEditorModel editor;
     edit(editor, before.transactions[0].id);
@@ -293,7 +293,7 @@ TEST_F(TxEditor, ATransferLegIsNeitherSavedNorDeletedHere) {
 }
 
 TEST_F(TxEditor, AClosedAccountShowsNoRowAndIsKeptUntilTheUserPicks) {
-    const Transaction t = add("Old card", "-5");
+    const Transaction t = add("Old card", "-5"_dec);
     archive(checking());
     {
         TxEditorModel editor;
@@ -330,8 +330,8 @@ TEST_F(TxEditor, WithNoOpenAccountNothingCanBeSaved) {
 }
 
 TEST_F(TxEditor, DeleteRemovesAtOnceWithoutAStatusLineAndOnlyOnce) {
-    const Transaction keep = add("Keep", "-1");
-    const Transaction t = add("Delete me", "-2");
+    const Transaction keep = add("Keep", "-1"_dec);
+    const Transaction t = add("Delete me", "-2"_dec);
     TxEditorModel editor;
     edit(editor, t.id);
     QSignalSpy changes(store.get(), &Store::bookChanged);
@@ -355,7 +355,7 @@ TEST_F(TxEditor, ATransferStartsFromTheFirstTwoOpenAccounts) {
     EXPECT_EQ(editor.from()->id(), savings().id);
     EXPECT_EQ(editor.to()->id(), store->book().accounts[2].id);
     EXPECT_EQ(editor.to()->names(), QStringList({"Savings", "Cash"}));
-    EXPECT_EQ(editor.date()->instant(), at(2026, 3, 11, 10, 0, 5));
+    EXPECT_EQ(editor.date()->instant(), newYorkTime(2026, 3, 11, 10, 0, 5));
     EXPECT_EQ(editor.amount(), "");
     EXPECT_EQ(editor.note(), "");
 }
@@ -394,9 +394,9 @@ TEST_F(TxEditor, ATransferRecordsTwoLegsAndSaysSoOnce) {
     for (const Transaction& leg : store->book().transactions) {
         EXPECT_EQ(leg.kind, TxKind::transfer);
         EXPECT_EQ(leg.note, "rainy day");
-        EXPECT_EQ(leg.date, at(2026, 3, 1, 10, 0, 5));
+        EXPECT_EQ(leg.date, newYorkTime(2026, 3, 1, 10, 0, 5));
     }
-    EXPECT_EQ(store->balance(checking()), dec("-1234.5"));
-    EXPECT_EQ(store->balance(savings()), dec("1234.5"));
+    EXPECT_EQ(store->balance(checking()), "-1234.5"_dec);
+    EXPECT_EQ(store->balance(savings()), "1234.5"_dec);
     EXPECT_EQ(store->status(), "Moved $1,234.50.");
 }

@@ -4,27 +4,24 @@
 #include "ui/rootstate.h"
 
 #include "platform/clock.h"
+#include "tests/support/decimal.h"
+#include "tests/support/times.h"
 
 #include <QFile>
 #include <QTest>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-Decimal d(const char* text) {
-    return *Decimal::parse(QString::fromLatin1(text));
-}
-
 // Wednesday 11 March 2026, 10:00:05 in New York.
 QDateTime pinnedNow() {
-    return QDateTime(QDate(2026, 3, 11), QTime(14, 0, 5), Qt::UTC);
+    return newYorkTime(2026, 3, 11, 10, 0, 5);
 }
 
 class SheetsWindow : public ::testing::Test {
 protected:
-    FixedClock clock{pinnedNow(), QTimeZone("America/New_York")};
+    FixedClock clock{pinnedNow(), newYorkZone()};
     ScopedClock pin{clock};
 
     static RootState* nav(const ShellHarness& shell) {
@@ -66,7 +63,7 @@ protected:
 void addExpense(Store& store, const char* payee, int account = 0) {
     store.add(Transaction{.date = Cal::addDays(pinnedNow(), -2),
                           .accountID = store.book().accounts[account].id,
-                          .amount = d("-12.50"),
+                          .amount = "-12.50"_dec,
                           .payee = QString::fromLatin1(payee),
                           .category = "Groceries"});
 }
@@ -97,7 +94,7 @@ TEST_F(SheetsWindow, MoneyOutTypedAndSavedFromTheKeyboard) {
     EXPECT_FALSE(nav(shell)->sheetOpen());
     ASSERT_EQ(shell.store->book().transactions.size(), 1);
     const Transaction& t = shell.store->book().transactions[0];
-    EXPECT_EQ(t.amount, d("-45.50"));
+    EXPECT_EQ(t.amount, "-45.50"_dec);
     EXPECT_EQ(t.payee, "Safeway");
     EXPECT_EQ(t.category, "Groceries");
     EXPECT_EQ(t.note, "weekly");
@@ -205,7 +202,7 @@ TEST_F(SheetsWindow, AClosedAccountIsKeptWhenThePickerIsLeftAlone) {
     EXPECT_FALSE(nav(shell)->sheetOpen());
     ASSERT_EQ(shell.store->book().transactions.size(), 1);
     EXPECT_EQ(shell.store->book().transactions[0].accountID, t.accountID);
-    EXPECT_EQ(shell.store->book().transactions[0].amount, d("-12.50"));
+    EXPECT_EQ(shell.store->book().transactions[0].amount, "-12.50"_dec);
 }
 
 TEST_F(SheetsWindow, APickersMenuTakesEscapeBeforeTheSheet) {
@@ -297,8 +294,7 @@ TEST_F(SheetsWindow, TheDayGridPicksADayAndKeepsTheTime) {
     shell.type("Cafe");
     shell.click(shell.find("saveButton"));
     ASSERT_EQ(shell.store->book().transactions.size(), 1);
-    EXPECT_EQ(shell.store->book().transactions[0].date,
-              QDateTime(QDate(2026, 3, 28), QTime(10, 0, 5), QTimeZone("America/New_York")));
+    EXPECT_EQ(shell.store->book().transactions[0].date, newYorkTime(2026, 3, 28, 10, 0, 5));
 }
 
 // A date is typed as the user writes it; a text that does not read says so,
@@ -333,8 +329,7 @@ TEST_F(SheetsWindow, ADateIsTypedInTheUsersShortForm) {
     shell.key(Qt::Key_Return);
     EXPECT_FALSE(nav(shell)->sheetOpen());
     ASSERT_EQ(shell.store->book().transactions.size(), 1);
-    EXPECT_EQ(shell.store->book().transactions[0].date,
-              QDateTime(QDate(1901, 2, 28), QTime(10, 0, 5), QTimeZone("America/New_York")));
+    EXPECT_EQ(shell.store->book().transactions[0].date, newYorkTime(1901, 2, 28, 10, 0, 5));
 
     // A text that does not read, then leaving the field: the day stays,
     // and the field shows it again.
@@ -367,7 +362,7 @@ TEST_F(SheetsWindow, TheAccountEditorOffersDeleteOnlyForAnUnusedAccount) {
     shell.key(Qt::Key_Return);
     EXPECT_FALSE(nav(shell)->sheetOpen());
     ASSERT_EQ(shell.store->book().accounts.size(), 3);
-    EXPECT_EQ(shell.store->book().accounts[2].opening, d("-450"));
+    EXPECT_EQ(shell.store->book().accounts[2].opening, "-450"_dec);
 
     nav(shell)->open(TLSheet::editAccount(shell.store->book().accounts[0]));
     shell.settle();

@@ -7,22 +7,19 @@
 
 #include "book/money.h"
 #include "platform/clock.h"
+#include "tests/support/decimal.h"
+#include "tests/support/times.h"
 
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 namespace {
 
-Decimal d(const char* text) {
-    return *Decimal::parse(QString::fromLatin1(text));
-}
-
 struct Totals {
     const char* name;
-    const char* balance;
-    const char* due;       // one active bill due tomorrow, if not zero
-    const char* royalties; // one expected royalty, if not zero
+    Decimal balance;
+    Decimal due;       // one active bill due tomorrow, if not zero
+    Decimal royalties; // one expected royalty, if not zero
 };
 
 struct FitCase {
@@ -35,12 +32,12 @@ void PrintTo(const FitCase& c, std::ostream* out) {
 }
 
 QDateTime pinnedNow() {
-    return QDateTime(QDate(2026, 3, 11), QTime(14, 0), Qt::UTC);
+    return newYorkTime(2026, 3, 11, 10);
 }
 
 class HeaderFit : public ::testing::TestWithParam<FitCase> {
 protected:
-    FixedClock clock{pinnedNow(), QTimeZone("America/New_York")};
+    FixedClock clock{pinnedNow(), newYorkZone()};
     ScopedClock pin{clock};
 };
 
@@ -55,25 +52,25 @@ TEST_P(HeaderFit, EveryItemLiesInsideTheHeaderAtEveryZoom) {
     options.size = c.window;
     options.seed = [&c](Store& store) {
         Account account = store.activeAccounts().first();
-        account.opening = d(c.totals.balance);
+        account.opening = c.totals.balance;
         store.saveAccount(account);
-        if (d(c.totals.due).sign() != 0) {
+        if (c.totals.due.sign() != 0) {
             Bill bill;
             bill.name = QStringLiteral("Rent");
-            bill.amount = d(c.totals.due);
+            bill.amount = c.totals.due;
             bill.due = Cal::addDays(Cal::startOfToday(), 1);
             store.saveBill(bill);
         }
-        if (d(c.totals.royalties).sign() != 0) {
+        if (c.totals.royalties.sign() != 0) {
             Royalty royalty;
-            royalty.expectedAmount = d(c.totals.royalties);
+            royalty.expectedAmount = c.totals.royalties;
             royalty.expectedDate = Cal::addDays(Cal::now(), 30);
             store.saveRoyalty(royalty);
         }
     };
     ShellHarness shell(options);
-    const QStringList values{Money::s(d(c.totals.balance)), Money::s(d(c.totals.due)),
-                             Money::s(d(c.totals.royalties))};
+    const QStringList values{Money::s(c.totals.balance), Money::s(c.totals.due),
+                             Money::s(c.totals.royalties)};
 
     for (const int percent : {85, 100, 115, 130, 150, 175, 200}) {
         SCOPED_TRACE(percent);
@@ -128,10 +125,11 @@ TEST_P(HeaderFit, EveryItemLiesInsideTheHeaderAtEveryZoom) {
     }
 }
 
-const Totals kNothing{"nothing", "0", "0", "0"};
-const Totals kLargest{"largest", "99999999999.99", "99999999999.99", "99999999999.99"};
-const Totals kLargestOwed{"largest owed", "-99999999999.99", "99999999999.99", "99999999999.99"};
-const Totals kOrdinary{"ordinary", "16567.99", "256.50", "624.80"};
+const Totals kNothing{"nothing", "0"_dec, "0"_dec, "0"_dec};
+const Totals kLargest{"largest", "99999999999.99"_dec, "99999999999.99"_dec, "99999999999.99"_dec};
+const Totals kLargestOwed{"largest owed", "-99999999999.99"_dec, "99999999999.99"_dec,
+                          "99999999999.99"_dec};
+const Totals kOrdinary{"ordinary", "16567.99"_dec, "256.50"_dec, "624.80"_dec};
 
 INSTANTIATE_TEST_SUITE_P(
     Table, HeaderFit,
@@ -149,7 +147,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // The case the header is tested against: the locale the figures are in.
 TEST(HeaderFitLocale, FiguresAreInTheLocaleOfTheRun) {
-    const QString text = Money::s(d("99999999999.99"));
+    const QString text = Money::s("99999999999.99"_dec);
     if (Money::userLocaleId().startsWith(QLatin1String("de")))
         EXPECT_TRUE(text.contains(QStringLiteral("99.999.999.999,99"))) << text.toStdString();
     else

@@ -4,6 +4,7 @@
 #include "tests/shell/shell_harness.h"
 
 #include "book/money.h"
+#include "tests/support/decimal.h"
 
 #include <QSignalSpy>
 
@@ -25,14 +26,13 @@ TEST(HeaderModel, RecomputesOncePerTurnAfterTheBookChanged) {
     ASSERT_GE(accounts.size(), 2);
     Transaction t;
     t.payee = QStringLiteral("Paycheck");
-    t.amount = *Decimal::parse(std::string_view("1234.56"));
+    t.amount = "1234.56"_dec;
     t.date = Cal::now();
     t.kind = TxKind::deposit;
     t.category = QStringLiteral("Salary");
     t.accountID = accounts[0].id;
     QSignalSpy books(&store, &Store::bookChanged);
-    store.transfer(accounts[0].id, accounts[1].id, *Decimal::parse(std::string_view("10")),
-                   Cal::now(), QString());
+    store.transfer(accounts[0].id, accounts[1].id, "10"_dec, Cal::now(), QString());
     store.add(t);
     ASSERT_GE(books.count(), 3);
     EXPECT_EQ(changed.count(), 1) << "nothing recomputed inside the changes";

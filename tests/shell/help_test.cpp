@@ -5,6 +5,7 @@
 #include "tests/shell/shell_harness.h"
 
 #include <QGuiApplication>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
 
@@ -29,7 +30,19 @@ void clickIn(QQuickWindow* window, QQuickItem* item) {
     ASSERT_TRUE(item);
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window, Qt::LeftButton, Qt::NoModifier, centre.toPoint());
-    QTest::qWait(30);
+}
+
+// Shown again, the window comes to where the user left it.
+bool backWhereLeft(QQuickWindow* window) {
+    return QTest::qWaitFor([&] { return window->position() == QPoint(123, 45); });
+}
+
+// Next, and the chapter after the one shown comes up.
+void nextChapter(QQuickWindow* window) {
+    const QString before = heading(window);
+    ASSERT_NO_FATAL_FAILURE(clickIn(window, visibleIn(window, "nextButton")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heading(window) != before; }))
+        << "still at " << before.toStdString();
 }
 } // namespace
 
@@ -46,43 +59,41 @@ TEST(HelpWindow, OneWindowShownAgainAtChapterZeroWhereTheUserLeftIt) {
     EXPECT_FALSE(visibleIn(help, "backButton"));
 
     for (int i = 0; i < 7; ++i)
-        clickIn(help, visibleIn(help, "nextButton"));
+        ASSERT_NO_FATAL_FAILURE(nextChapter(help));
     EXPECT_EQ(heading(help), "REPORTS & BUDGETS");
+    // Moved as the desktop moves it: the window hears of it from the platform.
+    QSignalSpy moved(help, &QWindow::xChanged);
     help->setPosition(123, 45);
-    QTest::qWait(30);
+    ASSERT_TRUE(moved.count() > 0 || moved.wait());
 
     // Shown again while open: the same window, a fresh view, not moved.
     TLHelpWindow::show(0);
-    QTest::qWait(30);
     EXPECT_EQ(TLHelpWindow::window(), help);
-    EXPECT_EQ(heading(help), "WELCOME");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return heading(help) == "WELCOME"; }))
+        << heading(help).toStdString();
     EXPECT_EQ(help->position(), QPoint(123, 45));
 
     // Done hides it; so does the close button. Either way it comes back.
-    clickIn(help, visibleIn(help, "doneButton"));
-    EXPECT_FALSE(help->isVisible());
+    ASSERT_NO_FATAL_FAILURE(clickIn(help, visibleIn(help, "doneButton")));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !help->isVisible(); }));
     TLHelpWindow::show(0);
-    QTest::qWait(30);
-    EXPECT_TRUE(help->isVisible());
-    EXPECT_EQ(help->position(), QPoint(123, 45));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(help));
+    EXPECT_TRUE(backWhereLeft(help));
     help->close();
-    QTest::qWait(30);
-    EXPECT_FALSE(help->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !help->isVisible(); }));
     TLHelpWindow::show(0);
-    QTest::qWait(30);
     EXPECT_EQ(TLHelpWindow::window(), help);
-    EXPECT_TRUE(help->isVisible());
-    EXPECT_EQ(help->position(), QPoint(123, 45));
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(help));
+    EXPECT_TRUE(backWhereLeft(help));
 
     // The last chapter has no Next; Return presses Done.
     for (int i = 0; i < 10; ++i)
-        clickIn(help, visibleIn(help, "nextButton"));
+        ASSERT_NO_FATAL_FAILURE(nextChapter(help));
     EXPECT_EQ(heading(help), "ABOUT VLQ");
     EXPECT_FALSE(visibleIn(help, "nextButton"));
     EXPECT_TRUE(visibleIn(help, "backButton"));
     QTest::keyClick(help, Qt::Key_Return);
-    QTest::qWait(30);
-    EXPECT_FALSE(help->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !help->isVisible(); }));
 }
 
 TEST(HelpWindow, TheHelpMenuAndItsKeysOpenIt) {
@@ -142,28 +153,32 @@ TEST(HelpWindow, TheLastWindowClosedQuitsTheApplication) {
         TLHelpWindow::show(0);
         QQuickWindow* help = TLHelpWindow::window();
         ASSERT_TRUE(help);
-        bool runningAfterMainClosed = false;
-        bool quitAfterHelpClosed = false;
-        QObject scope; // timers still pending when the loop ends die with it
-        QTimer::singleShot(50, &scope, [&] {
-            if (c.hideHelpFirst) help->hide();
-            main->close();
-        });
-        QTimer::singleShot(300, &scope, [&] {
-            runningAfterMainClosed = true;
-            help->close();
-            quitAfterHelpClosed = true;
-        });
+        // Qt decides inside close() whether the last window went, and then
+        // asks the loop to quit.
+        QSignalSpy lastClosed(qApp, &QGuiApplication::lastWindowClosed);
+        qsizetype lastClosedWithTheMainWindow = -1;
+        qsizetype lastClosedWithTheHelpWindow = -1;
+        QObject scope; // a call still queued when the loop ends dies with it
+        QMetaObject::invokeMethod(
+            &scope,
+            [&] {
+                if (c.hideHelpFirst) help->hide();
+                main->close();
+                lastClosedWithTheMainWindow = lastClosed.count();
+                if (c.hideHelpFirst) return;
+                help->close();
+                lastClosedWithTheHelpWindow = lastClosed.count();
+            },
+            Qt::QueuedConnection);
         QTimer watchdog;
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(2); });
         watchdog.start(3000);
-        const int status = QGuiApplication::exec();
-        EXPECT_EQ(status, 0);
-        // With the help window up, closing the main window did not quit;
-        // closing the help window did. A hidden help window keeps nothing
-        // alive.
-        EXPECT_EQ(runningAfterMainClosed, !c.hideHelpFirst);
-        EXPECT_EQ(quitAfterHelpClosed, !c.hideHelpFirst);
+        EXPECT_EQ(QGuiApplication::exec(), 0) << "the application did not quit";
+        // With the help window up, closing the main window left a window;
+        // closing the help window then was the last. A hidden help window
+        // keeps nothing alive.
+        EXPECT_EQ(lastClosedWithTheMainWindow, c.hideHelpFirst ? 1 : 0);
+        EXPECT_EQ(lastClosedWithTheHelpWindow, c.hideHelpFirst ? -1 : 1); // -1: not closed
     }
 }

@@ -54,11 +54,13 @@ TEST(Keyboard, TabReachesEveryKeyRowAndTheMakersLinkInOrderWithTheAccentRing) {
     }
     EXPECT_EQ(reached, expected);
     // Only the focused one wears a ring.
+    const QString focused = focusedName(shell);
+    ASSERT_TRUE(expected.contains(focused)) << focused.toStdString();
     for (const QString& name : expected) {
         QQuickItem* item = shell.find(name, false);
         ASSERT_TRUE(item) << name.toStdString();
-        if (QQuickItem* ring = ringOf(item))
-            EXPECT_EQ(ring->isVisible(), name == focusedName(shell)) << name.toStdString();
+        const QQuickItem* ring = ringOf(item);
+        EXPECT_EQ(ring && ring->isVisible(), name == focused) << name.toStdString();
     }
     // Space on a key presses it.
     shell.key(Qt::Key_Space);

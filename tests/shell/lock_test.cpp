@@ -2,6 +2,7 @@
 // that it cannot check at all; and the secret prompt the owner check asks
 // for.
 #include "tests/shell/shell_harness.h"
+#include "tests/support/decimal.h"
 
 #include <QTest>
 
@@ -15,7 +16,7 @@ ShellHarness::Options locked() {
         Transaction tx;
         tx.date = QDateTime::currentDateTimeUtc();
         tx.accountID = store.activeAccounts().first().id;
-        tx.amount = *Decimal::parse(QStringLiteral("1234.56"));
+        tx.amount = "1234.56"_dec;
         tx.payee = QStringLiteral("Secret payee");
         store.add(tx);
     };

@@ -46,7 +46,7 @@ void pointAndClick(const ShellHarness& shell, QQuickItem* item) {
     const QPoint centre =
         item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
     QTest::mouseMove(shell.window(), centre);
-    shell.settle(20);
+    shell.settle();
     QTest::mouseClick(shell.window(), Qt::LeftButton, Qt::NoModifier, centre);
     shell.settle();
 }
@@ -174,7 +174,7 @@ TEST(Menus, NoTitleLooksChosenUntilThePointerComesToIt) {
 
     // A hand that moves onto a title lights it up.
     QTest::mouseMove(shell.window(), view->mapToScene(QPointF(4, 4)).toPoint());
-    shell.settle(20);
+    shell.settle();
     QTest::mouseMove(shell.window(),
                      first->mapToScene(QPointF(first->width() / 2, first->height() / 2)).toPoint());
     shell.settle();

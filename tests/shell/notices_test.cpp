@@ -1,6 +1,7 @@
 // What the window tells the user about the money file: an unreadable one
 // that was set aside (once), and a save that failed (until one succeeds).
 #include "tests/shell/shell_harness.h"
+#include "tests/support/decimal.h"
 
 #include <QDir>
 #include <QFile>
@@ -87,7 +88,7 @@ TEST(Notices, AFailedSaveStaysOnTheStatusLineUntilASaveSucceeds) {
     Transaction tx;
     tx.date = QDateTime::currentDateTimeUtc();
     tx.accountID = shell.store->activeAccounts().first().id;
-    tx.amount = *Decimal::parse(QStringLiteral("-12"));
+    tx.amount = "-12"_dec;
     shell.store->add(tx);
     shell.store->setStatus("Spent $12.00");
     shell.settle();

@@ -19,6 +19,8 @@
 #include "appearance/look.h"
 #include "platform/clock.h"
 #include "shell/qmlplugin.h"
+#include "tests/support/decimal.h"
+#include "tests/support/times.h"
 
 #include <QDir>
 #include <QFile>
@@ -27,7 +29,7 @@
 
 namespace {
 QDateTime pinnedNow() {
-    return QDateTime(QDate(2026, 3, 12), QTime(15, 0), Qt::UTC);
+    return newYorkTime(2026, 3, 12, 11);
 }
 
 // The small book around the pinned day.
@@ -60,15 +62,15 @@ int desktopShots(PictureRun& run) {
         o.size = QSize(900, 600);
         o.seed = [](Store& store) {
             Account account = store.activeAccounts().first();
-            account.opening = *Decimal::parse(QStringLiteral("-99999999999.99"));
+            account.opening = "-99999999999.99"_dec;
             store.saveAccount(account);
             Bill bill;
             bill.name = QStringLiteral("Rent");
-            bill.amount = *Decimal::parse(QStringLiteral("99999999999.99"));
+            bill.amount = "99999999999.99"_dec;
             bill.due = Cal::addDays(Cal::startOfToday(), 1);
             store.saveBill(bill);
             Royalty royalty;
-            royalty.expectedAmount = *Decimal::parse(QStringLiteral("99999999999.99"));
+            royalty.expectedAmount = "99999999999.99"_dec;
             royalty.expectedDate = Cal::addDays(Cal::now(), 30);
             store.saveRoyalty(royalty);
         };
@@ -155,7 +157,7 @@ int main(int argc, char** argv) {
         Transaction tx;
         tx.date = pinnedNow();
         tx.accountID = shell.store->activeAccounts().first().id;
-        tx.amount = *Decimal::parse(QStringLiteral("-12"));
+        tx.amount = "-12"_dec;
         shell.store->add(tx);
         run.save(shell.grab(), "save-failed-lavender.png");
         QDir(moneyFile).removeRecursively();
@@ -164,7 +166,7 @@ int main(int argc, char** argv) {
         ShellHarness shell(options(run, QStringLiteral("graphite"), 1.0));
         TLHelpWindow::show(0);
         (void)QTest::qWaitForWindowExposed(TLHelpWindow::window());
-        shell.settle(200);
+        shell.settle();
         run.save(TLHelpWindow::window()->grabWindow(), "help-window.png");
     }
     return 0;

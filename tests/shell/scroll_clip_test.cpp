@@ -6,6 +6,8 @@
 #include "tests/shell/shell_harness.h"
 
 #include "platform/clock.h"
+#include "tests/support/decimal.h"
+#include "tests/support/times.h"
 #include "ui/screen.h"
 
 #include <QPainter>
@@ -13,19 +15,10 @@
 #include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 namespace {
-
-Decimal d(const QString& text) {
-    return *Decimal::parse(text);
-}
-
-QDateTime pinnedNow() {
-    return QDateTime(QDate(2026, 3, 11), QTime(14, 0), Qt::UTC);
-}
 
 // Enough of everything that every list and page of the smallest window
 // scrolls: accounts, bills active and finished, royalties expected and
@@ -34,7 +27,7 @@ Book tallBook() {
     Book book;
     for (int i = 0; i < 16; ++i)
         book.accounts.append(Account{.name = QStringLiteral("Account %1").arg(i + 1),
-                                     .opening = d(QStringLiteral("%1.00").arg(100 * (i + 1)))});
+                                     .opening = Decimal(100 * (i + 1))});
     const QUuid account = book.accounts.first().id;
     const QDateTime now = Cal::now();
     QStringList spending;
@@ -46,13 +39,13 @@ Book tallBook() {
         tx.accountID = account;
         tx.payee = QStringLiteral("Payee %1").arg(i);
         tx.category = spending[i % spending.size()];
-        tx.amount = d(QStringLiteral("-%1.25").arg(10 + i % 90));
+        tx.amount = -(Decimal(10 + i % 90) + "0.25"_dec);
         book.transactions.append(tx);
     }
     for (int i = 0; i < 30; ++i) {
         Bill bill;
         bill.name = QStringLiteral("Bill %1").arg(i + 1);
-        bill.amount = d(QStringLiteral("%1.00").arg(20 + i));
+        bill.amount = Decimal(20 + i);
         bill.due = Cal::addDays(now, i * 3 - 10);
         bill.repeats = i < 24 ? Repeat::monthly : Repeat::once;
         bill.active = i < 24;
@@ -62,7 +55,7 @@ Book tallBook() {
     for (int i = 0; i < 30; ++i) {
         Royalty royalty;
         royalty.payer = QStringLiteral("Payer %1").arg(i + 1);
-        royalty.expectedAmount = d(QStringLiteral("%1.00").arg(50 + i));
+        royalty.expectedAmount = Decimal(50 + i);
         royalty.expectedDate = Cal::addDays(now, i * 5 - 40);
         if (i % 3 == 0) {
             royalty.status = RoyaltyStatus::received;
@@ -106,7 +99,7 @@ void PrintTo(const Look& look, std::ostream* out) {
 
 class ScrollClip : public ::testing::TestWithParam<std::tuple<ScrollCase, Look>> {
 protected:
-    FixedClock clock{pinnedNow(), QTimeZone("America/New_York")};
+    FixedClock clock{newYorkTime(2026, 3, 11, 10), newYorkZone()};
     ScopedClock pin{clock};
 };
 
@@ -142,7 +135,7 @@ TEST_P(ScrollClip, ScrollingLeavesTheHeaderAndTheSidebarAsTheyWere) {
     ASSERT_TRUE(window);
     ASSERT_EQ(window->rendererInterface()->graphicsApi(), QSGRendererInterface::Software);
     shell.nav()->setProperty("screen", QVariant::fromValue(c.screen));
-    shell.settle(100);
+    shell.settle();
 
     QQuickItem* header = shell.find(QStringLiteral("header"));
     QQuickItem* sidebar = shell.find(QStringLiteral("sidebar"));

@@ -1,12 +1,7 @@
 #include "tests/shell/seed.h"
 
 #include "platform/clock.h"
-
-namespace {
-Decimal d(const char* text) {
-    return *Decimal::parse(QString::fromLatin1(text));
-}
-} // namespace
+#include "tests/support/decimal.h"
 
 void seedBook(Store& store, const QDateTime& now) {
     const QList<Account> accounts = store.activeAccounts();
@@ -14,23 +9,23 @@ void seedBook(Store& store, const QDateTime& now) {
     const QUuid savings = accounts.value(1).id;
 
     Account checkingAccount = accounts.value(0);
-    checkingAccount.opening = d("2450.00");
+    checkingAccount.opening = "2450.00"_dec;
     store.saveAccount(checkingAccount);
     Account savingsAccount = accounts.value(1);
-    savingsAccount.opening = d("8200.00");
+    savingsAccount.opening = "8200.00"_dec;
     store.saveAccount(savingsAccount);
 
     const struct {
         int daysAgo;
         const char* payee;
         const char* category;
-        const char* amount;
+        Decimal amount;
         TxKind kind;
     } lines[] = {
-        {1, "DistroKid", "Royalties", "312.40", TxKind::royalty},
-        {2, "Corner grocery", "Groceries", "-86.15", TxKind::expense},
-        {4, "Web design client", "Freelance", "1200.00", TxKind::deposit},
-        {6, "Gas station", "Transportation", "-48.00", TxKind::expense},
+        {1, "DistroKid", "Royalties", "312.40"_dec, TxKind::royalty},
+        {2, "Corner grocery", "Groceries", "-86.15"_dec, TxKind::expense},
+        {4, "Web design client", "Freelance", "1200.00"_dec, TxKind::deposit},
+        {6, "Gas station", "Transportation", "-48.00"_dec, TxKind::expense},
     };
     for (const auto& line : lines) {
         Transaction tx;
@@ -38,7 +33,7 @@ void seedBook(Store& store, const QDateTime& now) {
         tx.accountID = checking;
         tx.payee = QString::fromUtf8(line.payee);
         tx.category = QString::fromUtf8(line.category);
-        tx.amount = d(line.amount);
+        tx.amount = line.amount;
         tx.kind = line.kind;
         store.add(tx);
     }
@@ -46,18 +41,18 @@ void seedBook(Store& store, const QDateTime& now) {
 
     const struct {
         const char* name;
-        const char* amount;
+        Decimal amount;
         int dueInDays;
         bool active;
     } bills[] = {
-        {"Rent", "1400.00", -7, true},    {"Phone", "45.00", -2, true},
-        {"Electric", "92.30", 5, true},   {"Insurance", "120.00", 15, true},
-        {"Old gym", "30.00", -20, false},
+        {"Rent", "1400.00"_dec, -7, true},    {"Phone", "45.00"_dec, -2, true},
+        {"Electric", "92.30"_dec, 5, true},   {"Insurance", "120.00"_dec, 15, true},
+        {"Old gym", "30.00"_dec, -20, false},
     };
     for (const auto& b : bills) {
         Bill bill;
         bill.name = QString::fromUtf8(b.name);
-        bill.amount = d(b.amount);
+        bill.amount = b.amount;
         bill.due = Cal::addDays(Cal::startOfToday(), b.dueInDays);
         bill.accountID = checking;
         bill.active = b.active;
@@ -67,15 +62,15 @@ void seedBook(Store& store, const QDateTime& now) {
     Royalty expected;
     expected.payer = QStringLiteral("ASCAP");
     expected.source = RoyaltySource::pro;
-    expected.expectedAmount = d("640.00");
+    expected.expectedAmount = "640.00"_dec;
     expected.expectedDate = Cal::addDays(now, 365);
     store.saveRoyalty(expected);
     Royalty received;
     received.payer = QStringLiteral("TuneCore");
-    received.expectedAmount = d("90.00");
+    received.expectedAmount = "90.00"_dec;
     received.expectedDate = Cal::addDays(now, -30);
     received.status = RoyaltyStatus::received;
-    received.receivedAmount = d("88.00");
+    received.receivedAmount = "88.00"_dec;
     received.receivedDate = Cal::addDays(now, -28);
     store.saveRoyalty(received);
 }

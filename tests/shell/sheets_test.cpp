@@ -3,6 +3,7 @@
 #include "ui/sheet.h"
 
 #include "platform/settings.h"
+#include "tests/support/decimal.h"
 
 #include <QTemporaryDir>
 #include <QUuid>
@@ -13,10 +14,10 @@ namespace {
 const QUuid recordId(QStringLiteral("{0f8a3c52-91b4-4d2e-a7c1-3e5b9d7f1a20}"));
 const QString recordText = QStringLiteral("0F8A3C52-91B4-4D2E-A7C1-3E5B9D7F1A20");
 
-Transaction txOf(const char* amount) {
+Transaction txOf(Decimal amount) {
     Transaction tx;
     tx.id = recordId;
-    tx.amount = *Decimal::parse(QString::fromLatin1(amount));
+    tx.amount = amount;
     return tx;
 }
 Bill bill() {
@@ -46,7 +47,7 @@ TEST(TLSheet, EveryCaseHasItsIdentity) {
     const QList<IdCase> cases{
         {TLSheet::newTx(true), TLSheet::Case::newTx, "txtrue"},
         {TLSheet::newTx(false), TLSheet::Case::newTx, "txfalse"},
-        {TLSheet::editTx(txOf("5")), TLSheet::Case::editTx, "e" + recordText},
+        {TLSheet::editTx(txOf("5"_dec)), TLSheet::Case::editTx, "e" + recordText},
         {TLSheet::editBill(bill()), TLSheet::Case::editBill, "eb" + recordText},
         {TLSheet::payBill(bill()), TLSheet::Case::payBill, "pb" + recordText},
         {TLSheet::editRoyalty(royalty()), TLSheet::Case::editRoyalty, "er" + recordText},
@@ -67,10 +68,13 @@ TEST(TLSheet, EveryCaseHasItsIdentity) {
 }
 
 TEST(TLSheet, EditingATransactionOpensByTheSignOfItsAmount) {
-    const QList<std::pair<const char*, bool>> cases{
-        {"12.50", true}, {"0.01", true}, {"0", false}, {"0.00", false}, {"-3", false}};
+    const QList<std::pair<Decimal, bool>> cases{{"12.50"_dec, true},
+                                                {"0.01"_dec, true},
+                                                {"0"_dec, false},
+                                                {"0.00"_dec, false},
+                                                {"-3"_dec, false}};
     for (const auto& [amount, income] : cases) {
-        SCOPED_TRACE(amount);
+        SCOPED_TRACE(amount.toString());
         EXPECT_EQ(TLSheet::editTx(txOf(amount)).income(), income);
     }
     EXPECT_TRUE(TLSheet::newTx(true).income());
@@ -126,7 +130,7 @@ TEST(RootState, OpensReplacesAndClosesSheets) {
 
 TEST(RootState, NeverOpensTheTransactionEditorOnATransferLeg) {
     RootState root;
-    Transaction leg = txOf("-40");
+    Transaction leg = txOf("-40"_dec);
     leg.kind = TxKind::transfer;
     root.open(TLSheet::editTx(leg));
     EXPECT_FALSE(root.sheetOpen());

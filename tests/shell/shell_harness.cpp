@@ -4,10 +4,14 @@
 
 #include "appearance/appearance.h"
 #include "appearance/userdefaults.h"
+#include "tests/support/times.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QTest>
-#include <QTimeZone>
+#include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <cstdio>
 
@@ -44,7 +48,9 @@ ShellHarness::ShellHarness(const Options& options) {
     if (QQuickWindow* w = window()) {
         w->resize(options.size);
         w->show();
-        (void)QTest::qWaitForWindowExposed(w);
+        if (!QTest::qWaitForWindowExposed(w)) ADD_FAILURE() << "the main window never showed";
+    } else {
+        ADD_FAILURE() << "no main window";
     }
     settle();
 }
@@ -123,16 +129,28 @@ QQuickItem* ShellHarness::find(const QString& name, bool visibleOnly) const {
     return w ? findIn(w->contentItem(), name, visibleOnly) : nullptr;
 }
 
-void ShellHarness::settle(int ms) const {
-    QTest::qWait(ms);
-    if (QQuickWindow* w = window()) {
-        w->requestUpdate();
-        QTest::qWait(ms);
+void ShellHarness::settle() const {
+    QCoreApplication::processEvents();
+    QQuickWindow* w = window();
+    if (!w || !w->isExposed()) return;
+    for (int frame = 0; frame < 2; ++frame) {
+        QEventLoop drawn;
+        // Queued: a threaded render loop announces the frame from its thread.
+        QObject::connect(w, &QQuickWindow::frameSwapped, &drawn, &QEventLoop::quit,
+                         Qt::QueuedConnection);
+        // Only a window that stopped drawing gets here: the test then fails
+        // on what it looks for.
+        QTimer::singleShot(5000, &drawn, &QEventLoop::quit);
+        w->update();
+        drawn.exec();
     }
 }
 
 void ShellHarness::click(QQuickItem* item) const {
-    if (!item) return;
+    if (!item) {
+        ADD_FAILURE() << "nothing there to click";
+        return;
+    }
     const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
     QTest::mouseClick(window(), Qt::LeftButton, Qt::NoModifier, centre.toPoint());
     settle();
@@ -150,7 +168,7 @@ void ShellHarness::type(const QString& text) const {
 }
 
 QImage ShellHarness::grab() const {
-    settle(100);
+    settle();
     return window() ? window()->grabWindow() : QImage();
 }
 
@@ -159,7 +177,7 @@ PictureRun::PictureRun(int argc, char** argv, const QDateTime& now)
     QDir().mkpath(folder);
     m_palette = std::make_unique<Settings>(m_scratch.filePath(QStringLiteral("palette.ini")));
     Appearance::install(m_palette.get());
-    m_clock = std::make_unique<FixedClock>(now, QTimeZone("America/New_York"));
+    m_clock = std::make_unique<FixedClock>(now, newYorkZone());
     m_pin = std::make_unique<ScopedClock>(*m_clock);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/clock.h"
 #include "platform/settings.h"
 #include "tests/support/fakes.h"
+#include "tests/support/printers.h"
 
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
@@ -63,20 +64,17 @@ public:
     QQuickItem* menuTitle(const QString& title) const;
     // Opens a menu of the menu bar and chooses one of its items, by title.
     void chooseMenuItem(const QString& menu, const QString& item) const;
-    // Lets bindings, loaders and the scene graph settle.
-    void settle(int ms = 50) const;
-    // A left click in the middle of the item.
+    // Lets what was queued run and the window draw it: two frames, since
+    // what the layout of one frame moves shows in the next.
+    void settle() const;
+    // A left click in the middle of the item; a test with no item to click
+    // fails.
     void click(QQuickItem* item) const;
     void key(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const;
     // Types the text into whatever has the keyboard focus.
     void type(const QString& text) const;
     QImage grab() const;
 };
-
-// Readable failure messages for texts.
-inline void PrintTo(const QString& text, std::ostream* out) {
-    *out << '"' << text.toStdString() << '"';
-}
 
 // The set-up of a program that draws pictures of the window for people,
 // once its QGuiApplication exists: the folder named on the command line

@@ -4,28 +4,25 @@
 
 #include "appearance/look.h"
 #include "platform/clock.h"
+#include "tests/support/decimal.h"
+#include "tests/support/times.h"
 
 #include <QDir>
 #include <QFile>
 #include <QQmlProperty>
 #include <QSignalSpy>
-#include <QTimeZone>
 
 #include <gtest/gtest.h>
 
 namespace {
-Decimal d(const char* text) {
-    return *Decimal::parse(QString::fromLatin1(text));
-}
-
 // Wednesday 11 March 2026, 10:00 in New York.
 QDateTime pinnedNow() {
-    return QDateTime(QDate(2026, 3, 11), QTime(14, 0), Qt::UTC);
+    return newYorkTime(2026, 3, 11, 10);
 }
 
 class WindowTest : public ::testing::Test {
 protected:
-    FixedClock clock{pinnedNow(), QTimeZone("America/New_York")};
+    FixedClock clock{pinnedNow(), newYorkZone()};
     ScopedClock pin{clock};
 
     static QString text(QQuickItem* item) {
@@ -39,10 +36,10 @@ protected:
     }
 };
 
-Bill billDue(const char* name, const char* amount, int days, bool active = true) {
+Bill billDue(const char* name, Decimal amount, int days, bool active = true) {
     Bill bill;
     bill.name = QString::fromLatin1(name);
-    bill.amount = d(amount);
+    bill.amount = amount;
     bill.due = Cal::addDays(Cal::startOfToday(), days);
     bill.active = active;
     return bill;
@@ -128,30 +125,30 @@ TEST_F(WindowTest, HeaderTotalsFollowTheBook) {
     ShellHarness::Options options;
     options.seed = [](Store& store) {
         QList<Account> accounts = store.activeAccounts();
-        accounts[0].opening = d("50");
-        accounts[1].opening = d("25");
+        accounts[0].opening = "50"_dec;
+        accounts[1].opening = "25"_dec;
         for (const Account& a : accounts)
             store.saveAccount(a);
-        store.saveAccount(Account{.name = "Closed", .opening = d("1000"), .archived = true});
+        store.saveAccount(Account{.name = "Closed", .opening = "1000"_dec, .archived = true});
 
-        store.saveBill(billDue("Overdue since last week", "100", -7));
-        store.saveBill(billDue("Due today", "20", 0));
-        store.saveBill(billDue("Due in 14 days", "3", 14));
-        store.saveBill(billDue("Due in 15 days", "7", 15));
-        store.saveBill(billDue("Inactive", "300", -3, false));
+        store.saveBill(billDue("Overdue since last week", "100"_dec, -7));
+        store.saveBill(billDue("Due today", "20"_dec, 0));
+        store.saveBill(billDue("Due in 14 days", "3"_dec, 14));
+        store.saveBill(billDue("Due in 15 days", "7"_dec, 15));
+        store.saveBill(billDue("Inactive", "300"_dec, -3, false));
 
         Royalty ahead;
-        ahead.expectedAmount = d("640");
+        ahead.expectedAmount = "640"_dec;
         ahead.expectedDate = Cal::addDays(Cal::now(), 365);
         store.saveRoyalty(ahead);
         Royalty disputed;
-        disputed.expectedAmount = d("10");
+        disputed.expectedAmount = "10"_dec;
         disputed.status = RoyaltyStatus::disputed;
         store.saveRoyalty(disputed);
         Royalty received;
-        received.expectedAmount = d("90");
+        received.expectedAmount = "90"_dec;
         received.status = RoyaltyStatus::received;
-        received.receivedAmount = d("88");
+        received.receivedAmount = "88"_dec;
         store.saveRoyalty(received);
     };
     ShellHarness shell(options);
@@ -162,7 +159,7 @@ TEST_F(WindowTest, HeaderTotalsFollowTheBook) {
     Transaction tx;
     tx.date = Cal::now();
     tx.accountID = shell.store->activeAccounts().first().id;
-    tx.amount = d("25.50");
+    tx.amount = "25.50"_dec;
     shell.store->add(tx);
     shell.settle();
     EXPECT_EQ(text(shell.find("total")), "$100.50");
@@ -179,11 +176,11 @@ TEST_F(WindowTest, EmptyBookShowsZeroEverywhere) {
 TEST_F(WindowTest, BillsRowCountsOverdueBillsAndRowsSwitchTheScreen) {
     ShellHarness::Options options;
     options.seed = [](Store& store) {
-        store.saveBill(billDue("Rent", "1400", -7));
-        store.saveBill(billDue("Phone", "45", -1));
-        store.saveBill(billDue("Water", "30", -2));
-        store.saveBill(billDue("Due today", "20", 0));
-        store.saveBill(billDue("Inactive", "300", -3, false));
+        store.saveBill(billDue("Rent", "1400"_dec, -7));
+        store.saveBill(billDue("Phone", "45"_dec, -1));
+        store.saveBill(billDue("Water", "30"_dec, -2));
+        store.saveBill(billDue("Due today", "20"_dec, 0));
+        store.saveBill(billDue("Inactive", "300"_dec, -3, false));
     };
     ShellHarness shell(options);
     QQuickItem* bills = shell.find("row_Bills");

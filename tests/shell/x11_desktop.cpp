@@ -9,11 +9,14 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
@@ -44,14 +47,14 @@ struct Geometry {
     QRect rect; // the content's position and size, as the server has it
 };
 
-// The window manager, once for all tests.
-class Desktop : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
+// The window manager, once for the whole run: a second one started while
+// the first is still leaving would find the root window in either's state.
+class WindowManager : public ::testing::Environment {
+public:
+    void SetUp() override {
         ASSERT_FALSE(qEnvironmentVariableIsEmpty("DISPLAY")) << "run under xvfb-run";
-        s_wm = new QProcess;
-        s_wm->start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
-        ASSERT_TRUE(s_wm->waitForStarted());
+        m_wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        ASSERT_TRUE(m_wm.waitForStarted());
         const bool ready = QTest::qWaitFor(
             [] {
                 return tool(QStringLiteral("xprop"), {"-root", "_NET_SUPPORTING_WM_CHECK"})
@@ -60,15 +63,13 @@ protected:
             10000);
         ASSERT_TRUE(ready) << "the window manager did not start";
     }
-    static void TearDownTestSuite() {
-        if (s_wm) {
-            s_wm->terminate();
-            s_wm->waitForFinished(3000);
-            delete s_wm;
-            s_wm = nullptr;
-        }
+    void TearDown() override {
+        m_wm.terminate();
+        m_wm.waitForFinished(3000);
     }
-    static inline QProcess* s_wm = nullptr;
+
+private:
+    QProcess m_wm;
 };
 
 // One copy of the program over its own throwaway folders, which survive
@@ -94,17 +95,20 @@ public:
         m_process.start(QStringLiteral(TILLORA_PROGRAM), {});
         if (!m_process.waitForStarted()) return {};
         QString id;
-        QTest::qWaitFor(
-            [&] {
-                id = windowNamed(QStringLiteral("^VLQ Tillora$"));
-                return !id.isEmpty();
-            },
-            20000);
-        if (!id.isEmpty()) {
-            xdotool({"windowactivate", "--sync", id});
-            QTest::qWait(1000); // the window manager settles the frame, the window draws
-        }
+        if (!QTest::qWaitFor(
+                [&] {
+                    id = windowNamed(QStringLiteral("^VLQ Tillora$"));
+                    return !id.isEmpty();
+                },
+                20000))
+            return {};
         m_window = id;
+        xdotool({"windowactivate", "--sync", id});
+        // Keys and clicks go to a window that has drawn its content.
+        if (!QTest::qWaitFor([&] { return colours(grab()) > 1; }, 10000)) {
+            ADD_FAILURE() << "the main window never drew";
+            return {};
+        }
         return id;
     }
     QString window() const { return m_window; }
@@ -149,12 +153,44 @@ public:
         xdotool({"windowactivate", "--sync", m_window});
         xdotool({"key", "--clearmodifiers", keys});
     }
-    // A left click at a point of the window's content.
-    void click(int x, int y) {
-        xdotool({"mousemove", "--window", m_window, QString::number(x), QString::number(y)});
-        QTest::qWait(150);
+    // A left click at a point of the window's content, once the pointer is
+    // there.
+    void click(QPoint at) {
+        xdotool({"mousemove", "--sync", "--window", m_window, QString::number(at.x()),
+                 QString::number(at.y())});
         xdotool({"click", "1"});
-        QTest::qWait(300);
+    }
+    // Clicks `at` and waits for what lies at `where` to be drawn anew.
+    bool clickAndWaitForChangeAt(QPoint at, QPoint where) {
+        const QImage before = grab();
+        click(at);
+        return QTest::qWaitFor([&] {
+            const QImage now = grab();
+            return !now.isNull() && !before.isNull() && now.pixel(where) != before.pixel(where);
+        });
+    }
+    // The first menu's title, then its third entry, "Quit VLQ Tillora" (a
+    // bar 26 high, the menu's 5-point padding, 26-point entries and a
+    // 10-point separator), once the menu shows there.
+    void quitFromTheMenu() {
+        const QPoint quit(60, 26 + 5 + 26 + 10 + 13);
+        ASSERT_TRUE(clickAndWaitForChangeAt(QPoint(30, 13), quit)) << "the menu did not open";
+        click(quit);
+    }
+    // The window's content as the X server holds it.
+    QImage grab() const {
+        const QPixmap shot =
+            QGuiApplication::primaryScreen()->grabWindow(WId(m_window.toULongLong()));
+        return shot.toImage();
+    }
+    // How many colours the picture has, up to two.
+    static int colours(const QImage& image) {
+        if (image.isNull()) return 0;
+        const QRgb first = image.pixel(0, 0);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != first) return 2;
+        return 1;
     }
 
 private:
@@ -185,23 +221,14 @@ QMap<QString, QPair<QDateTime, QByteArray>> snapshot(const QString& folder) {
     return files;
 }
 
-using QuitTest = Desktop;
-
-TEST_F(QuitTest, KeyMenuAndCloseButtonEndTheProgramAndSaveNothing) {
+TEST(QuitTest, KeyMenuAndCloseButtonEndTheProgramAndSaveNothing) {
     struct Way {
         const char* name;
         std::function<void(Program&)> quit;
     };
     const QList<Way> ways{
         {"Ctrl+Q", [](Program& p) { p.key(QStringLiteral("ctrl+q")); }},
-        {"menu",
-         [](Program& p) {
-             // The first menu's title, then its third entry, "Quit VLQ Tillora"
-             // (a bar 26 high, the menu's 5-point padding, 26-point entries
-             // and a 10-point separator).
-             p.click(30, 13);
-             p.click(60, 26 + 5 + 26 + 10 + 13);
-         }},
+        {"menu", [](Program& p) { ASSERT_NO_FATAL_FAILURE(p.quitFromTheMenu()); }},
         {"close button", [](Program& p) { p.key(QStringLiteral("alt+F4")); }},
     };
     for (const Way& way : ways) {
@@ -215,7 +242,7 @@ TEST_F(QuitTest, KeyMenuAndCloseButtonEndTheProgramAndSaveNothing) {
         EXPECT_EQ(running.value(QStringLiteral("tillora.json")).second,
                   digest(QStringLiteral(TILLORA_SAMPLE_BOOK)));
 
-        way.quit(program);
+        ASSERT_NO_FATAL_FAILURE(way.quit(program));
         const std::optional<int> status = program.waitForExit();
         ASSERT_TRUE(status.has_value()) << "still running";
         EXPECT_EQ(*status, 0);
@@ -224,22 +251,20 @@ TEST_F(QuitTest, KeyMenuAndCloseButtonEndTheProgramAndSaveNothing) {
     }
 }
 
-using TitleTest = Desktop;
-
-TEST_F(TitleTest, TheDesktopShowsTheTitlesAsTheyAre) {
+TEST(TitleTest, TheDesktopShowsTheTitlesAsTheyAre) {
     Program program;
     const QString main = program.start();
     ASSERT_FALSE(main.isEmpty());
     EXPECT_EQ(tool("xdotool", {"getwindowname", main}), "VLQ Tillora");
     program.key(QStringLiteral("F1"));
     QString help;
-    QTest::qWaitFor(
+    ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             help = program.windowNamed(QStringLiteral("Help"));
             return !help.isEmpty();
         },
-        5000);
-    ASSERT_FALSE(help.isEmpty()) << "no help window";
+        5000))
+        << "no help window";
     EXPECT_EQ(tool("xdotool", {"getwindowname", help}), "VLQ Tillora Help");
     // The class the desktop file names, and an icon of the program's own.
     const QString wmClass = tool("xprop", {"-id", main, "WM_CLASS"});
@@ -255,18 +280,17 @@ TEST_F(TitleTest, TheDesktopShowsTheTitlesAsTheyAre) {
     EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
 }
 
-using WindowMemoryTest = Desktop;
-
-TEST_F(WindowMemoryTest, SizePlaceAndMaximisedStateComeBackAtTheNextRun) {
+TEST(WindowMemoryTest, SizePlaceAndMaximisedStateComeBackAtTheNextRun) {
     Program program;
     QString window = program.start();
     ASSERT_FALSE(window.isEmpty());
     // The first run: the default size.
     EXPECT_EQ(program.geometry().rect.size(), QSize(1380, 900));
 
-    xdotool({"windowsize", window, "1000", "700"});
-    xdotool({"windowmove", window, "200", "150"});
-    QTest::qWait(1000);
+    // The program sees the new frame before the key that quits it: the
+    // server sends its events in order.
+    xdotool({"windowsize", "--sync", window, "1000", "700"});
+    xdotool({"windowmove", "--sync", window, "200", "150"});
     const QRect placed = program.geometry().rect;
     EXPECT_EQ(placed.size(), QSize(1000, 700));
     program.key(QStringLiteral("ctrl+q"));
@@ -278,25 +302,24 @@ TEST_F(WindowMemoryTest, SizePlaceAndMaximisedStateComeBackAtTheNextRun) {
 
     // Maximised, it comes back maximised, and returns to that frame after.
     (void)tool("wmctrl", {"-i", "-r", window, "-b", "add,maximized_vert,maximized_horz"});
-    QTest::qWaitFor([&] { return program.maximized(); }, 5000);
-    ASSERT_TRUE(program.maximized());
-    QTest::qWait(800);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return program.maximized(); }, 5000));
     program.key(QStringLiteral("ctrl+q"));
     ASSERT_EQ(program.waitForExit(), std::optional<int>(0));
 
     window = program.start();
     ASSERT_FALSE(window.isEmpty());
-    QTest::qWaitFor([&] { return program.maximized(); }, 5000);
-    EXPECT_TRUE(program.maximized());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return program.maximized(); }, 5000));
     (void)tool("wmctrl", {"-i", "-r", window, "-b", "remove,maximized_vert,maximized_horz"});
-    QTest::qWaitFor([&] { return !program.maximized(); }, 5000);
-    QTest::qWait(500);
-    EXPECT_EQ(program.geometry().rect.size(), placed.size());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !program.maximized(); }, 5000));
+    EXPECT_TRUE(
+        QTest::qWaitFor([&] { return program.geometry().rect.size() == placed.size(); }, 5000))
+        << "back to " << placed.width() << "x" << placed.height() << ", not "
+        << program.geometry().rect.width() << "x" << program.geometry().rect.height();
     program.key(QStringLiteral("ctrl+q"));
     ASSERT_EQ(program.waitForExit(), std::optional<int>(0));
 }
 
-TEST_F(WindowMemoryTest, APlaceOffEveryScreenFallsBackToTheCentredDefault) {
+TEST(WindowMemoryTest, APlaceOffEveryScreenFallsBackToTheCentredDefault) {
     Program program;
     {
         QDir().mkpath(QFileInfo(program.defaultsFile()).path());
@@ -330,18 +353,14 @@ std::optional<double> budgetIn(const QString& moneyFile, const QString& category
     return std::nullopt;
 }
 
-TEST_F(QuitTest, ABudgetTypedWithoutReturnSurvivesEveryWayOfQuitting) {
+TEST(QuitTest, ABudgetTypedWithoutReturnSurvivesEveryWayOfQuitting) {
     struct Way {
         const char* name;
         std::function<void(Program&)> quit;
     };
     const QList<Way> ways{
         {"Ctrl+Q", [](Program& p) { p.key(QStringLiteral("ctrl+q")); }},
-        {"menu",
-         [](Program& p) {
-             p.click(30, 13);
-             p.click(60, 26 + 5 + 26 + 10 + 13);
-         }},
+        {"menu", [](Program& p) { ASSERT_NO_FATAL_FAILURE(p.quitFromTheMenu()); }},
         {"close button", [](Program& p) { p.key(QStringLiteral("alt+F4")); }},
         {"SIGTERM",
          [](Program& p) {
@@ -366,8 +385,10 @@ TEST_F(QuitTest, ABudgetTypedWithoutReturnSurvivesEveryWayOfQuitting) {
         ASSERT_FALSE(program.start().isEmpty()) << "no main window";
         // The Accounts screen, then the first budget row ("Rent / mortgage"):
         // "55", and no Return.
-        program.click(120, 405);
-        program.click(1296, 441);
+        const QPoint budget(1296, 441);
+        ASSERT_TRUE(program.clickAndWaitForChangeAt(QPoint(120, 405), budget))
+            << "no Accounts screen";
+        program.click(budget);
         xdotool({"type", "--delay", "40", "55"});
         ASSERT_EQ(budgetIn(program.moneyFile(), "Rent / mortgage"), std::nullopt);
 
@@ -379,18 +400,18 @@ TEST_F(QuitTest, ABudgetTypedWithoutReturnSurvivesEveryWayOfQuitting) {
     }
 }
 
-TEST_F(TitleTest, TheHelpWindowAsksForTitleAndCloseOnlyAndCtrlQQuitsFromIt) {
+TEST(TitleTest, TheHelpWindowAsksForTitleAndCloseOnlyAndCtrlQQuitsFromIt) {
     Program program;
     ASSERT_FALSE(program.start().isEmpty());
     program.key(QStringLiteral("F1"));
     QString help;
-    QTest::qWaitFor(
+    ASSERT_TRUE(QTest::qWaitFor(
         [&] {
             help = program.windowNamed(QStringLiteral("Help"));
             return !help.isEmpty();
         },
-        5000);
-    ASSERT_FALSE(help.isEmpty()) << "no help window";
+        5000))
+        << "no help window";
 
     // What the program asks of the window manager: a title and a close
     // button, no minimise or maximise (a manager that reads these hints
@@ -415,6 +436,9 @@ TEST_F(TitleTest, TheHelpWindowAsksForTitleAndCloseOnlyAndCtrlQQuitsFromIt) {
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
-    QCoreApplication app(argc, argv);
+    ::testing::AddGlobalTestEnvironment(new WindowManager);
+    // On the X server, to see the program's windows as the server has them.
+    qputenv("QT_QPA_PLATFORM", "xcb");
+    QGuiApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }

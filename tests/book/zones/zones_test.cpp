@@ -9,7 +9,10 @@
 #include "csvimport/importer.h"
 #include "platform/clock.h"
 #include "platform/settings.h"
+#include "tests/support/application.h"
+#include "tests/support/decimal.h"
 #include "tests/support/fakes.h"
+#include "tests/support/printers.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -22,10 +25,6 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
-
-static void PrintTo(const QDateTime& instant, std::ostream* os) {
-    *os << instant.toString(Qt::ISODateWithMs).toStdString();
-}
 
 namespace {
 
@@ -69,22 +68,10 @@ TEST(ZonePass, TheProcessRunsInOneOfTheZones) {
     EXPECT_EQ(QTimeZone::systemTimeZoneId(), QByteArray(processZone()->id));
 }
 
-void ensureApp() {
-    if (QCoreApplication::instance()) return;
-    static int argc = 1;
-    static char name[] = "zone_tests";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication app(argc, argv);
-}
-
-Decimal dec(const char* text) {
-    return Decimal::parse(std::string_view(text)).value();
-}
-
 class ZoneDay : public ::testing::TestWithParam<Zone> {
 protected:
     void SetUp() override {
-        ensureApp();
+        ensureCoreApplication();
         qputenv("LC_ALL", "en_US.UTF-8");
         ASSERT_EQ(QTimeZone::systemTimeZoneId(), QByteArray(z.id));
         // The table is right: that wall time is missing on that day, so
@@ -179,21 +166,21 @@ TEST_P(ZoneDay, PayingAndReceivingLandOnTheDayOfTheJump) {
     const QUuid account = store->book().accounts.first().id;
     const QDateTime weekBefore = wall(z.gapDay.addDays(-7), z.inGap);
     store->saveBill(Bill{.name = QStringLiteral("Gym"),
-                         .amount = dec("25"),
+                         .amount = "25"_dec,
                          .due = weekBefore,
                          .repeats = Repeat::weekly});
     store->saveBill(Bill{.name = QStringLiteral("Rent"),
-                         .amount = dec("900"),
+                         .amount = "900"_dec,
                          .due = wall(z.gapDay.addMonths(-1), z.inGap),
                          .repeats = Repeat::monthly});
     store->saveRoyalty(Royalty{.payer = QStringLiteral("Stream Co"),
-                               .expectedAmount = dec("12.5"),
+                               .expectedAmount = "12.5"_dec,
                                .expectedDate = weekBefore,
                                .repeats = Repeat::weekly});
 
     store->pay(store->book().bills[0], std::nullopt, Cal::now(), account);
     store->pay(store->book().bills[1], std::nullopt, Cal::now(), account);
-    store->receive(store->book().royalties[0], dec("12.5"), Cal::now(), account);
+    store->receive(store->book().royalties[0], "12.5"_dec, Cal::now(), account);
 
     EXPECT_EQ(store->saveError(), QString());
     EXPECT_EQ(store->book().bills[0].due, jump);
@@ -263,7 +250,7 @@ TEST_P(ZoneDay, UpcomingBillsEndAtTheStartOfTheDay) {
 TEST_P(ZoneDay, RemindersOnTheDayOfTheJumpAreKept) {
     clock->setNow(wall(z.gapDay.addDays(-3), QTime(10, 0)));
     const Bill bill{.name = QStringLiteral("Phone"),
-                    .amount = dec("40"),
+                    .amount = "40"_dec,
                     .due = wall(z.gapDay.addDays(1), z.inGap),
                     .remindDays = 1};
     FakeNotificationScheduler scheduler;
