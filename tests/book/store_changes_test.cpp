@@ -75,7 +75,7 @@ protected:
     Transaction make(const char* payee, const QDateTime& date) {
         return Transaction{.date = date,
                            .accountID = store->book().accounts[0].id,
-                           .amount = dec("-1"),
+                           .amount = "-1"_dec,
                            .payee = QString::fromUtf8(payee)};
     }
 
@@ -101,8 +101,9 @@ protected:
 
 TEST_F(StoreChanges, EachOperationSaysWhatItDidBeforeEachBookChange) {
     Book book = store->book();
-    book.transactions = {make("c", local(2026, 5, 5)), make("b", local(2026, 5, 3)),
-                         make("a", local(2026, 5, 1))};
+    book.transactions = {make("c", newYorkTime(2026, 5, 5, 12)),
+                         make("b", newYorkTime(2026, 5, 3, 12)),
+                         make("a", newYorkTime(2026, 5, 1, 12))};
     store->setBook(book);
     const QUuid checking = store->book().accounts[0].id;
     const QUuid savings = store->book().accounts[1].id;
@@ -113,20 +114,24 @@ TEST_F(StoreChanges, EachOperationSaysWhatItDidBeforeEachBookChange) {
         std::function<void()> change;
         QList<std::optional<Kind>> kinds;
     } cases[] = {
-        {"add", [&] { store->add(make("d", local(2026, 5, 4))); }, {Kind::appended, Kind::sorted}},
+        {"add",
+         [&] { store->add(make("d", newYorkTime(2026, 5, 4, 12))); },
+         {Kind::appended, Kind::sorted}},
         {"update",
          [&] {
              Transaction t = middle;
-             t.date = local(2026, 6, 1);
+             t.date = newYorkTime(2026, 6, 1, 12);
              store->update(t);
          },
          {Kind::replaced}},
-        {"update of nothing stored", [&] { store->update(make("x", local(2026, 5, 1))); }, {}},
+        {"update of nothing stored",
+         [&] { store->update(make("x", newYorkTime(2026, 5, 1, 12))); },
+         {}},
         {"add after an update that left the list out of order",
-         [&] { store->add(make("e", local(2026, 5, 2))); },
+         [&] { store->add(make("e", newYorkTime(2026, 5, 2, 12))); },
          {Kind::appended, Kind::sorted}},
         {"transfer",
-         [&] { store->transfer(checking, savings, dec("5"), local(2026, 5, 3), {}); },
+         [&] { store->transfer(checking, savings, "5"_dec, newYorkTime(2026, 5, 3, 12), {}); },
          {Kind::appended, Kind::sorted}},
         {"delete a transfer leg",
          [&] {
@@ -137,12 +142,13 @@ TEST_F(StoreChanges, EachOperationSaysWhatItDidBeforeEachBookChange) {
          },
          {Kind::removed}},
         {"delete of nothing stored",
-         [&] { store->deleteTransaction(make("x", local(2026, 5, 1))); },
+         [&] { store->deleteTransaction(make("x", newYorkTime(2026, 5, 1, 12))); },
          {Kind::removed}},
         {"import",
          [&] {
-             store->importTransactions({make("f", local(2026, 5, 9)), make("g", local(2026, 4, 1)),
-                                        make("h", local(2026, 5, 9))});
+             store->importTransactions({make("f", newYorkTime(2026, 5, 9, 12)),
+                                        make("g", newYorkTime(2026, 4, 1, 12)),
+                                        make("h", newYorkTime(2026, 5, 9, 12))});
          },
          {Kind::appended, Kind::sorted}},
         {"import of nothing",
@@ -176,7 +182,7 @@ TEST_F(StoreChanges, EachOperationSaysWhatItDidBeforeEachBookChange) {
 TEST_F(StoreChanges, SortsSayWhereEveryRecordWent) {
     QRandomGenerator random(17);
     const auto someDate = [&] {
-        return local(2026, 5, 1 + random.bounded(4), 9 + random.bounded(2));
+        return newYorkTime(2026, 5, 1 + random.bounded(4), 9 + random.bounded(2));
     };
     for (int round = 0; round < 40; ++round) {
         SCOPED_TRACE(round);

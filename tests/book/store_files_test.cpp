@@ -314,7 +314,7 @@ TEST_F(StoreFiles, ALargeSaveThatFailsOnTheWayLeavesTheFileAsItWas) {
         EXPECT_EQ(readFile(moneyFile()), old);
         EXPECT_EQ(entries(appDir()), oldEntries);
 
-        changed.amount = dec("-2");
+        changed.amount = "-2"_dec;
         store->update(changed);
         AtomicFile::waitForReleases();
         EXPECT_TRUE(store->saveError().isEmpty()) << store->saveError().toStdString();

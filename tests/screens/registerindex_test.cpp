@@ -117,9 +117,10 @@ protected:
     }
 
     Transaction randomTx(QRandomGenerator& random, bool wide) {
-        static const char* amounts[] = {"-12.5", "3", "-0.005", "1.001", "0", "-7.25", "100"};
+        static const Decimal amounts[] = {"-12.5"_dec, "3"_dec,     "-0.005"_dec, "1.001"_dec,
+                                          "0"_dec,     "-7.25"_dec, "100"_dec};
         Transaction t = tx("", amounts[random.bounded(7)],
-                           at(2026, 3, 1 + random.bounded(6), 9 + random.bounded(2)),
+                           newYorkTime(2026, 3, 1 + random.bounded(6), 9 + random.bounded(2)),
                            TxKind::expense, random.bounded(2));
         t.payee = text(random, wide);
         t.category = text(random, wide);
@@ -155,15 +156,15 @@ TEST_F(Kept, FollowsEveryKindOfChange) {
         const auto stored = [this](int p) { return store->book().transactions[p]; };
 
         // Adds: newest, oldest, and at an instant two others have.
-        expectFollowed([&] { store->add(tx("Newest", "-1", at(2026, 3, 20))); });
-        expectFollowed([&] { store->add(tx("Oldest", "-1", at(2026, 1, 1))); });
-        expectFollowed([&] { store->add(tx("Tie", "2", stored(4).date, TxKind::deposit)); });
+        expectFollowed([&] { store->add(tx("Newest", "-1"_dec, newYorkTime(2026, 3, 20, 12))); });
+        expectFollowed([&] { store->add(tx("Oldest", "-1"_dec, newYorkTime(2026, 1, 1, 12))); });
+        expectFollowed([&] { store->add(tx("Tie", "2"_dec, stored(4).date, TxKind::deposit)); });
         // Updates: the texts, a mark, and a date that leaves the list out
         // of order until the next add sorts it.
         expectFollowed([&] {
             Transaction t = stored(3);
             t.payee = QStringLiteral("Renamed café");
-            t.amount = dec("-3.333");
+            t.amount = "-3.333"_dec;
             store->update(t);
         });
         expectFollowed([&] {
@@ -173,15 +174,15 @@ TEST_F(Kept, FollowsEveryKindOfChange) {
         });
         expectFollowed([&] {
             Transaction t = stored(9);
-            t.date = at(2026, 3, 30);
+            t.date = newYorkTime(2026, 3, 30, 12);
             store->update(t);
         });
-        expectFollowed([&] { store->add(tx("Sorts it", "-1", at(2026, 3, 3))); });
+        expectFollowed([&] { store->add(tx("Sorts it", "-1"_dec, newYorkTime(2026, 3, 3, 12))); });
         // Transfers, and deleting either leg takes both.
         for (const bool incoming : {false, true}) {
             expectFollowed([&] {
-                store->transfer(accounts()[0].id, accounts()[1].id, dec("40"), at(2026, 3, 4),
-                                QStringLiteral("Move"));
+                store->transfer(accounts()[0].id, accounts()[1].id, "40"_dec,
+                                newYorkTime(2026, 3, 4, 12), QStringLiteral("Move"));
             });
             const auto leg = std::find_if(
                 store->book().transactions.cbegin(), store->book().transactions.cend(),
@@ -195,13 +196,16 @@ TEST_F(Kept, FollowsEveryKindOfChange) {
         expectFollowed([&] { store->deleteTransaction(stored(0)); });
         expectFollowed(
             [&] { store->deleteTransaction(stored(store->book().transactions.size() - 1)); });
-        expectFollowed([&] { store->deleteTransaction(tx("Never stored", "-1", at(2026, 3, 1))); });
+        expectFollowed([&] {
+            store->deleteTransaction(tx("Never stored", "-1"_dec, newYorkTime(2026, 3, 1, 12)));
+        });
         // Imports: none, and lines out of order with ties among them.
         expectFollowed([&] { store->importTransactions({}); });
         expectFollowed([&] {
-            store->importTransactions({tx("A", "-1", at(2026, 3, 4)), tx("B", "-1", at(2026, 2, 1)),
-                                       tx("C", "-1", at(2026, 3, 4)),
-                                       tx("D", "5", at(2026, 3, 25))});
+            store->importTransactions({tx("A", "-1"_dec, newYorkTime(2026, 3, 4, 12)),
+                                       tx("B", "-1"_dec, newYorkTime(2026, 2, 1, 12)),
+                                       tx("C", "-1"_dec, newYorkTime(2026, 3, 4, 12)),
+                                       tx("D", "5"_dec, newYorkTime(2026, 3, 25, 12))});
         });
         // A change that undoes the one before.
         expectFollowed([&] {
@@ -212,7 +216,7 @@ TEST_F(Kept, FollowsEveryKindOfChange) {
             store->update(t);
         });
         expectFollowed([&] {
-            const Transaction t = tx("Back out", "-8", at(2026, 3, 5));
+            const Transaction t = tx("Back out", "-8"_dec, newYorkTime(2026, 3, 5, 12));
             store->add(t);
             store->deleteTransaction(t);
         });
@@ -235,7 +239,7 @@ TEST_F(Kept, OnlyTextsPastLatin1AreKeptWide) {
     };
     expectAsFresh();
     EXPECT_EQ(wideCount(), 0);
-    const Transaction lodz = tx("Łódź bakery", "-4", at(2026, 3, 2));
+    const Transaction lodz = tx("Łódź bakery", "-4"_dec, newYorkTime(2026, 3, 2, 12));
     expectFollowed([&] { store->add(lodz); });
     EXPECT_EQ(wideCount(), 1);
     const Transaction other = store->book().transactions[7];
@@ -319,8 +323,9 @@ TEST_F(Kept, RandomChangesKeepItAsAFreshOne) {
             case 5:
                 expectFollowed([&] {
                     store->transfer(accounts()[random.bounded(2)].id,
-                                    accounts()[random.bounded(2)].id, dec("12.34"),
-                                    at(2026, 3, 1 + random.bounded(6), 9), text(random, wide));
+                                    accounts()[random.bounded(2)].id, "12.34"_dec,
+                                    newYorkTime(2026, 3, 1 + random.bounded(6), 9),
+                                    text(random, wide));
                 });
                 break;
             case 6:
@@ -336,7 +341,7 @@ TEST_F(Kept, RandomChangesKeepItAsAFreshOne) {
                     // A date moved out of order, then put back.
                     Transaction t = any();
                     const Transaction before = t;
-                    t.date = at(2025, 1, 1);
+                    t.date = newYorkTime(2025, 1, 1, 12);
                     store->update(t);
                     if (random.bounded(2)) store->update(before);
                 });
@@ -373,7 +378,7 @@ TEST_F(Kept, EveryScreenOpeningUsesTheSameIndex) {
         ASSERT_TRUE(kept().isMade());
         entries = kept().entryCount();
     }
-    store->add(tx("While away", "-1", at(2026, 3, 9)));
+    store->add(tx("While away", "-1"_dec, newYorkTime(2026, 3, 9, 12)));
     EXPECT_TRUE(kept().isMade());
     RegisterModel second;
     second.setStore(store.get());
