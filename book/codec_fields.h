@@ -26,6 +26,12 @@ template <typename Record, typename Value> struct Field {
 
     using Type = Value;
 };
+// Spelled out for compilers without deduction for aggregates (clang 14,
+// which builds the fuzzer).
+template <typename Record, typename Value>
+Field(std::string_view, Value Record::*) -> Field<Record, Value>;
+template <typename Record, typename Value>
+Field(std::string_view, Value Record::*, bool) -> Field<Record, Value>;
 
 template <typename T> inline constexpr bool isOptional = false;
 template <typename T> inline constexpr bool isOptional<std::optional<T>> = true;
