@@ -1,5 +1,6 @@
 #include "book/store.h"
 
+#include "book/booksums.h"
 #include "book/codec.h"
 #include "book/money.h"
 #include "book/reminders.h"
@@ -105,7 +106,8 @@ void Store::readAhead(const QString& dataHome) {
 Store::Store(Settings& settings, OwnerCheck& owner, NotificationScheduler& notifications,
              const QString& dataHome, QObject* parent)
     : QObject(parent), m_settings(settings), m_owner(owner), m_notifications(notifications),
-      m_reminders(std::make_unique<ReminderRebuilder>(notifications)) {
+      m_reminders(std::make_unique<ReminderRebuilder>(notifications)),
+      m_sums(std::make_unique<BookSums>()) {
     m_dir = vlqAppFolder(dataHome, QStringLiteral("VLQ Tillora"));
     AtomicFile::makePrivateFolder(m_dir);
 
@@ -167,7 +169,8 @@ void Store::setBook(Book book) {
         assigned(TransactionsChange{});
 }
 
-void Store::assigned(const TransactionsChange& change) {
+void Store::assigned(const TransactionsChange& change, std::span<const Transaction> gone) {
+    m_sums->follow(m_book.transactions, change, gone);
     Q_EMIT transactionsChanged(change);
     assigned();
 }

@@ -13,8 +13,10 @@
 
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
+class BookSums;
 class NotificationScheduler;
 class OwnerCheck;
 class ReminderRebuilder;
@@ -343,7 +345,12 @@ Q_SIGNALS:
 
 private:
     void assigned();
-    void assigned(const TransactionsChange& change);
+    // `gone`: the records the change took out of the list (the one
+    // replaced, the ones removed).
+    void assigned(const TransactionsChange& change, std::span<const Transaction> gone = {});
+    // The kept sums, made when they are not, when they answer exactly for
+    // the book; none when the queries walk the book instead.
+    const BookSums* keptSums() const;
     // Appends the records as given (one assignment), then sorts the whole
     // list newest first (another).
     void appendAndSort(QList<Transaction> transactions);
@@ -359,6 +366,8 @@ private:
     std::unique_ptr<ReminderRebuilder> m_reminders;
 
     Book m_book;
+    // Kept with m_book, brought up to date at each assignment.
+    std::unique_ptr<BookSums> m_sums;
     bool m_locked = false;
     // Counts the switches of the preference: a yes that arrives after a later
     // switch is not the owner's answer to it.

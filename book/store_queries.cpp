@@ -1,5 +1,6 @@
 #include "book/store.h"
 
+#include "book/booksums.h"
 #include "platform/clock.h"
 
 #include <QHash>
@@ -42,7 +43,12 @@ bool isSpending(const Transaction& t, const DateRange& range) {
 
 } // namespace
 
+const BookSums* Store::keptSums() const {
+    return BookSums::inUse() && m_sums->ready(m_book) ? m_sums.get() : nullptr;
+}
+
 Decimal Store::balance(const Account& account) const {
+    if (const BookSums* sums = keptSums()) return account.opening + sums->amounts(account.id);
     Decimal sum = account.opening;
     for (const Transaction& t : m_book.transactions)
         if (t.accountID == account.id) sum += t.amount;
@@ -57,6 +63,16 @@ Decimal Store::balance(const Account& account, const QDateTime& upTo) const {
 }
 
 QList<AccountTotals> Store::accountTotals(const DateRange& countRange) const {
+    if (const BookSums* sums = keptSums()) {
+        if (const std::optional<BookSums::Month> month = sums->month(countRange)) {
+            QList<AccountTotals> out;
+            out.reserve(m_book.accounts.size());
+            for (const Account& a : m_book.accounts)
+                out.append(AccountTotals{a.id, a.opening + sums->amounts(a.id),
+                                         month->counts.value(a.id)});
+            return out;
+        }
+    }
     struct Sum {
         Decimal amount;
         qint64 count = 0;
@@ -90,6 +106,12 @@ QList<Account> Store::activeAccounts() const {
 }
 
 Decimal Store::totalBalance() const {
+    if (const BookSums* sums = keptSums()) {
+        Decimal total;
+        for (const Account& a : m_book.accounts)
+            if (!a.archived) total += a.opening + sums->amounts(a.id);
+        return total;
+    }
     // One walk over the transactions instead of one per account; each
     // account's sum still adds its transactions in book order, so the result
     // is the same to the last digit.
@@ -123,6 +145,8 @@ DateRange Store::monthRange(const QDateTime& instant) const {
 }
 
 Decimal Store::income(const DateRange& range) const {
+    if (const BookSums* sums = keptSums())
+        if (const std::optional<BookSums::Month> month = sums->month(range)) return month->income;
     Decimal sum;
     for (const Transaction& t : m_book.transactions)
         if (isIncome(t, range)) sum += t.amount;
@@ -130,6 +154,8 @@ Decimal Store::income(const DateRange& range) const {
 }
 
 Decimal Store::spending(const DateRange& range) const {
+    if (const BookSums* sums = keptSums())
+        if (const std::optional<BookSums::Month> month = sums->month(range)) return month->spending;
     Decimal sum;
     for (const Transaction& t : m_book.transactions)
         if (isSpending(t, range)) sum -= t.amount;
@@ -153,6 +179,18 @@ QList<MonthTotals> Store::monthly(int months) const {
     for (int i = months - 1; i >= 0; --i) {
         ranges.append(monthRange(Cal::addMonths(now, -i)));
         out.append(MonthTotals{ranges.last().start, Decimal(), Decimal()});
+    }
+    if (const BookSums* sums = keptSums()) {
+        QList<MonthTotals> kept = out;
+        bool whole = true;
+        for (qsizetype i = 0; whole && i < ranges.size(); ++i) {
+            const std::optional<BookSums::Month> month = sums->month(ranges[i]);
+            whole = month.has_value();
+            if (!whole) continue;
+            kept[i].income = month->income;
+            kept[i].spending = month->spending;
+        }
+        if (whole) return kept;
     }
     // One walk over the transactions for all months: each is looked up among
     // the months (oldest first, in order) and added to the one whose range

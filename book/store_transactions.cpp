@@ -1,6 +1,7 @@
 #include "book/store.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace SortOrder {
 
@@ -89,8 +90,9 @@ bool Store::update(Transaction transaction) {
                                  [&](const Transaction& t) { return t.id == transaction.id; });
     if (at == all.cend()) return false;
     const qsizetype i = at - all.cbegin();
-    m_book.transactions[i] = std::move(transaction);
-    assigned(TransactionsChange{.kind = TransactionsChange::Kind::replaced, .first = i});
+    const Transaction replaced = std::exchange(m_book.transactions[i], std::move(transaction));
+    assigned(TransactionsChange{.kind = TransactionsChange::Kind::replaced, .first = i},
+             {&replaced, 1});
     return true;
 }
 
@@ -100,14 +102,18 @@ void Store::deleteTransaction(Transaction transaction) {
                (transaction.transferPairID && t.id == *transaction.transferPairID);
     };
     TransactionsChange change{.kind = TransactionsChange::Kind::removed};
+    std::vector<Transaction> removed;
     const QList<Transaction>& all = m_book.transactions;
-    for (qsizetype i = 0; i < all.size(); ++i)
-        if (goes(all[i])) change.positions.push_back(i);
+    for (qsizetype i = 0; i < all.size(); ++i) {
+        if (!goes(all[i])) continue;
+        change.positions.push_back(i);
+        removed.push_back(all[i]);
+    }
     // Nearly always one or two, each taken out with the records after it
     // moved up as plain bytes.
     for (auto it = change.positions.crbegin(); it != change.positions.crend(); ++it)
         m_book.transactions.remove(*it);
-    assigned(change);
+    assigned(change, removed);
 }
 
 void Store::transfer(QUuid from, QUuid to, Decimal amount, QDateTime date, QString note) {

@@ -3,11 +3,12 @@
 // Xvfb:
 //
 //   screens_speed [runs] [part] [book] [--no-signatures] [--no-workers]
-//                 [--index-ahead]
+//                 [--no-sums] [--index-ahead]
 //
 // where part is "store", "switch", "register" or "ledger" (Bills,
 // Royalties and Accounts) (all when not given, or "all"), or "search": the
 // register's search alone, or "mark": its Mark and Delete alone, or
+// "sheet": a Change transaction sheet saved from it, or
 // "index": the register's index made afresh; "key" only types the first
 // key and takes it back, untimed, for a profiler.
 // The book is generated with `book` transactions (100,000 when not given),
@@ -16,6 +17,8 @@
 // For the gain of a speed-up, run in turn with and without:
 // --no-signatures makes the register's search look into every text, and
 // --no-workers makes the register's index on the calling thread alone.
+// --no-sums makes the store walk the book for every balance and month
+// total instead of answering from the sums it keeps.
 // --index-ahead makes the register's index before anything is timed, as if
 // it had been made ahead of the first opening of Transactions.
 // Every figure is the median of `runs` (default 7) and is timed from the
@@ -26,15 +29,19 @@
 #include "screens/dashboard.h"
 #include "screens/register.h"
 #include "screens/registerindex.h"
+#include "screens/rows.h"
 #include "screens/royalties.h"
 #include "screens/textsearch.h"
+#include "sheets/txeditor.h"
 #include "tests/shell/shell_harness.h"
 #include "tests/support/frametiming.h"
 #include "ui/rootstate.h"
 
 #include "appearance/appearance.h"
 #include "bench/bench_support.h"
+#include "book/booksums.h"
 #include "book/codec.h"
+#include "platform/atomicfile.h"
 #include "platform/clock.h"
 #include "shell/qmlplugin.h"
 #include "tests/support/times.h"
@@ -56,6 +63,68 @@ int g_transactions = GeneratedBookSize{}.transactions;
 // A money file to take the book from instead.
 QString g_bookFile;
 
+// One change from the user's action to the frame that shows it, and the
+// store's save of the same book alone, taken right before it: the same
+// bytes written the way the store writes them, to another file in the
+// same folder.
+struct BeyondSave {
+    Ms toFrame;
+    Ms save;
+};
+
+BeyondSave beyondSave(Store& store, QQuickWindow* window, const std::function<void()>& action) {
+    BeyondSave out;
+    // The first write of the process warms what the later ones find warm.
+    static bool warm = false;
+    const QString path = store.dir() + QStringLiteral("/save-alone.json");
+    const auto saveAlone = [&] {
+        QString refusal;
+        AtomicFile::write(
+            path,
+            [&](const AtomicFile::Sink& sink) {
+                return MoneyFile::encode(store.book(), sink, &refusal);
+            },
+            AtomicFile::Options{.mode = 0600, .releaseLaterFrom = qint64(1) << 20});
+    };
+    if (!std::exchange(warm, true)) {
+        saveAlone();
+        AtomicFile::waitForReleases();
+    }
+    out.save = timed(saveAlone);
+    AtomicFile::waitForReleases();
+    out.toFrame = toFrame(window, action);
+    AtomicFile::waitForReleases();
+    return out;
+}
+
+void reportBeyondSave(const char* what, const std::vector<BeyondSave>& runs) {
+    if (runs.empty()) return;
+    const auto line = [&](const char* figure, const std::function<double(const BeyondSave&)>& of) {
+        std::vector<double> v;
+        for (const BeyondSave& r : runs)
+            v.push_back(of(r));
+        std::sort(v.begin(), v.end());
+        std::printf("%s, %-40s min %7.2f  median %7.2f  max %7.2f ms\n", what, figure, v.front(),
+                    median(v), v.back());
+    };
+    line("to frame (save included)", [](const BeyondSave& r) { return r.toFrame.wall; });
+    line("the save alone (paired)", [](const BeyondSave& r) { return r.save.wall; });
+    line("to frame minus the save",
+         [](const BeyondSave& r) { return r.toFrame.wall - r.save.wall; });
+    // The main thread's processor time moves less with the disk and the
+    // machine's other work.
+    line("cpu: to frame (save included)", [](const BeyondSave& r) { return r.toFrame.cpu; });
+    line("cpu: the save alone (paired)", [](const BeyondSave& r) { return r.save.cpu; });
+    line("cpu: to frame minus the save",
+         [](const BeyondSave& r) { return r.toFrame.cpu - r.save.cpu; });
+}
+
+std::optional<Transaction> transactionWithId(const Store& store, const QString& id) {
+    for (const Transaction& t : store.book().transactions)
+        if (idText(t.id) == id) return t;
+    return std::nullopt;
+}
+
 bool wanted(const char* part) {
     return g_part.isEmpty() || g_part == QLatin1String("all") || g_part == QLatin1String(part);
 }
@@ -67,6 +136,7 @@ int main(int argc, char** argv) {
     QStringList args = app.arguments().mid(1);
     if (args.removeAll(QStringLiteral("--no-signatures")) > 0) TextSearch::useSignatures(false);
     if (args.removeAll(QStringLiteral("--no-workers")) > 0) RegisterIndex::useWorkers(false);
+    if (args.removeAll(QStringLiteral("--no-sums")) > 0) BookSums::use(false);
     const bool indexAhead = args.removeAll(QStringLiteral("--index-ahead")) > 0;
     if (args.size() > 0) g_runs = std::max(1, args[0].toInt());
     if (args.size() > 1) g_part = args[1];
@@ -284,7 +354,8 @@ int main(int argc, char** argv) {
     const bool searchOnly = g_part == QLatin1String("search");
     const bool firstKeyOnly = g_part == QLatin1String("key");
     const bool markOnly = g_part == QLatin1String("mark");
-    if (!wanted("register") && !searchOnly && !firstKeyOnly && !markOnly) return 0;
+    const bool sheetOnly = g_part == QLatin1String("sheet");
+    if (!wanted("register") && !searchOnly && !firstKeyOnly && !markOnly && !sheetOnly) return 0;
     nav->setScreen(Screen::Value::register_);
     shell.settle();
     auto* view = shell.find(QStringLiteral("registerView"));
@@ -298,7 +369,7 @@ int main(int argc, char** argv) {
         }
         return 0;
     }
-    if (!searchOnly && !markOnly) {
+    if (!searchOnly && !markOnly && !sheetOnly) {
         std::vector<Ms> flow, account, month, computeFlow;
         for (int i = 0; i < g_runs; ++i) {
             flow.push_back(toFrame(window, [&] {
@@ -424,8 +495,8 @@ int main(int argc, char** argv) {
         reportPhases(qPrintable(label("search, next keys")), nextPhases);
         reportPhases(qPrintable(label("a frame for a change too small to see")), floorPhases);
     };
-    if (!markOnly) measureSearch("");
-    if (!searchOnly) {
+    if (!markOnly && !sheetOnly) measureSearch("");
+    if (!searchOnly && !sheetOnly) {
         std::vector<Ms> mark, remove, save;
         for (int i = 0; i < g_runs; ++i) {
             const QString id = model->data(model->index(i * 3), RegisterModel::IdRole).toString();
@@ -436,11 +507,65 @@ int main(int argc, char** argv) {
             model->remove(model->data(model->index(i * 3 + 1), RegisterModel::IdRole).toString());
             remove.push_back(toFrame(window, [] {}));
         }
-        report("register: Mark, the store's save itself", save);
-        report("register: Mark, redraw after the save (to frame)", mark);
-        report("register: Delete, redraw after the save (to frame)", remove);
+        report("register: Mark, the store's call (save included)", save);
+        report("register: Mark, redraw after the call (to frame)", mark);
+        report("register: Delete, redraw after the call (to frame)", remove);
+        // What the user waits for beyond the save: each Mark from the call
+        // to its frame, paired with the same bytes written alone right
+        // before it.
+        std::vector<BeyondSave> marks;
+        for (int i = 0; i < g_runs; ++i) {
+            // A row in sight, or no frame would show the change.
+            const QString id = model->data(model->index(i % 4), RegisterModel::IdRole).toString();
+            marks.push_back(beyondSave(store, window, [&] { model->toggleCleared(id); }));
+        }
+        reportBeyondSave("register: Mark", marks);
     }
-    if (markOnly) return 0;
+    if (sheetOnly || (!searchOnly && !markOnly)) {
+        // Change transaction on the register's rows in sight: a new amount,
+        // then Return to the first frame with the sheet closed (one save),
+        // over the register and over the Dashboard.
+        std::vector<Transaction> inSight;
+        for (int row = 0; row < model->rowCount() && inSight.size() < 4; ++row) {
+            if (model->data(model->index(row), RegisterModel::IsTransferRole).toBool()) continue;
+            const QString id = model->data(model->index(row), RegisterModel::IdRole).toString();
+            if (const std::optional<Transaction> t = transactionWithId(store, id))
+                inSight.push_back(*t);
+        }
+        const auto sheetSaves = [&](const char* what) {
+            std::vector<BeyondSave> saves;
+            for (int i = 0; i < g_runs && !inSight.empty(); ++i) {
+                const std::optional<Transaction> t =
+                    transactionWithId(store, idText(inSight[size_t(i) % inSight.size()].id));
+                if (!t) continue;
+                nav->open(TLSheet::editTx(*t));
+                shell.settle();
+                auto* editor = window->findChild<TxEditorModel*>();
+                if (!editor) {
+                    std::printf("  (no editor opened)\n");
+                    continue;
+                }
+                editor->setAmount(QStringLiteral("%1.%2").arg(10 + i).arg(i % 10));
+                shell.settle();
+                saves.push_back(beyondSave(store, window, [&] {
+                    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                    QGuiApplication::sendEvent(window, &press);
+                    QKeyEvent release(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+                    QGuiApplication::sendEvent(window, &release);
+                }));
+                if (nav->sheetOpen()) std::printf("  (the sheet did not close)\n");
+                shell.settle();
+            }
+            reportBeyondSave(what, saves);
+        };
+        sheetSaves("sheet over Transactions: Change transaction, Return");
+        nav->setScreen(Screen::Value::dashboard);
+        shell.settle();
+        sheetSaves("sheet over the Dashboard: Change transaction, Return");
+        nav->setScreen(Screen::Value::register_);
+        shell.settle();
+    }
+    if (markOnly || sheetOnly) return 0;
     // What the hidden Dashboard, kept for a quick way back, costs each
     // frame: its nodes are visited and weighed on every frame of the other
     // screens too.
