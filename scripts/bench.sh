@@ -167,6 +167,38 @@ for n in $sizes; do
     fig[markoversave,$n]=$(ratio "${fig[mark,$n]:--}" "${fig[save,$n]:--}")
     fig[sheetoversave,$n]=$(ratio "${fig[sheet-save,$n]:--}" "${fig[save,$n]:--}")
   fi
+  # The speed tricks, each against its plain fallback in the next process:
+  # the search signatures (a first search letter, to its frame), the
+  # register's index made on worker threads (the first switch to
+  # Transactions in a process, to its frame) and the sums kept with the
+  # book (a Mark, from the store's save to its frame).
+  speed="$build/tests/screens/screens_speed"
+  wall() { awk -v k="$1" 'index($0, k) == 1 {for (i = 1; i <= NF; i++) if ($i == "wall") {print $(i + 1); exit}}'; }
+  : >"$scratch/sig"
+  : >"$scratch/work"
+  : >"$scratch/sums"
+  for i in $(seq "$runs"); do
+    a=$(QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$scratch/speed" "$speed" 3 search "$file" 2>/dev/null |
+      wall "register: search, first key (to frame)")
+    b=$(QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$scratch/speed" "$speed" 3 search "$file" --no-signatures 2>/dev/null |
+      wall "register: search, first key (to frame)")
+    echo "$a $b" >>"$scratch/sig"
+    a=$(QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$scratch/speed" "$speed" 1 switch "$file" 2>/dev/null |
+      wall "switch to Transactions, first time (to frame)")
+    b=$(QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$scratch/speed" "$speed" 1 switch "$file" --no-workers 2>/dev/null |
+      wall "switch to Transactions, first time (to frame)")
+    echo "$a $b" >>"$scratch/work"
+    a=$(QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$scratch/speed" "$speed" 3 mark "$file" 2>/dev/null |
+      wall "register: Mark, redraw after the call (to frame)")
+    b=$(QT_QPA_PLATFORM=offscreen XDG_DATA_HOME="$scratch/speed" "$speed" 3 mark "$file" --no-sums 2>/dev/null |
+      wall "register: Mark, redraw after the call (to frame)")
+    echo "$a $b" >>"$scratch/sums"
+  done
+  for t in sig work sums; do
+    fig[$t,$n]=$(awk '{print $1}' "$scratch/$t" | median)
+    fig[${t}off,$n]=$(awk '{print $2}' "$scratch/$t" | median)
+    fig[${t}gain,$n]=$(awk '$1 > 0 {print $2 / $1}' "$scratch/$t" | median | awk '{if ($1 == "-") print; else printf "%.2f", $1}')
+  done
   fig[loadavg,$n]+=" → $(loadavg)"
   rm -rf "$scratch/$n"
 done
@@ -220,8 +252,12 @@ row "first launch of the day (later launches)" first "costs nothing more" load f
 row "peak memory of the load, MiB" peak "under 600 at 1M" ""
 row "one whole-file save (same bytes, fresh file, one write, fdatasync)" save \
   "within 1.1× of the floor at 1M" savefloor saveratio
-# Further rows of the register's and the codec's own figures go here, each
-# printed from the harness that measures it.
+echo "| **the speed tricks kept** (offscreen harness, ms to frame; without it; without ÷ with, median of pairs) |"
+row "a first search letter with the search signatures (without them)" sig "gain ≥ 1.1× at 1M" sigoff siggain
+row "first switch to Transactions with the index made on workers (on one thread)" work \
+  "gain ≥ 1.1× at 1M" workoff workgain
+row "a Mark, its save to its frame, with the sums kept with the book (walking the book)" sums \
+  "gain ≥ 1.1× at 1M" sumsoff sumsgain
 echo "| bank import, 10,000 lines against the 100k book, ms | ${fig[import]:--} | | | under 40 |"
 
 # Large bank files, each read and previewed in a fresh process against an
