@@ -66,7 +66,52 @@ std::vector<bool> staying(const std::vector<qsizetype>& oldPositions) {
     return keep;
 }
 
+// The account, flow and month filters (the search aside), made ready for
+// a pass over many transactions.
+struct Narrowing {
+    Narrowing(const std::optional<QUuid>& chosen, RegisterModel::Flow flow, bool monthOnly,
+              const DateRange& month, const RegisterIndex& index)
+        : account(chosen ? index.accountKey(*chosen) : std::nullopt), noAccount(chosen && !account),
+          flow(flow), monthOnly(monthOnly), month(month),
+          inMsecs(month.start.isValid() && month.end.isValid()),
+          monthStart(inMsecs ? month.start.toMSecsSinceEpoch() : 0),
+          monthEnd(inMsecs ? month.end.toMSecsSinceEpoch() : 0) {}
+
+    // The tests in their order: account, money in or out, month.
+    bool passes(const RegisterIndex::Facts& f, const Transaction& t) const {
+        using Flow = RegisterModel::Flow;
+        if (account && f.account != *account) return false;
+        if (flow == Flow::MoneyIn && f.sign <= 0) return false;
+        if (flow == Flow::MoneyOut && f.sign >= 0) return false;
+        if (monthOnly) {
+            if (!inMsecs) return month.contains(t.date);
+            if (!f.dated || f.msecs < monthStart || f.msecs > monthEnd) return false;
+        }
+        return true;
+    }
+
+    std::optional<qint32> account;
+    // An account that neither the book nor a transaction names lets none
+    // pass.
+    bool noAccount;
+    RegisterModel::Flow flow;
+    bool monthOnly;
+    DateRange month;
+    // Months bounded by instants compare as milliseconds.
+    bool inMsecs;
+    qint64 monthStart;
+    qint64 monthEnd;
+};
+
 } // namespace
+
+void RegisterModel::Sums::add(const RegisterIndex::Facts& f) {
+    exact = exact && f.exact;
+    if (f.sign > 0)
+        inCents += f.cents;
+    else if (f.sign < 0)
+        outCents += f.cents;
+}
 
 RegisterModel::RegisterModel(QObject* parent) : QAbstractListModel(parent) {}
 
@@ -75,10 +120,14 @@ void RegisterModel::setStore(Store* store) {
     if (m_store) disconnect(m_store, nullptr, this, nullptr);
     m_store = store;
     m_index = m_store ? &RegisterIndex::of(*m_store) : nullptr;
-    if (m_store) connect(m_store, &Store::bookChanged, this, &RegisterModel::bookChanged);
+    if (m_store) {
+        connect(m_store, &Store::transactionsChanged, this, &RegisterModel::transactionsChanged);
+        connect(m_store, &Store::bookChanged, this, &RegisterModel::bookChanged);
+    }
     Q_EMIT storeChanged();
     m_bookDirty = true;
     m_filtersDirty = true;
+    m_onlyReplaced = false;
     refresh();
 }
 
@@ -86,6 +135,13 @@ void RegisterModel::setChooser(SaveFileChooser* chooser) {
     if (chooser == m_chooser) return;
     m_chooser = chooser;
     Q_EMIT chooserChanged();
+}
+
+void RegisterModel::transactionsChanged(const TransactionsChange& change) {
+    if (change.kind == TransactionsChange::Kind::replaced)
+        m_replaced.push_back(change.first);
+    else
+        m_onlyReplaced = false;
 }
 
 void RegisterModel::bookChanged() {
@@ -181,12 +237,18 @@ const std::vector<qsizetype>& RegisterModel::searchHits(const QString& query) {
 }
 
 void RegisterModel::recompute() {
+    const bool onlyReplaced = std::exchange(m_onlyReplaced, true);
+    const std::vector<qsizetype> replaced = std::exchange(m_replaced, {});
     if (!m_store || !m_index) {
         applyRows({}, {}, true);
         return;
     }
     const bool bookChanged = m_bookDirty;
     const bool reset = m_filtersDirty;
+    if (bookChanged && !reset && onlyReplaced && takeInReplacements(replaced)) {
+        m_bookDirty = false;
+        return;
+    }
     m_bookDirtyForRows = bookChanged;
     if (bookChanged) {
         takeInAccounts();
@@ -202,65 +264,87 @@ void RegisterModel::recompute() {
     const QString query = m_search.toLower();
     // With a search, only its hits are looked at.
     const std::vector<qsizetype>* hits = query.isEmpty() ? nullptr : &searchHits(query);
-    // An account that neither the book nor a transaction names lets none
-    // pass.
-    const std::optional<qint32> account =
-        m_account ? index.accountKey(*m_account) : std::optional<qint32>();
-    const qsizetype candidates = m_account && !account ? 0 : hits ? qsizetype(hits->size()) : known;
-    const DateRange month = m_store->monthRange(Cal::now());
+    m_listedMonth = m_store->monthRange(Cal::now());
+    const Narrowing narrowing(m_account, m_flow, m_monthOnly, m_listedMonth, index);
+    const qsizetype candidates = narrowing.noAccount ? 0 : hits ? qsizetype(hits->size()) : known;
     std::vector<qsizetype> rows;
     std::vector<QUuid> ids;
     rows.reserve(size_t(candidates));
     ids.reserve(size_t(candidates));
-    // Months bounded by instants compare as milliseconds.
-    const bool monthInMsecs = month.start.isValid() && month.end.isValid();
-    const qint64 monthStart = monthInMsecs ? month.start.toMSecsSinceEpoch() : 0;
-    const qint64 monthEnd = monthInMsecs ? month.end.toMSecsSinceEpoch() : 0;
-    // The sums in hundredths while every amount is a whole number of them.
-    __int128 inCents = 0, outCents = 0;
-    bool exact = true;
-    // The tests in their order: account, money in or out, month.
+    Sums sums;
     for (qsizetype k = 0; k < candidates; ++k) {
         const qsizetype i = hits ? (*hits)[size_t(k)] : k;
         if (i >= known) break;
         const auto [f, id] = index.at(i);
-        if (account && f.account != *account) continue;
-        const int sign = f.sign;
-        if (m_flow == Flow::MoneyIn && sign <= 0) continue;
-        if (m_flow == Flow::MoneyOut && sign >= 0) continue;
-        if (m_monthOnly) {
-            if (!monthInMsecs) {
-                if (!month.contains(all[i].date)) continue;
-            } else if (!f.dated || f.msecs < monthStart || f.msecs > monthEnd) {
-                continue;
-            }
-        }
+        if (!narrowing.passes(f, all[i])) continue;
         rows.push_back(i);
         ids.push_back(id);
-        exact = exact && f.exact;
-        if (sign > 0)
-            inCents += f.cents;
-        else if (sign < 0)
-            outCents += f.cents;
+        sums.add(f);
     }
-    if (exact) {
-        m_in = Decimal::fromParts(inCents, 2);
-        m_out = Decimal::fromParts(outCents, 2);
-    } else {
-        // Some amount has finer parts than hundredths: add them as they are.
-        Decimal in, out;
-        for (const qsizetype i : rows) {
-            const Decimal& amount = all[i].amount;
-            if (amount.sign() > 0)
-                in += amount;
-            else if (amount.sign() < 0)
-                out += amount;
-        }
-        m_in = in;
-        m_out = out;
-    }
+    takeSums(sums, rows);
     applyRows(std::move(rows), std::move(ids), reset);
     Q_EMIT summaryChanged();
+}
+
+bool RegisterModel::takeInReplacements(const std::vector<qsizetype>& replaced) {
+    RegisterIndex& index = *m_index;
+    index.make();
+    const Book& book = m_store->book();
+    if (index.size() != book.transactions.size() || book.accounts != m_accounts) return false;
+    const DateRange month = m_store->monthRange(Cal::now());
+    if (m_monthOnly && month != m_listedMonth) return false;
+    const Narrowing narrowing(m_account, m_flow, m_monthOnly, month, index);
+    const QString query = m_search.toLower();
+    std::vector<int> redraw;
+    std::vector<qsizetype> one(1), held;
+    for (const qsizetype p : replaced) {
+        if (p < 0 || p >= index.size()) return false;
+        const auto [f, id] = index.at(p);
+        bool passes = !narrowing.noAccount && narrowing.passes(f, book.transactions[p]);
+        if (passes && !query.isEmpty()) {
+            one[0] = p;
+            index.holding(query, &one, held);
+            passes = !held.empty();
+        }
+        const auto at = std::lower_bound(m_rows.cbegin(), m_rows.cend(), p);
+        const bool listed = at != m_rows.cend() && *at == p;
+        if (passes != listed) return false;
+        if (!listed) continue;
+        const size_t row = size_t(at - m_rows.cbegin());
+        if (m_ids[row] != id) return false;
+        redraw.push_back(int(row));
+    }
+    // The texts searched may have changed.
+    m_hitsValid = false;
+    if (redraw.empty()) return true;
+    Sums sums;
+    for (const qsizetype i : m_rows)
+        sums.add(index.at(i).facts);
+    takeSums(sums, m_rows);
+    for (const int row : redraw)
+        Q_EMIT dataChanged(this->index(row), this->index(row));
+    Q_EMIT summaryChanged();
+    return true;
+}
+
+void RegisterModel::takeSums(const Sums& sums, const std::vector<qsizetype>& rows) {
+    if (sums.exact) {
+        m_in = Decimal::fromParts(sums.inCents, 2);
+        m_out = Decimal::fromParts(sums.outCents, 2);
+        return;
+    }
+    // Some amount has finer parts than hundredths: add them as they are.
+    const QList<Transaction>& all = m_store->book().transactions;
+    Decimal in, out;
+    for (const qsizetype i : rows) {
+        const Decimal& amount = all[i].amount;
+        if (amount.sign() > 0)
+            in += amount;
+        else if (amount.sign() < 0)
+            out += amount;
+    }
+    m_in = in;
+    m_out = out;
 }
 
 void RegisterModel::applyRows(std::vector<qsizetype> rows, std::vector<QUuid> ids, bool reset) {

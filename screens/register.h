@@ -131,9 +131,27 @@ Q_SIGNALS:
     void listedAnew();
 
 private:
+    // The money in and out of some rows, added up as they pass.
+    struct Sums {
+        // In hundredths while every amount is a whole number of them.
+        __int128 inCents = 0;
+        __int128 outCents = 0;
+        bool exact = true;
+        void add(const RegisterIndex::Facts& facts);
+    };
+
     void bookChanged();
+    void transactionsChanged(const TransactionsChange& change);
     void filtersEdited();
     void recompute();
+    // Takes in a turn whose only changes replaced the records at
+    // `replaced` in place, each staying in the rows or out of them as it
+    // was: their rows are redrawn and the sums made again from the rows,
+    // with no pass over the book. False, having changed nothing, when the
+    // turn needs that pass.
+    bool takeInReplacements(const std::vector<qsizetype>& replaced);
+    // m_in and m_out from the sums of the rows.
+    void takeSums(const Sums& sums, const std::vector<qsizetype>& rows);
     void takeInAccounts();
     // The positions in the book of the transactions whose lower-cased
     // payee, category or note holds the lower-cased query, in order. A query
@@ -149,6 +167,12 @@ private:
     OncePerTurn m_turn{this, [this] { recompute(); }};
     bool m_bookDirty = true;
     bool m_filtersDirty = true;
+    // The positions of the records replaced since the rows were listed,
+    // while every change of the transactions since replaced one. (A row
+    // shows its own record and its account's name, and the accounts are
+    // compared before the rows are kept.)
+    std::vector<qsizetype> m_replaced;
+    bool m_onlyReplaced = false;
 
     std::optional<QUuid> m_account;
     Flow m_flow = Flow::All;
@@ -169,6 +193,8 @@ private:
     // book changed since they were listed.
     bool m_rowsShowAccount = true;
     bool m_bookDirtyForRows = true;
+    // The month "This month only" let through when the rows were listed.
+    DateRange m_listedMonth;
     Decimal m_in;
     Decimal m_out;
 };

@@ -344,6 +344,105 @@ TEST_F(Register, ABookChangeChangesRowsInPlaceAndKeepsTheirPlaces) {
     EXPECT_EQ(shownPayees().first(), "Shop 2");
 }
 
+// Records changed in place, under every kind of filter: the rows, what
+// each shows and the summary are what a fresh listing of the book gives,
+// whether the change keeps a record in the rows, out of them, or moves it
+// across (a new amount, account, date, payee or mark). A change that keeps
+// the rows redraws only the changed one.
+TEST_F(Register, ChangesInPlaceShowWhatAFreshListingShows) {
+    QRandomGenerator random(5);
+    const QStringList payees{"Coffee", "Rent", "Cafe", "Book shop"};
+    const Decimal amounts[] = {"-4.5"_dec, "12"_dec, "-0.001"_dec, "0"_dec, "-120"_dec};
+    const auto someDate = [&] {
+        return newYorkTime(2026, 2 + random.bounded(2), 1 + random.bounded(28), 12);
+    };
+    for (int i = 0; i < 40; ++i) {
+        Transaction t =
+            tx("", amounts[random.bounded(5)], someDate(), TxKind::expense, random.bounded(2));
+        t.payee = payees[random.bounded(payees.size())];
+        add(t);
+    }
+    const struct {
+        const char* name;
+        int account;
+        Flow flow;
+        bool month;
+        const char* search;
+    } filters[] = {
+        {"everything", 0, Flow::All, false, ""},   {"one account", 2, Flow::All, false, ""},
+        {"money in", 0, Flow::MoneyIn, false, ""}, {"this month", 0, Flow::All, true, ""},
+        {"a search", 0, Flow::All, false, "caf"},  {"all four", 1, Flow::MoneyOut, true, "o"},
+    };
+    const auto listing = [this](const RegisterModel& m) {
+        QStringList out{m.summaryText()};
+        for (int r = 0; r < m.rowCount(); ++r) {
+            QStringList row;
+            for (int role = RegisterModel::IdRole; role <= RegisterModel::MarkTitleRole; ++role)
+                row.append(m.data(m.index(r), role).toString());
+            out.append(row.join('|'));
+        }
+        return out;
+    };
+    int redrawnAlone = 0;
+    for (const auto& f : filters) {
+        SCOPED_TRACE(f.name);
+        model.setAccountIndex(f.account);
+        model.setFlow(f.flow);
+        model.setMonthOnly(f.month);
+        model.setSearch(QString::fromUtf8(f.search));
+        model.refresh();
+        QSignalSpy updated(&model, &QAbstractItemModel::dataChanged);
+        for (int step = 0; step < 30; ++step) {
+            SCOPED_TRACE(step);
+            const QList<Transaction>& all = store->book().transactions;
+            Transaction t = all[random.bounded(int(all.size()))];
+            switch (random.bounded(5)) {
+            case 0:
+                t.amount = amounts[random.bounded(5)];
+                break;
+            case 1:
+                t.accountID = accounts()[random.bounded(2)].id;
+                break;
+            case 2:
+                t.date = someDate();
+                break;
+            case 3:
+                t.payee = payees[random.bounded(payees.size())];
+                break;
+            default:
+                t.cleared = !t.cleared;
+            }
+            const QStringList before = listing(model);
+            updated.clear();
+            ASSERT_TRUE(store->update(t));
+            settle();
+            RegisterModel fresh;
+            fresh.setStore(store.get());
+            fresh.setAccountIndex(f.account);
+            fresh.setFlow(f.flow);
+            fresh.setMonthOnly(f.month);
+            fresh.setSearch(QString::fromUtf8(f.search));
+            fresh.refresh();
+            const QStringList after = listing(model);
+            ASSERT_EQ(after, listing(fresh));
+            if (before.size() != after.size()) continue;
+            // The same rows: only the changed one is redrawn.
+            int row = -1;
+            for (int r = 0; r < model.rowCount(); ++r)
+                if (QUuid(role(r, RegisterModel::IdRole)) == t.id) row = r;
+            if (row < 0) {
+                EXPECT_EQ(updated.size(), 0);
+                continue;
+            }
+            ASSERT_EQ(updated.size(), 1);
+            EXPECT_EQ(updated[0].at(0).toModelIndex().row(), row);
+            EXPECT_EQ(updated[0].at(1).toModelIndex().row(), row);
+            ++redrawnAlone;
+        }
+    }
+    EXPECT_GT(redrawnAlone, 40);
+}
+
 // Once per turn, the rows there were take the new lines in place, the
 // surplus goes from the end or the rest comes at the end, and the list is
 // told to show them from the first; also when the old and the new rows
