@@ -81,6 +81,13 @@ protected:
 
 using Flow = RegisterModel::Flow;
 
+void narrow(RegisterModel& m, int account, Flow flow, bool month, const char* search) {
+    m.setAccountIndex(account);
+    m.setFlow(flow);
+    m.setMonthOnly(month);
+    m.setSearch(QString::fromUtf8(search));
+}
+
 struct FilterCase {
     const char* name;
     int account;
@@ -127,10 +134,7 @@ TEST_F(Filters, NarrowTheStoredOrderInEveryCombination) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        model.setAccountIndex(c.account);
-        model.setFlow(c.flow);
-        model.setMonthOnly(c.month);
-        model.setSearch(QString::fromUtf8(c.search));
+        narrow(model, c.account, c.flow, c.month, c.search);
         settle();
         EXPECT_EQ(model.accountIndex(), c.account);
         EXPECT_EQ(payees(), c.payees);
@@ -386,10 +390,7 @@ TEST_F(Register, ChangesInPlaceShowWhatAFreshListingShows) {
     int redrawnAlone = 0;
     for (const auto& f : filters) {
         SCOPED_TRACE(f.name);
-        model.setAccountIndex(f.account);
-        model.setFlow(f.flow);
-        model.setMonthOnly(f.month);
-        model.setSearch(QString::fromUtf8(f.search));
+        narrow(model, f.account, f.flow, f.month, f.search);
         model.refresh();
         QSignalSpy updated(&model, &QAbstractItemModel::dataChanged);
         for (int step = 0; step < 30; ++step) {
@@ -418,10 +419,7 @@ TEST_F(Register, ChangesInPlaceShowWhatAFreshListingShows) {
             settle();
             RegisterModel fresh;
             fresh.setStore(store.get());
-            fresh.setAccountIndex(f.account);
-            fresh.setFlow(f.flow);
-            fresh.setMonthOnly(f.month);
-            fresh.setSearch(QString::fromUtf8(f.search));
+            narrow(fresh, f.account, f.flow, f.month, f.search);
             fresh.refresh();
             const QStringList after = listing(model);
             ASSERT_EQ(after, listing(fresh));
