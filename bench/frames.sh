@@ -35,6 +35,12 @@ screens() { # the run's number; sets steps
          --step "dclick $row" --step "key BackSpace" --step "type $(($1 % 10))"
          --time sheet-save "key Return")
 }
+# In a launch of its own, so that nothing else has grown the memory: the
+# header's MONEY IN, a payee and an amount, and Return on the Dashboard (an
+# add: two saves).
+moneyin="910 72"
+adding=(--step "click $moneyin" --step "key Tab" --step "type Probe" --step "key shift+Tab"
+        --step "type 5" --time add "key Return")
 
 run() { # name, run, shots folder or "", then the probe's arguments
   local name=$1 i=$2 dir=$3
@@ -58,6 +64,8 @@ for i in $(seq "$runs"); do
   [ "$i" = 1 ] && dir=$shots
   screens "$i"
   XDG_DATA_HOME="$home" QT_QPA_PLATFORM=xcb run tillora "$i" "$dir" "${steps[@]}" \
+    -- "$build/shell/tillora"
+  XDG_DATA_HOME="$home" QT_QPA_PLATFORM=xcb run tillora-add "$i" "$dir" "${adding[@]}" \
     -- "$build/shell/tillora"
   QT_QPA_PLATFORM=xcb run floor "$i" "$dir" -- "$build/bench/floor_window"
   if [ -n "$peerbook" ]; then

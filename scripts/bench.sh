@@ -159,6 +159,8 @@ for n in $sizes; do
     fig[peerpeak,$n]=$(frames "$out" peer peak | cut -d' ' -f2 | median | kib2mib)
     fig[peakratio,$n]=$(paired "$out" tillora peak peer peak)
     fig[endpeak,$n]=$(frames "$out" tillora peakend | cut -d' ' -f2 | median | kib2mib)
+    fig[addpeak,$n]=$(frames "$out" tillora-add peakend | cut -d' ' -f2 | median | kib2mib)
+    fig[add,$n]=$(frames "$out" tillora-add "time:add" | cut -d' ' -f2 | median)
     for t in switch search mark sheet-save; do
       fig[$t,$n]=$(frames "$out" tillora "time:$t" | cut -d' ' -f2 | median)
     done
@@ -166,6 +168,7 @@ for n in $sizes; do
     # of the same book (taken above, so a ratio of medians, not of pairs).
     fig[markoversave,$n]=$(ratio "${fig[mark,$n]:--}" "${fig[save,$n]:--}")
     fig[sheetoversave,$n]=$(ratio "${fig[sheet-save,$n]:--}" "${fig[save,$n]:--}")
+    fig[addoversave,$n]=$(ratio "${fig[add,$n]:--}" "${fig[save,$n]:--}")
   fi
   # The speed tricks, each against its plain fallback in the next process:
   # the search signatures (a first search letter, to its frame), the
@@ -238,7 +241,8 @@ row "first complete frame, Tillora (HomeBank; HomeBank ÷ Tillora)" frame \
   "≥ 1.3× at 100k, ≥ 2× at 1M" peerframe overpeer
 row "first complete frame, Tillora (least Qt Quick window; Tillora ÷ it)" frame "" floorframe overfloor
 row "peak memory with the window up, MiB (HomeBank; Tillora ÷ it)" winpeak "" peerpeak peakratio
-row "peak memory after the screen figures' saves, MiB" endpeak "under 400 at 1M" ""
+row "peak memory with the window up after an add (two saves), MiB" addpeak "under 400 at 1M" ""
+row "peak memory after the screen figures (Transactions, search, saves), MiB" endpeak "" ""
 echo "| **click to the frame that shows the result**, ms, saves included (one frame: 16.7) |"
 row "sidebar → Transactions" switch "under 100 at 1M" ""
 row "a search letter" search "under 30 at 1M" ""
@@ -246,6 +250,8 @@ row "mark (the row menu's \"Mark as …\"; one save; ratio of medians)" mark "it
   save markoversave
 row "sheet save (Return to sheet closed; one save; ratio of medians)" sheet-save \
   "its saves + 30 at 1M" save sheetoversave
+row "add on the Dashboard (MONEY IN, Return to sheet closed; one save; ratio of medians)" add \
+  "its two saves + 30 at 1M" save addoversave
 echo "| **the book** (ms; floor; ratio, median of pairs) |"
 row "store load (read + walk of every value)" load "within 2× of the floor" loadfloor loadratio
 row "first launch of the day (later launches)" first "costs nothing more" load firstratio
