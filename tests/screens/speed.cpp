@@ -8,7 +8,8 @@
 // where part is "store", "switch", "register" or "ledger" (Bills,
 // Royalties and Accounts) (all when not given, or "all"), or "search": the
 // register's search alone, or "mark": its Mark and Delete alone, or
-// "sheet": a Change transaction sheet saved from it, or
+// "sheet": a Change transaction sheet saved from it and over the
+// Dashboard, then adds on the Dashboard, or
 // "index": the register's index made afresh; "key" only types the first
 // key and takes it back, untimed, for a profiler.
 // The book is generated with `book` transactions (100,000 when not given),
@@ -562,6 +563,19 @@ int main(int argc, char** argv) {
         nav->setScreen(Screen::Value::dashboard);
         shell.settle();
         sheetSaves("sheet over the Dashboard: Change transaction, Return");
+        // An add dated today, as the Money In sheet makes it: two saves,
+        // and the record goes to the top of the newest-first list.
+        std::vector<BeyondSave> adds;
+        const QUuid account = store.book().accounts.value(0).id;
+        for (int i = 0; i < g_runs; ++i)
+            adds.push_back(beyondSave(store, window, [&] {
+                store.add(Transaction{.date = Cal::now(),
+                                      .accountID = account,
+                                      .amount = Decimal::fromParts(500 + i, 2),
+                                      .payee = QStringLiteral("Probe"),
+                                      .kind = TxKind::deposit});
+            }));
+        reportBeyondSave("add on the Dashboard (two saves)", adds);
         nav->setScreen(Screen::Value::register_);
         shell.settle();
     }
