@@ -77,15 +77,21 @@ void BookSums::follow(const QList<Transaction>& now, const TransactionsChange& c
             add(now[i], +1);
         return;
     case Kind::replaced:
+        // The records before it are as they were, among themselves.
+        m_inOrder = std::min(m_inOrder, change.first);
         for (const Transaction& t : gone)
             add(t, -1);
         if (change.first < now.size()) add(now[change.first], +1);
         return;
     case Kind::removed:
+        if (!change.positions.empty())
+            m_inOrder = std::min(
+                m_inOrder, *std::min_element(change.positions.begin(), change.positions.end()));
         for (const Transaction& t : gone)
             add(t, -1);
         return;
     case Kind::sorted:
+        m_inOrder = now.size();
         return;
     }
 }
@@ -96,6 +102,11 @@ bool BookSums::ready(const Book& book) {
     for (const Account& a : book.accounts)
         bound.add(a.opening);
     return !bound.broken;
+}
+
+qsizetype BookSums::inOrder(const Book& book) {
+    if (!m_made) make(book.transactions);
+    return std::min(m_inOrder, book.transactions.size());
 }
 
 std::optional<BookSums::Month> BookSums::month(const DateRange& range) const {
@@ -114,8 +125,14 @@ void BookSums::make(const QList<Transaction>& transactions) {
     m_accounts.clear();
     m_months.clear();
     m_spans.clear();
-    for (const Transaction& t : transactions)
+    m_inOrder = transactions.isEmpty() ? 0 : 1;
+    bool inOrder = true;
+    for (qsizetype i = 0; i < transactions.size(); ++i) {
+        const Transaction& t = transactions[i];
         add(t, +1);
+        // The comparison the sort makes, while the record is at hand.
+        if (inOrder && i > 0 && (inOrder = !(t.date > transactions[i - 1].date))) m_inOrder = i + 1;
+    }
     m_made = true;
 }
 

@@ -31,6 +31,10 @@
 //
 // The months are the calendar months of the zone they were reckoned in; a
 // change of zone makes them again.
+//
+// Beside the sums it keeps how many transactions from the start are newest
+// first, so that sorting after an add looks only at what may be out of
+// order rather than comparing every date of the book.
 class BookSums {
 public:
     // What one calendar month holds.
@@ -56,6 +60,11 @@ public:
     // Makes the sums from the book when they are not made, or were made in
     // another zone; whether they answer exactly for it.
     bool ready(const Book& book);
+
+    // How many transactions from the start of the list, as it stands, are
+    // newest first; made with the sums when they are not made. Any answer
+    // is true whether the sums answer or not.
+    qsizetype inOrder(const Book& book);
 
     // The sum of the amounts of the account's transactions.
     Decimal amounts(const QUuid& account) const { return m_accounts.value(account); }
@@ -87,6 +96,7 @@ private:
 
     bool m_made = false;
     QTimeZone m_zone;
+    qsizetype m_inOrder = 0;
     Bound m_bound;
     QHash<QUuid, Decimal> m_accounts;
     QHash<qint64, Month> m_months;

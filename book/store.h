@@ -98,8 +98,9 @@ int removeInterruptedCopies(const QString& base, const QString& name);
 // The orders the store keeps its lists in. Every sort is stable: elements
 // that compare equal keep their relative order.
 namespace SortOrder {
-// Newest first (the order of Book::transactions), and what moved.
-TransactionsChange newestFirst(QList<Transaction>& transactions);
+// Newest first (the order of Book::transactions), and what moved. The
+// first `inOrder` records are newest first already (never more than are).
+TransactionsChange newestFirst(QList<Transaction>& transactions, qsizetype inOrder = 0);
 // Oldest first (the CSV export).
 QList<Transaction> oldestFirst(QList<Transaction> transactions);
 // The bills whose `active` is set, earliest due first.

@@ -1,18 +1,24 @@
 #include "book/store.h"
 
+#include "book/booksums.h"
+
 #include <algorithm>
 #include <utility>
 
 namespace SortOrder {
 
-TransactionsChange newestFirst(QList<Transaction>& transactions) {
+TransactionsChange newestFirst(QList<Transaction>& transactions, qsizetype inOrder) {
     const auto newer = [](const Transaction& a, const Transaction& b) { return a.date > b.date; };
     // The list is nearly always in order already but for the records just
     // appended: those are sorted on their own and merged in, which gives
     // what a stable sort of the whole gives (the merge puts the records
     // already there first among equals) without moving every record
     // through a second list the size of the book.
-    const auto ordered = std::is_sorted_until(transactions.begin(), transactions.end(), newer);
+    const qsizetype known = std::clamp(inOrder, qsizetype(1), qsizetype(transactions.size()));
+    const auto ordered =
+        transactions.size() < 2
+            ? transactions.end()
+            : std::is_sorted_until(transactions.begin() + (known - 1), transactions.end(), newer);
     TransactionsChange change{.kind = TransactionsChange::Kind::sorted,
                               .first = qsizetype(ordered - transactions.begin())};
     if (ordered == transactions.end()) return change;
@@ -81,7 +87,9 @@ void Store::appendAndSort(QList<Transaction> transactions) {
     const qsizetype first = m_book.transactions.size();
     m_book.transactions.append(std::move(transactions));
     assigned(TransactionsChange{.kind = TransactionsChange::Kind::appended, .first = first});
-    assigned(SortOrder::newestFirst(m_book.transactions));
+    // The kept count of records in order spares comparing every date.
+    const qsizetype inOrder = BookSums::inUse() ? m_sums->inOrder(m_book) : 0;
+    assigned(SortOrder::newestFirst(m_book.transactions, inOrder));
 }
 
 bool Store::update(Transaction transaction) {

@@ -95,13 +95,20 @@ std::string describe(const BookSums::Month& month, const std::vector<QUuid>& acc
     return out.str();
 }
 
+// How many records from the start are newest first.
+qsizetype newestFirstFrom(const QList<Transaction>& all) {
+    const auto newer = [](const Transaction& a, const Transaction& b) { return a.date > b.date; };
+    return std::is_sorted_until(all.begin(), all.end(), newer) - all.begin();
+}
+
 class Sums : public StoreTest {};
 
 } // namespace
 
 // The sums followed through appends, replacements (amount, account, date
 // or kind changed), removals and sorts, against a walk after each step,
-// for every account and month, then again in another zone.
+// for every account and month, then again in another zone; and the count
+// kept in order never more than are, and enough for a sort to start from.
 TEST_F(Sums, FollowEveryChangeAsAWalkWouldSumIt) {
     const std::vector<QUuid> accounts{QUuid::createUuid(), QUuid::createUuid(),
                                       QUuid::createUuid()};
@@ -158,10 +165,12 @@ TEST_F(Sums, FollowEveryChangeAsAWalkWouldSumIt) {
             break;
         }
         default:
-            std::reverse(all.begin(), all.end());
-            sums.follow(all, TransactionsChange{.kind = Kind::sorted, .first = all.size()}, {});
+            sums.follow(all, SortOrder::newestFirst(all, sums.inOrder(book)), {});
+            EXPECT_EQ(newestFirstFrom(all), all.size());
         }
         check(step);
+        // Never more than are in order.
+        EXPECT_LE(sums.inOrder(book), newestFirstFrom(all));
     }
     ASSERT_GT(all.size(), 20);
 
@@ -223,7 +232,8 @@ TEST_F(Sums, StepAsideWhenASumCouldLeaveThirtyEightDigits) {
 }
 
 // Through the store: every query gives the same with the kept sums as
-// with the walk, after each kind of change the store makes.
+// with the walk, after each kind of change the store makes, and what the
+// store sorts ends in order.
 TEST_F(Sums, TheStoreAnswersAsItsWalkDoes) {
     auto store = open();
     const QUuid checking = store->book().accounts[0].id;
@@ -248,6 +258,11 @@ TEST_F(Sums, TheStoreAnswersAsItsWalkDoes) {
         return out.str();
     };
 
+    // What the store sorts ends newest first, though the sort started from
+    // the count kept in order.
+    const auto expectNewestFirst = [&] {
+        EXPECT_EQ(newestFirstFrom(store->book().transactions), store->book().transactions.size());
+    };
     const auto someStored = [&] {
         const QList<Transaction>& all = store->book().transactions;
         return all[records.bounded(int(all.size()))];
@@ -258,6 +273,7 @@ TEST_F(Sums, TheStoreAnswersAsItsWalkDoes) {
         switch (any ? records.bounded(7) : 0) {
         case 0:
             store->add(records.next());
+            expectNewestFirst();
             break;
         case 1: {
             Transaction t = someStored();
@@ -274,12 +290,14 @@ TEST_F(Sums, TheStoreAnswersAsItsWalkDoes) {
         case 3:
             store->transfer(checking, savings, Decimal::fromParts(records.bounded(9999), 2),
                             records.next().date, {});
+            expectNewestFirst();
             break;
         case 4: {
             QList<Transaction> lines;
             for (int i = records.bounded(5); i > 0; --i)
                 lines.append(records.next());
             store->importTransactions(lines);
+            expectNewestFirst();
             break;
         }
         case 5: {
