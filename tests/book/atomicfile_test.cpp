@@ -1,4 +1,5 @@
 #include "platform/atomicfile.h"
+#include "tests/support/filesizelimit.h"
 
 #include <QDir>
 #include <QFile>
@@ -15,7 +16,6 @@
 #include <thread>
 #include <vector>
 
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -205,19 +205,12 @@ TEST_F(AtomicWrite, ALargeFileInPiecesArrivesWholeOrNotAtAll) {
         expected += piece;
         pieces.push_back(std::move(piece));
     }
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction before = {};
-    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
-    rlimit limits;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limits), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         ASSERT_TRUE(put(path(), "old content", 0600));
-        rlimit narrowed = limits;
-        narrowed.rlim_cur = std::min(c.sizeLimit, limits.rlim_max);
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &narrowed), 0);
         QString error;
+        std::optional<FileSizeLimit> limit(std::in_place, c.sizeLimit);
+        ASSERT_TRUE(limit->holds());
         const bool ok = AtomicFile::write(
             path(),
             [&](const AtomicFile::Sink& sink) {
@@ -234,14 +227,13 @@ TEST_F(AtomicWrite, ALargeFileInPiecesArrivesWholeOrNotAtAll) {
                 return true;
             },
             AtomicFile::Options{}, &error);
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limits), 0);
+        limit.reset();
         EXPECT_EQ(ok, c.written);
         EXPECT_EQ(error, QString::fromUtf8(c.error));
         EXPECT_EQ(read(path()), c.written ? expected : QByteArray("old content"));
         EXPECT_EQ(modeOf(path()), 0600);
         EXPECT_EQ(entries(), QStringList{"out.json"});
     }
-    ::sigaction(SIGXFSZ, &before, nullptr);
 }
 
 // A process killed in the middle of a save leaves its temporary file

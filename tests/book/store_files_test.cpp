@@ -4,13 +4,11 @@
 #include "book/codec.h"
 #include "platform/atomicfile.h"
 #include "tests/book/store_fixture.h"
+#include "tests/support/filesizelimit.h"
 
 #include <QDir>
 #include <QFileInfo>
 
-#include <csignal>
-
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -291,12 +289,6 @@ TEST_F(StoreFiles, ALargeSaveThatFailsOnTheWayLeavesTheFileAsItWas) {
     auto store = open();
     ASSERT_EQ(store->book().transactions.size(), 40'000);
 
-    struct sigaction ignore = {};
-    ignore.sa_handler = SIG_IGN;
-    struct sigaction before = {};
-    ASSERT_EQ(::sigaction(SIGXFSZ, &ignore, &before), 0);
-    rlimit limits;
-    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &limits), 0);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         const QByteArray old = readFile(moneyFile());
@@ -304,11 +296,11 @@ TEST_F(StoreFiles, ALargeSaveThatFailsOnTheWayLeavesTheFileAsItWas) {
         Transaction changed = store->book().transactions[35'000];
         changed.note = QStringLiteral("changed");
         if (c.refusedRecord) changed.amount = Decimal::invalid();
-        rlimit narrowed = limits;
-        narrowed.rlim_cur = std::min(c.sizeLimit, limits.rlim_max);
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &narrowed), 0);
-        store->update(changed);
-        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limits), 0);
+        {
+            const FileSizeLimit limit(c.sizeLimit);
+            ASSERT_TRUE(limit.holds());
+            store->update(changed);
+        }
         EXPECT_TRUE(store->saveError().startsWith(QString::fromUtf8(c.error)))
             << store->saveError().toStdString();
         EXPECT_EQ(readFile(moneyFile()), old);
@@ -322,7 +314,6 @@ TEST_F(StoreFiles, ALargeSaveThatFailsOnTheWayLeavesTheFileAsItWas) {
                   store->book().transactions);
         EXPECT_EQ(entries(appDir()), oldEntries);
     }
-    ::sigaction(SIGXFSZ, &before, nullptr);
 }
 
 } // namespace

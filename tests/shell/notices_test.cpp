@@ -9,14 +9,23 @@
 
 #include <gtest/gtest.h>
 
-TEST(Notices, AnUnreadableMoneyFileIsReportedOnceWithWhereItIsNow) {
+namespace {
+
+// A start over a money file that does not read.
+ShellHarness::Options overADamagedFile() {
     ShellHarness::Options options;
     options.beforeStore = [](const QString& appFolder) {
         QFile file(appFolder + "/tillora.json");
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write("{ this is not a money file");
     };
-    ShellHarness shell(options);
+    return options;
+}
+
+} // namespace
+
+TEST(Notices, AnUnreadableMoneyFileIsReportedOnceWithWhereItIsNow) {
+    ShellHarness shell(overADamagedFile());
     const QString movedTo = shell.store->setAsidePath();
     ASSERT_FALSE(movedTo.isEmpty());
     ASSERT_TRUE(QFile::exists(movedTo));
@@ -37,13 +46,7 @@ TEST(Notices, AnUnreadableMoneyFileIsReportedOnceWithWhereItIsNow) {
 TEST(Notices, TheSetAsideNoticeTakesTheKeysAndReturnOrEscapeClosesIt) {
     for (const int closeKey : {Qt::Key_Return, Qt::Key_Escape}) {
         SCOPED_TRACE(closeKey);
-        ShellHarness::Options options;
-        options.beforeStore = [](const QString& appFolder) {
-            QFile file(appFolder + "/tillora.json");
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("{ this is not a money file");
-        };
-        ShellHarness shell(options);
+        ShellHarness shell(overADamagedFile());
         shell.window()->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
         QQuickItem* text = shell.find("setAsideText");

@@ -221,17 +221,23 @@ QMap<QString, QPair<QDateTime, QByteArray>> snapshot(const QString& folder) {
     return files;
 }
 
-TEST(QuitTest, KeyMenuAndCloseButtonEndTheProgramAndSaveNothing) {
-    struct Way {
-        const char* name;
-        std::function<void(Program&)> quit;
-    };
-    const QList<Way> ways{
+// The user's ways of quitting: the key, the menu and the window's close
+// button.
+struct WayToQuit {
+    const char* name;
+    std::function<void(Program&)> quit;
+};
+
+QList<WayToQuit> userWaysToQuit() {
+    return {
         {"Ctrl+Q", [](Program& p) { p.key(QStringLiteral("ctrl+q")); }},
         {"menu", [](Program& p) { ASSERT_NO_FATAL_FAILURE(p.quitFromTheMenu()); }},
         {"close button", [](Program& p) { p.key(QStringLiteral("alt+F4")); }},
     };
-    for (const Way& way : ways) {
+}
+
+TEST(QuitTest, KeyMenuAndCloseButtonEndTheProgramAndSaveNothing) {
+    for (const WayToQuit& way : userWaysToQuit()) {
         SCOPED_TRACE(way.name);
         Program program;
         QDir().mkpath(program.appFolder());
@@ -354,26 +360,17 @@ std::optional<double> budgetIn(const QString& moneyFile, const QString& category
 }
 
 TEST(QuitTest, ABudgetTypedWithoutReturnSurvivesEveryWayOfQuitting) {
-    struct Way {
-        const char* name;
-        std::function<void(Program&)> quit;
-    };
-    const QList<Way> ways{
-        {"Ctrl+Q", [](Program& p) { p.key(QStringLiteral("ctrl+q")); }},
-        {"menu", [](Program& p) { ASSERT_NO_FATAL_FAILURE(p.quitFromTheMenu()); }},
-        {"close button", [](Program& p) { p.key(QStringLiteral("alt+F4")); }},
-        {"SIGTERM",
-         [](Program& p) {
-             // The keys typed before must have been read: F1 comes after
-             // them, so its help window says they were.
-             p.key(QStringLiteral("F1"));
-             const bool help = QTest::qWaitFor(
-                 [&] { return !p.windowNamed(QStringLiteral("Help")).isEmpty(); }, 5000);
-             ASSERT_TRUE(help) << "no help window";
-             p.terminate();
-         }},
-    };
-    for (const Way& way : ways) {
+    QList<WayToQuit> ways = userWaysToQuit();
+    ways.append({"SIGTERM", [](Program& p) {
+                     // The keys typed before must have been read: F1 comes after
+                     // them, so its help window says they were.
+                     p.key(QStringLiteral("F1"));
+                     const bool help = QTest::qWaitFor(
+                         [&] { return !p.windowNamed(QStringLiteral("Help")).isEmpty(); }, 5000);
+                     ASSERT_TRUE(help) << "no help window";
+                     p.terminate();
+                 }});
+    for (const WayToQuit& way : ways) {
         SCOPED_TRACE(way.name);
         Program program;
         QDir().mkpath(program.appFolder());
