@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test. Arguments
-# go to CMake (CI: -DTILLORA_BUILD_TOOLS=ON -DTILLORA_TESTS_WERROR=ON).
+# go to CMake (CI: -DTILLORA_BUILD_TOOLS=ON -DTILLORA_WERROR=ON).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TILLORA_BUILD_DIR:-$root/build}

@@ -115,7 +115,7 @@ private:
         UChar buffer[128];
         UErrorCode status = U_ZERO_ERROR;
         const int32_t length = udat_toPattern(f.getAlias(), false, buffer, 128, &status);
-        if (U_FAILURE(status)) return {};
+        if (U_FAILURE(status)) return icu::LocalUDateFormatPointer();
         QString pattern =
             shortRuns(QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer), length),
                       QStringLiteral("y"), 4);
