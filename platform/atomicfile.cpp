@@ -381,13 +381,40 @@ bool snapshot(const QString& source, const QString& target, int mode, QString* e
         // file of someone else's): a copy does the same.
     }
     QString why;
-    const std::optional<QByteArray> bytes = RegularFile::read(source, -1, &why);
-    if (!bytes) {
+    const auto unreadable = [&] {
         if (error)
             *error = QStringLiteral("Could not read %1: %2").arg(QFileInfo(source).fileName(), why);
         return false;
+    };
+    const std::optional<RegularFile::Handle> file = RegularFile::open(source, &why);
+    if (!file) return unreadable();
+    ::posix_fadvise(file->fd(), 0, 0, POSIX_FADV_SEQUENTIAL);
+    // A piece at a time through one buffer: the copy of a file of any size
+    // takes the same little memory.
+    constexpr qsizetype kPiece = 1 << 20;
+    QByteArray buffer(kPiece, Qt::Uninitialized);
+    int readError = 0;
+    const bool copied = write(
+        target,
+        [&](const Sink& sink) {
+            while (true) {
+                const ssize_t n = ::read(file->fd(), buffer.data(), size_t(buffer.size()));
+                if (n < 0) {
+                    if (errno == EINTR) continue;
+                    readError = errno;
+                    return false;
+                }
+                if (n == 0) return true;
+                const QByteArrayView piece(buffer.constData(), qsizetype(n));
+                if (!sink(std::span(&piece, 1))) return false;
+            }
+        },
+        Options{.mode = mode}, error);
+    if (!copied && readError != 0) {
+        why = qt_error_string(readError);
+        return unreadable();
     }
-    return write(target, *bytes, mode, error);
+    return copied;
 }
 
 bool moveAside(const QString& path, const QString& folder, const QString& stem,

@@ -75,7 +75,8 @@ bool write(const QString& path, QByteArrayView bytes, int mode = 0600, QString* 
 // becomes a second name of it (a hard link), which costs no copy: that is
 // the content as it stood for as long as the file is only ever replaced by
 // write(), never changed in place. Otherwise the content is copied with
-// write(). An existing `target` is replaced. False, with the reason in
+// write(), a piece at a time, in the same small memory whatever the file's
+// size. An existing `target` is replaced. False, with the reason in
 // `error`, when neither works.
 bool snapshot(const QString& source, const QString& target, int mode = 0600,
               QString* error = nullptr);

@@ -1,7 +1,6 @@
 #include "platform/settings.h"
 
 #include "platform/atomicfile.h"
-#include "platform/regularfile.h"
 
 #include <QEvent>
 #include <QFile>
@@ -12,21 +11,29 @@
 
 namespace {
 
+// The defaults take a few hundred bytes. QSettings reads and parses its
+// whole file in memory on the window's thread, before the window shows: a
+// file far larger than any it writes holds nothing of the user's defaults
+// worth that wait.
+constexpr qint64 kMaxFileBytes = 1 << 20;
+
 // QSettings opens its file by name, and waits while it opens: to read it (at
 // the start, and at a sync when it changed on disk) and to write it (to see
 // that it may, then a lock file beside it, then a new file renamed over it
 // or over the file a link leads to). A named pipe there would keep the start
 // waiting for ever; a device would be opened, read, or replaced by a file.
 // So before each of those, whatever stands at either path that is not a
-// regular file, nor a link to one, goes aside under a free name beside it,
-// and the defaults take its place. False when it could not be moved.
+// regular file of a sane size, nor a link to one, goes aside under a free
+// name beside it, and the defaults take its place. False when it could not
+// be moved.
 bool makeWayForAFile(const QString& path) {
     if (!AtomicFile::entryExists(path)) return true;
-    if (RegularFile::open(path)) return true;
     // A regular file this process may not read is still the user's file;
     // QSettings only reports that it cannot use it.
     struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISREG(st.st_mode) &&
+        st.st_size <= kMaxFileBytes)
+        return true;
     const QFileInfo info(path);
     return AtomicFile::moveAside(path, info.absolutePath(),
                                  info.fileName() + QStringLiteral(".set-aside"), QString(),

@@ -10,10 +10,10 @@
 // The user defaults ("look", "welcomed", "vlq.zoom", "requireUnlock", and
 // the maker's website) in one place, so that whoever binds a key hears of
 // every change of it, whichever code wrote it. They are read only from a
-// regular file (or a link to one); anything else found at their path (a
-// named pipe, a device, a folder) is moved aside to a name ending in
-// ".set-aside" and the defaults are used, and a write only ever replaces a
-// regular file.
+// regular file (or a link to one) of at most 1 MiB; anything else found at
+// their path (a named pipe, a device, a folder, a far larger file) is moved
+// aside to a name ending in ".set-aside" and the defaults are used, and a
+// write only ever replaces a regular file.
 class Settings : public QObject {
     Q_OBJECT
 public:

@@ -12,13 +12,19 @@ public:
         Held,
         // Another process writes here; this one must not.
         HeldElsewhere,
-        // Nothing can be known: the file system gives no locks.
+        // Nothing keeps a second process out: the lock could not be made or
+        // taken (failure() says why). This one must not write either.
         Unguarded,
     };
 
     virtual ~SingleWriter() = default;
     // Asks once; a claim that is held stays held until this object goes.
     virtual Claim claim() = 0;
+    // The lock's file, for telling the user which one could not be taken.
+    virtual QString path() const = 0;
+    // Why the last claim came back Unguarded, in the system's words; empty
+    // after any other answer.
+    virtual QString failure() const = 0;
 };
 
 // The claim as a kernel lock (flock) on a lock file in the data folder. The
@@ -34,14 +40,22 @@ public:
     LockFileWriter(const LockFileWriter&) = delete;
     LockFileWriter& operator=(const LockFileWriter&) = delete;
 
-    // Never waits: a lock held elsewhere is HeldElsewhere at once. What
-    // stands at the path that is not a regular file (a link, a folder) gives
-    // Unguarded, as does a file system that refuses locks.
+    // Never waits for another writer: a lock held elsewhere is HeldElsewhere
+    // at once. Whatever stands at the path that is not a regular file (a
+    // link, a folder, a named pipe) is moved aside to a free name ending in
+    // ".set-aside" first, never followed or opened, and the lock is taken on
+    // a new file in its place. Unguarded when that cannot be done or the
+    // file system refuses the lock.
     Claim claim() override;
-    QString path() const { return m_path; }
+    QString path() const override { return m_path; }
+    QString failure() const override { return m_failure; }
 
 private:
+    // The lock file open, or -1 with the reason in m_failure.
+    int open();
+
     QString m_path;
+    QString m_failure;
     int m_fd = -1;
     bool m_held = false;
 };

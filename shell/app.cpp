@@ -116,14 +116,54 @@ bool TilloraApp::becomeTheWriter(std::unique_ptr<SingleWriter> writer) {
         m_single->askToComeForward();
         return handOver();
     case SingleWriter::Claim::Unguarded:
-        if (!m_single->claim()) return handOver();
-        break;
+        // An older copy that runs without the lock may still answer.
+        if (m_single->askToComeForward()) return handOver();
+        // Nothing would stop a second copy from saving over this one's
+        // changes, or this one over the second's: no book is opened.
+        refuseToOpen();
+        return false;
     }
     connect(m_single.get(), &SingleInstance::activationRequested, this, &TilloraApp::raise);
     // Copies of the old folder cut short by an earlier start; a start still
     // copying now loses its copy, and ends anyway, as the lock is held here.
     removeInterruptedCopies(base, name);
     return true;
+}
+
+void TilloraApp::refuseToOpen() {
+    const QString message =
+        QStringLiteral("Tillora did not open your money book, because it could not lock the file "
+                       "%1 (%2); without that lock, a second copy of Tillora could overwrite "
+                       "your changes.")
+            .arg(QDir::toNativeSeparators(m_writer->path()), m_writer->failure());
+    qCritical().noquote() << message;
+    Appearance::chooseStyle();
+    Shell::prepare(m_engine);
+    Appearance::install(&m_settings);
+    QQmlComponent component(&m_engine,
+                            QUrl(QStringLiteral("qrc:/qt/qml/Tillora/Shell/NotOpened.qml")));
+    QObject* object = component.createWithInitialProperties({{QStringLiteral("message"), message}});
+    m_refusal = qobject_cast<QQuickWindow*>(object);
+    if (!m_refusal) {
+        qWarning().noquote() << component.errorString();
+        delete object;
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        return;
+    }
+    m_refusal->installEventFilter(this);
+    m_refusal->show();
+}
+
+bool TilloraApp::eventFilter(QObject* watched, QEvent* event) {
+    // However the refusal is closed (its button, a key, the desktop), the
+    // program ends with it, as having failed.
+    if (watched == m_refusal && event->type() == QEvent::Close) {
+        event->ignore();
+        QCoreApplication::exit(1);
+        return true;
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void TilloraApp::typesRead(QQmlComponent* component) {
@@ -174,6 +214,7 @@ TilloraApp::~TilloraApp() {
     // stored. The views' list rows are handed to deleteLater(), which only
     // this runs now that the loop is over.
     delete m_window.data();
+    delete m_refusal.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 

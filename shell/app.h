@@ -27,7 +27,8 @@ class QQuickWindow;
 // The store is made in the event loop's first turns, once the window's
 // types are read, and before the window. Before any of that, the copy makes
 // sure it is the one that writes the data folder; a copy that is not hands
-// over to the one that is and ends, having built and read nothing.
+// over to the one that is and ends, having built and read nothing, and a
+// copy that cannot make sure reads nothing either and says why.
 class TilloraApp : public QObject {
     Q_OBJECT
 public:
@@ -48,6 +49,9 @@ Q_SIGNALS:
     // The main window has drawn its first frame.
     void firstFrame();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // Opens the session bus on a thread of its own, joined when the
     // application ends (see the constructor).
@@ -60,6 +64,9 @@ private:
     // True when this copy is to run as the data folder's one writer; false
     // when it has asked the one that writes to come forward and is ending.
     bool becomeTheWriter(std::unique_ptr<SingleWriter> writer);
+    // No lock, and no copy that holds one: the user is told so in a window
+    // of its own, naming the lock file, and the program ends when it closes.
+    void refuseToOpen();
     // Launch finished: the window shows, the copy asks for notifications
     // and schedules the first reminders.
     void launchFinished();
@@ -80,6 +87,7 @@ private:
     std::unique_ptr<SingleInstance> m_single;
     QQmlApplicationEngine m_engine;
     QPointer<QQuickWindow> m_window;
+    QPointer<QQuickWindow> m_refusal;
     QuitOnTerminate m_terminate;
     bool m_drawn = false;
     bool m_notified = false;

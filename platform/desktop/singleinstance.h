@@ -33,12 +33,6 @@ public:
     // there is nowhere to meet. True when the request was delivered.
     bool askToComeForward();
 
-    // Where the file system gives no lock: the socket alone decides, as well
-    // as it can. True: this copy runs, and listens when it can. False:
-    // another copy answered and was asked to come to the front; this copy
-    // must end.
-    bool claim();
-
     // The socket's path; empty when no usable folder was found or the path
     // would not fit a socket address.
     QString socketPath() const { return m_path; }

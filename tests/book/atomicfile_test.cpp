@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -283,6 +284,82 @@ TEST(AtomicWriteCrash, WhatAKilledWriteLeavesIsSweptAndTheOldFileStays) {
     QFile old(target);
     ASSERT_TRUE(old.open(QIODevice::ReadOnly));
     EXPECT_EQ(old.readAll(), "old");
+}
+
+// Whether two files hold the same bytes, read a piece at a time.
+bool sameContent(const QString& a, const QString& b) {
+    QFile first(a), second(b);
+    if (!first.open(QIODevice::ReadOnly) || !second.open(QIODevice::ReadOnly) ||
+        first.size() != second.size())
+        return false;
+    while (!first.atEnd())
+        if (first.read(1 << 20) != second.read(1 << 20)) return false;
+    return second.atEnd();
+}
+
+// This process's address space now, in bytes.
+rlim_t addressSpace() {
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    if (!statm.open(QIODevice::ReadOnly)) return 0;
+    return rlim_t(statm.readLine().split(' ').value(0).toULongLong()) *
+           rlim_t(::sysconf(_SC_PAGESIZE));
+}
+
+// A money file that a sync tool or a restore left with other bits than the
+// program's own is copied rather than linked: the copy takes a few pieces of
+// memory, whatever the file's size. The copying child may use a quarter of
+// the file's size on top of what it has when it starts.
+TEST(AtomicSnapshot, ACopyOfALargeFileTakesLittleMemoryAndHoldsTheSameBytes) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    constexpr qint64 kSize = qint64(128) << 20;
+    // The death test's child runs this body again from the start; it finds
+    // the parent's folder here rather than making one of its own.
+    const char* kFolder = "TILLORA_SNAPSHOT_TEST_FOLDER";
+    std::optional<QTemporaryDir> own;
+    QString folder = qEnvironmentVariable(kFolder);
+    const bool parent = folder.isEmpty();
+    if (parent) {
+        own.emplace();
+        ASSERT_TRUE(own->isValid());
+        folder = own->path();
+        qputenv(kFolder, QFile::encodeName(folder));
+    }
+    const QString source = folder + QStringLiteral("/tillora.json");
+    const QString target = folder + QStringLiteral("/backup.json");
+    if (parent) {
+        // Mostly a hole, with a mark at each end and one across a piece's
+        // border, so that a piece out of place shows.
+        QFile file(source);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.write("{\"start\": 1") > 0);
+        ASSERT_TRUE(file.seek((qint64(3) << 20) - 5));
+        ASSERT_TRUE(file.write("across a border") > 0);
+        ASSERT_TRUE(file.resize(kSize - 5));
+        ASSERT_TRUE(file.seek(kSize - 5));
+        ASSERT_TRUE(file.write("end}\n") == 5);
+        file.close();
+        ASSERT_EQ(::chmod(QFile::encodeName(source).constData(), 0644), 0);
+    }
+
+    EXPECT_EXIT(
+        {
+            rlimit limit = {};
+            limit.rlim_cur = limit.rlim_max = addressSpace() + rlim_t(kSize / 4);
+            if (::setrlimit(RLIMIT_AS, &limit) != 0) std::_Exit(2);
+            QString error;
+            const bool copied = AtomicFile::snapshot(source, target, 0600, &error);
+            std::_Exit(copied ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+    qunsetenv(kFolder);
+
+    EXPECT_TRUE(sameContent(source, target));
+    struct stat st;
+    ASSERT_EQ(::stat(QFile::encodeName(target).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0600u);
+    EXPECT_EQ(st.st_size, kSize);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden, QDir::Name),
+              QStringList({"backup.json", "tillora.json"}));
 }
 
 } // namespace

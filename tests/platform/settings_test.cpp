@@ -1,6 +1,6 @@
 // The user defaults over whatever may stand at their path: they are read
-// only from a regular file, anything else goes aside for the defaults, and
-// a write never replaces anything but a regular file.
+// only from a regular file of a sane size, anything else goes aside for the
+// defaults, and a write never replaces anything but a regular file.
 
 #include "platform/settings.h"
 
@@ -30,7 +30,14 @@ enum class Entry {
     LinkToFile,
     DanglingLink,
     NamedPipeAtTheLockFile,
+    FileOfTheLargestSaneSize,
+    LargerFile,
 };
+
+// Defaults followed by blank lines, `size` bytes in all.
+QByteArray paddedDefaults(const QByteArray& stored, qsizetype size) {
+    return stored + QByteArray(size - stored.size(), '\n');
+}
 
 mode_t typeAt(const QString& path, bool followLinks) {
     struct stat st;
@@ -96,6 +103,8 @@ private Q_SLOTS:
         QTest::newRow("link to a file") << Entry::LinkToFile;
         QTest::newRow("link that leads nowhere") << Entry::DanglingLink;
         QTest::newRow("named pipe at the lock file") << Entry::NamedPipeAtTheLockFile;
+        QTest::newRow("file of 1 MiB") << Entry::FileOfTheLargestSaneSize;
+        QTest::newRow("file of 1 MiB and a byte") << Entry::LargerFile;
     }
 
     void whatStandsAtThePath() {
@@ -151,10 +160,19 @@ private Q_SLOTS:
             pipes << path + QStringLiteral(".lock") << path + QStringLiteral(".lock.set-aside");
             break;
         }
+        case Entry::FileOfTheLargestSaneSize:
+        case Entry::LargerFile: {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            const qsizetype size = (1 << 20) + (entry == Entry::LargerFile ? 1 : 0);
+            QCOMPARE(file.write(paddedDefaults(stored, size)), size);
+            break;
+        }
         }
 
         const ScopedEnv env{{"XDG_CONFIG_HOME", QFile::encodeName(config).constData()}};
-        const bool keeps = entry == Entry::LinkToFile || entry == Entry::NamedPipeAtTheLockFile;
+        const bool keeps = entry == Entry::LinkToFile || entry == Entry::NamedPipeAtTheLockFile ||
+                           entry == Entry::FileOfTheLargestSaneSize;
         {
             Watchdog watchdog(pipes);
             {
@@ -206,8 +224,13 @@ private Q_SLOTS:
             QCOMPARE(QFile::symLinkTarget(aside), elsewhere);
             QVERIFY(!QFileInfo::exists(elsewhere));
             break;
+        case Entry::LargerFile:
+            QCOMPARE(contentOf(aside), paddedDefaults(stored, (1 << 20) + 1));
+            break;
         case Entry::LinkToFile:
         case Entry::NamedPipeAtTheLockFile:
+        case Entry::FileOfTheLargestSaneSize:
+            QVERIFY(!QFileInfo::exists(aside));
             break;
         }
 

@@ -4,14 +4,13 @@
 // "-" when there is nowhere to listen) and stays until its standard input
 // closes, printing "activated" whenever another copy asks it to come to the
 // front; or, finding the lock held, asks the writer to come forward, prints
-// "second" and ends with status 3.
+// "second" and ends with status 3; or, when no lock can be had at all,
+// prints "refused <why>" and ends with status 4.
 //
 //   --go <file>   first prints "ready" and waits for the file to appear, so
 //                 that several copies can be made to claim at one moment
 //   --spawn       as the writer, starts a program that outlives it (as a
 //                 file manager opened from it would) and prints "child <pid>"
-//   --socket-only takes no lock: the socket alone decides, as where the
-//                 file system gives no locks
 
 #include "platform/desktop/singleinstance.h"
 #include "platform/singlewriter.h"
@@ -40,20 +39,14 @@ int main(int argc, char** argv) {
     }
     LockFileWriter writer(QDir(folder).filePath(QStringLiteral("tillora.lock")));
     SingleInstance instance(QStringLiteral("tillora-test"), folder);
-    const SingleWriter::Claim claim = args.contains(QStringLiteral("--socket-only"))
-                                          ? SingleWriter::Claim::Unguarded
-                                          : writer.claim();
-    switch (claim) {
+    switch (writer.claim()) {
     case SingleWriter::Claim::HeldElsewhere:
         instance.askToComeForward();
         std::puts("second");
         return 3;
     case SingleWriter::Claim::Unguarded:
-        if (!instance.claim()) {
-            std::puts("second");
-            return 3;
-        }
-        break;
+        std::printf("refused %s\n", qPrintable(writer.failure()));
+        return 4;
     case SingleWriter::Claim::Held:
         instance.listen();
         break;

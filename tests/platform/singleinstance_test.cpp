@@ -12,6 +12,7 @@
 #include <memory>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace {
@@ -59,9 +60,13 @@ private:
 // made), and one whose path is too long for a socket address.
 enum class Runtime { Set, Unset, None, TooLong };
 
+// What may stand at the lock file's path before the first claim.
+enum class Entry { Nothing, Folder, LinkToFile, DanglingLink, NamedPipe, FolderAndAsideTaken };
+
 } // namespace
 
 Q_DECLARE_METATYPE(Runtime)
+Q_DECLARE_METATYPE(Entry)
 
 class SingleInstanceTest : public QObject {
     Q_OBJECT
@@ -177,22 +182,26 @@ private Q_SLOTS:
 
     void copiesClaimingAtTheSameMoment_data() {
         QTest::addColumn<Runtime>("runtime");
-        QTest::addColumn<QStringList>("args");
-        QTest::newRow("lock") << Runtime::Set << QStringList{};
-        QTest::newRow("lock, runtime folder path too long") << Runtime::TooLong << QStringList{};
-        QTest::newRow("lock, no runtime folder") << Runtime::None << QStringList{};
-        QTest::newRow("socket only") << Runtime::Set << QStringList{"--socket-only"};
+        QTest::addColumn<Entry>("atLockPath");
+        QTest::newRow("lock") << Runtime::Set << Entry::Nothing;
+        QTest::newRow("lock, runtime folder path too long") << Runtime::TooLong << Entry::Nothing;
+        QTest::newRow("lock, no runtime folder") << Runtime::None << Entry::Nothing;
+        QTest::newRow("a folder at the lock path, no runtime folder")
+            << Runtime::None << Entry::Folder;
+        QTest::newRow("a link at the lock path, runtime folder path too long")
+            << Runtime::TooLong << Entry::LinkToFile;
     }
 
     void copiesClaimingAtTheSameMoment() {
         QFETCH(Runtime, runtime);
-        QFETCH(QStringList, args);
+        QFETCH(Entry, atLockPath);
         useRuntime(runtime);
+        const QString lock = QDir(m_folder).filePath(QStringLiteral("tillora.lock"));
+        QVERIFY(make(atLockPath, lock));
         const QString go = m_tmp->filePath(QStringLiteral("go"));
         std::vector<std::unique_ptr<Copy>> copies;
         for (int i = 0; i < 8; ++i)
-            copies.push_back(
-                std::make_unique<Copy>(m_env, m_folder, args + QStringList{"--go", go}));
+            copies.push_back(std::make_unique<Copy>(m_env, m_folder, QStringList{"--go", go}));
         for (auto& copy : copies)
             QCOMPARE(copy->line(), QStringLiteral("ready"));
         QFile(go).open(QIODevice::WriteOnly);
@@ -207,53 +216,137 @@ private Q_SLOTS:
         }
         QCOMPARE(firsts, 1);
         QCOMPARE(seconds, 7);
+        // One of them moved what stood there aside, and none moved the lock
+        // file that another had made in its place.
+        QStringList expected{QStringLiteral("tillora.lock")};
+        if (atLockPath != Entry::Nothing) expected << QStringLiteral("tillora.lock.set-aside");
+        QCOMPARE(QDir(m_folder).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot,
+                                          QDir::Name),
+                 expected);
+        QVERIFY(QFileInfo(lock).isFile() && !QFileInfo(lock).isSymLink());
     }
 
-    // Where the file system gives no lock the socket alone decides, as
-    // before there was a lock.
-    void theSocketAloneDecidesWithoutALock() {
-        Copy crashed(m_env, m_folder, {"--socket-only"});
-        const QString line = crashed.line();
-        QVERIFY2(line.startsWith(QStringLiteral("first ")), qPrintable(line));
-        const QString socket = line.mid(6);
-        crashed.crash();
-        QVERIFY(QFileInfo::exists(socket)); // left behind
-
-        Copy next(m_env, m_folder, {"--socket-only"});
-        QCOMPARE(next.line(), QStringLiteral("first ") + socket);
-        Copy later(m_env, m_folder, {"--socket-only"});
-        QCOMPARE(later.line(), QStringLiteral("second"));
-        QCOMPARE(next.line(), QStringLiteral("activated"));
+    void whatStandsAtTheLockPathGoesAside_data() {
+        QTest::addColumn<Entry>("entry");
+        QTest::newRow("folder") << Entry::Folder;
+        QTest::newRow("link to a file") << Entry::LinkToFile;
+        QTest::newRow("link that leads nowhere") << Entry::DanglingLink;
+        QTest::newRow("named pipe") << Entry::NamedPipe;
+        QTest::newRow("folder, the first aside name taken") << Entry::FolderAndAsideTaken;
     }
 
-    void aLinkOrFolderAtTheLockPathIsNoLock_data() {
-        QTest::addColumn<bool>("folder");
-        QTest::newRow("link") << false;
-        QTest::newRow("folder") << true;
-    }
-
-    // Nothing is followed or opened that a lock file could not be; the
-    // caller then starts as where no locks are to be had.
-    void aLinkOrFolderAtTheLockPathIsNoLock() {
-        QFETCH(bool, folder);
+    // Nothing is followed or opened that a lock file could not be: it goes
+    // aside as it is, and the lock is a new file in its place.
+    void whatStandsAtTheLockPathGoesAside() {
+        QFETCH(Entry, entry);
         const QString path = QDir(m_folder).filePath(QStringLiteral("tillora.lock"));
-        const QString elsewhere = m_tmp->filePath(QStringLiteral("elsewhere"));
-        if (folder) {
-            QVERIFY(QDir().mkdir(path));
+        QVERIFY(make(entry, path));
+        const QString aside =
+            path + (entry == Entry::FolderAndAsideTaken ? QStringLiteral(".set-aside-2")
+                                                        : QStringLiteral(".set-aside"));
+
+        LockFileWriter writer(path);
+        QCOMPARE(writer.claim(), SingleWriter::Claim::Held);
+        QCOMPARE(writer.failure(), QString());
+        QCOMPARE(writer.claim(), SingleWriter::Claim::Held); // asked again
+        LockFileWriter again(path);
+        QCOMPARE(again.claim(), SingleWriter::Claim::HeldElsewhere); // another open file
+        QCOMPARE(again.failure(), QString());
+
+        const QFileInfo lock(path);
+        QVERIFY(lock.isFile() && !lock.isSymLink());
+        QCOMPARE(lock.permissions() & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner);
+        const QFileInfo moved(aside);
+        switch (entry) {
+        case Entry::Folder:
+        case Entry::FolderAndAsideTaken:
+            QVERIFY(QFileInfo::exists(aside + QStringLiteral("/inside")));
+            break;
+        case Entry::LinkToFile:
+            QCOMPARE(moved.symLinkTarget(), elsewhere());
+            QCOMPARE(fileContent(elsewhere()), QByteArray("notes"));
+            break;
+        case Entry::DanglingLink:
+            QCOMPARE(moved.symLinkTarget(), elsewhere());
+            QVERIFY(!QFileInfo::exists(elsewhere()));
+            break;
+        case Entry::NamedPipe: {
+            struct stat st;
+            QCOMPARE(::lstat(QFile::encodeName(aside).constData(), &st), 0);
+            QVERIFY(S_ISFIFO(st.st_mode));
+            break;
+        }
+        case Entry::Nothing:
+            break;
+        }
+    }
+
+    void aLockThatCannotBeHadSaysWhy_data() {
+        QTest::addColumn<bool>("folderIsAFile");
+        QTest::addColumn<QString>("failure");
+        QTest::newRow("the folder is a file") << true << QStringLiteral("Not a directory");
+        QTest::newRow("a folder there, and no free name to move it to")
+            << false << QStringLiteral("Could not move tillora.lock aside: File exists");
+    }
+
+    // Only another copy's lock answers HeldElsewhere; anything else that
+    // keeps the lock from being taken is Unguarded, with the reason.
+    void aLockThatCannotBeHadSaysWhy() {
+        QFETCH(bool, folderIsAFile);
+        QFETCH(QString, failure);
+        QString path = QDir(m_folder).filePath(QStringLiteral("tillora.lock"));
+        if (folderIsAFile) {
+            const QString file = m_tmp->filePath(QStringLiteral("file"));
+            QVERIFY(QFile(file).open(QIODevice::WriteOnly));
+            path = file + QStringLiteral("/tillora.lock");
         } else {
-            QVERIFY(QFile(elsewhere).open(QIODevice::WriteOnly));
-            QVERIFY(QFile::link(elsewhere, path));
+            QVERIFY(QDir().mkdir(path));
+            for (int n = 1; n <= 1000; ++n)
+                QVERIFY(QFile(n == 1 ? path + QStringLiteral(".set-aside")
+                                     : path + QStringLiteral(".set-aside-%1").arg(n))
+                            .open(QIODevice::WriteOnly));
         }
         LockFileWriter writer(path);
         QCOMPARE(writer.claim(), SingleWriter::Claim::Unguarded);
-        LockFileWriter plain(QDir(m_folder).filePath(QStringLiteral("other.lock")));
-        QCOMPARE(plain.claim(), SingleWriter::Claim::Held);
-        QCOMPARE(plain.claim(), SingleWriter::Claim::Held); // asked again
-        LockFileWriter again(plain.path());
-        QCOMPARE(again.claim(), SingleWriter::Claim::HeldElsewhere); // another open file
+        QCOMPARE(writer.failure(), failure);
+        QCOMPARE(writer.path(), path);
+        QCOMPARE(QFileInfo(path).isDir(), !folderIsAFile);
     }
 
 private:
+    QString elsewhere() const { return m_tmp->filePath(QStringLiteral("elsewhere")); }
+
+    static QByteArray fileContent(const QString& path) {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    // Puts `entry` at `path`.
+    bool make(Entry entry, const QString& path) {
+        switch (entry) {
+        case Entry::Nothing:
+            return true;
+        case Entry::FolderAndAsideTaken:
+            if (!QDir().mkdir(path + QStringLiteral(".set-aside"))) return false;
+            [[fallthrough]];
+        case Entry::Folder:
+            return QDir().mkdir(path) &&
+                   QFile(path + QStringLiteral("/inside")).open(QIODevice::WriteOnly);
+        case Entry::LinkToFile: {
+            QFile file(elsewhere());
+            if (!file.open(QIODevice::WriteOnly) || file.write("notes") != 5) return false;
+            file.close();
+            return QFile::link(elsewhere(), path);
+        }
+        case Entry::DanglingLink:
+            return QFile::link(elsewhere(), path);
+        case Entry::NamedPipe:
+            return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+        }
+        return false;
+    }
+
     QString privateFolder(const QString& path) {
         const QString full = m_tmp->filePath(path);
         if (!QDir().mkpath(full)) return {};

@@ -1,6 +1,7 @@
 // Real copies of the program on one data folder: one writes it, whatever
-// the runtime folder is; a later copy hands over and ends; a crash of the
-// writer leaves nothing that stops the next start.
+// the runtime folder is and whatever stands at the lock path; a later copy
+// hands over and ends; a crash of the writer leaves nothing that stops the
+// next start; a copy that cannot take the lock reads no book.
 #include "tests/shell/program_env.h"
 
 #include "book/codec.h"
@@ -14,6 +15,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -22,6 +24,8 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string_view>
+#include <tuple>
 
 #include <cstdlib>
 #include <sys/stat.h>
@@ -79,6 +83,26 @@ const Runtime kRuntimes[] = {
      }},
 };
 
+// What stands at the lock file's path before the first start: the lock goes
+// on a new file in its place whatever it is.
+struct AtLockPath {
+    const char* name;
+    // Puts it at `path`; `elsewhere` is a file a link may lead to.
+    bool (*make)(const QString& path, const QString& elsewhere);
+};
+
+const AtLockPath kAtLockPath[] = {
+    {"Nothing", [](const QString&, const QString&) { return true; }},
+    {"AFolder",
+     [](const QString& path, const QString&) {
+         return QDir().mkdir(path) && QFile(path + "/inside").open(QIODevice::WriteOnly);
+     }},
+    {"ALinkToAFile",
+     [](const QString& path, const QString& elsewhere) {
+         return QFile(elsewhere).open(QIODevice::WriteOnly) && QFile::link(elsewhere, path);
+     }},
+};
+
 class Program {
 public:
     explicit Program(const QProcessEnvironment& env) {
@@ -100,17 +124,20 @@ private:
     QProcess m_process;
 };
 
-class SingleCopy : public ::testing::TestWithParam<Runtime> {};
+class SingleCopy : public ::testing::TestWithParam<std::tuple<Runtime, AtLockPath>> {};
 
 TEST_P(SingleCopy, OneCopyWritesTheDataFolderAndACrashLeavesNothingInTheWay) {
     QTemporaryDir dir;
     QProcessEnvironment env = programEnvironment(dir, "offscreen");
-    GetParam().use(env, dir);
+    std::get<0>(GetParam()).use(env, dir);
+    const AtLockPath& atLockPath = std::get<1>(GetParam());
     const QString folder = dir.filePath("data/VLQ Tillora");
     const QString lock = folder + "/tillora.lock";
+    const QString elsewhere = dir.filePath("elsewhere");
     // Each start that reads the book makes the day's backup of it: the sign
     // that a copy got as far as its store.
     ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(atLockPath.make(lock, elsewhere));
     QFile book(folder + "/tillora.json");
     ASSERT_TRUE(book.open(QIODevice::WriteOnly));
     book.write(MoneyFile::encode(Book{}).value());
@@ -129,6 +156,15 @@ TEST_P(SingleCopy, OneCopyWritesTheDataFolderAndACrashLeavesNothingInTheWay) {
     ASSERT_TRUE(first->process().waitForStarted());
     ASSERT_TRUE(startedAsWriter(*first)) << "the first copy never became the writer";
     ASSERT_TRUE(backups.removeRecursively());
+    // What stood at the lock path is kept aside as it was.
+    EXPECT_TRUE(QFileInfo(lock).isFile() && !QFileInfo(lock).isSymLink());
+    const QFileInfo aside(lock + ".set-aside");
+    if (std::string_view(atLockPath.name) == "AFolder")
+        EXPECT_TRUE(QFileInfo::exists(aside.filePath() + "/inside"));
+    else if (std::string_view(atLockPath.name) == "ALinkToAFile")
+        EXPECT_EQ(aside.symLinkTarget(), elsewhere);
+    else
+        EXPECT_FALSE(aside.exists() || aside.isSymLink());
 
     for (int i = 0; i < 2; ++i) {
         Program second(env);
@@ -241,13 +277,69 @@ TEST_P(HandOver, ACopyThatIsNotTheWriterAsksTheWriterToComeForwardAndEnds) {
     EXPECT_FALSE(QFileInfo::exists(folder + "/Backups")) << "the book was read";
 }
 
+// No lock to be had and no copy that answers: nothing would keep a second
+// copy from saving over this one's changes, so no book is read and the user
+// is told which lock could not be taken. The program ends, as having failed,
+// when that window closes.
+TEST(NotOpened, WithoutTheLockNoBookIsReadAndTheUserIsToldWhichLock) {
+    QTemporaryDir dir;
+    const QString runtime = dir.filePath("runtime"); // where nobody listens
+    ASSERT_TRUE(QDir().mkdir(runtime));
+    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray data = QFile::encodeName(dir.filePath("data"));
+    const ScopedEnv env{{"XDG_DATA_HOME", data.constData()},
+                        {"XDG_RUNTIME_DIR", QFile::encodeName(runtime).constData()}};
+    const QString folder = dir.filePath("data/VLQ Tillora");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    QFile book(folder + "/tillora.json");
+    ASSERT_TRUE(book.open(QIODevice::WriteOnly));
+    book.write(MoneyFile::encode(Book{}).value());
+    book.close();
+
+    auto fake = std::make_unique<FakeSingleWriter>(SingleWriter::Claim::Unguarded);
+    fake->lockPath = folder + "/tillora.lock";
+    fake->why = "No locks available";
+    int status = -1;
+    {
+        TilloraApp app(std::move(fake));
+        QWindow* told = nullptr;
+        for (QWindow* window : QGuiApplication::topLevelWindows())
+            if (window->objectName() == "notOpened") told = window;
+        ASSERT_NE(told, nullptr);
+        EXPECT_TRUE(told->isVisible());
+        EXPECT_EQ(told->property("message").toString(),
+                  "Tillora did not open your money book, because it could not lock the file " +
+                      folder +
+                      "/tillora.lock (No locks available); without that lock, a second copy of "
+                      "Tillora could overwrite your changes.");
+        EXPECT_EQ(app.mainWindow(), nullptr);
+        EXPECT_EQ(Store::shared(), nullptr);
+
+        QTimer late;
+        late.setSingleShot(true);
+        QObject::connect(&late, &QTimer::timeout, [] { QCoreApplication::exit(99); });
+        late.start(10000);
+        QTimer::singleShot(0, told, [told] { told->close(); });
+        status = QCoreApplication::exec();
+        EXPECT_EQ(app.mainWindow(), nullptr);
+        EXPECT_EQ(Store::shared(), nullptr);
+    }
+    EXPECT_EQ(status, 1);
+    EXPECT_FALSE(QFileInfo::exists(folder + "/Backups")) << "the book was read";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Claims, HandOver,
     ::testing::Values(NotTheWriter{"LockHeldElsewhere", SingleWriter::Claim::HeldElsewhere},
                       NotTheWriter{"NoLockAndAnotherCopyAnswers", SingleWriter::Claim::Unguarded}),
     [](const auto& info) { return std::string(info.param.name); });
 
-INSTANTIATE_TEST_SUITE_P(RuntimeFolders, SingleCopy, ::testing::ValuesIn(kRuntimes),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(RuntimeFolders, SingleCopy,
+                         ::testing::Combine(::testing::ValuesIn(kRuntimes),
+                                            ::testing::ValuesIn(kAtLockPath)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::get<1>(info.param).name + "AtTheLockPath";
+                         });
 
 } // namespace

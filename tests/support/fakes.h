@@ -83,9 +83,13 @@ public:
     explicit FakeSingleWriter(Claim answer) : answer(answer) {}
     Claim answer;
     int claims = 0;
+    QString lockPath = QStringLiteral("/data/VLQ Tillora/tillora.lock");
+    QString why = QStringLiteral("Input/output error"); // for Unguarded
 
     Claim claim() override {
         ++claims;
         return answer;
     }
+    QString path() const override { return lockPath; }
+    QString failure() const override { return answer == Claim::Unguarded ? why : QString(); }
 };

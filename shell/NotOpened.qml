@@ -1,0 +1,58 @@
+import QtQuick
+import QtQuick.Window
+import Tillora.Appearance
+
+// Why this copy opened no book: it could not make sure that it is the only
+// one writing it. The program ends when this window closes.
+Window {
+    id: window
+    objectName: "notOpened"
+    required property string message
+
+    title: "VLQ Tillora"
+    flags: Qt.Window | Qt.WindowTitleHint | Qt.WindowCloseButtonHint | Qt.CustomizeWindowHint
+    width: 520
+    height: content.implicitHeight + 40
+    color: palette.window
+
+    LookPalette {
+        target: window
+        look: Looks.current
+    }
+
+    Column {
+        id: content
+        x: 20
+        y: 20
+        width: window.width - 40
+        spacing: 14
+        Keys.onReturnPressed: window.close()
+        Keys.onEnterPressed: window.close()
+        Keys.onEscapePressed: window.close()
+        Text {
+            text: "THE MONEY BOOK WAS NOT OPENED"
+            font: EFonts.display(14)
+            color: palette.windowText
+        }
+        TextEdit {
+            objectName: "notOpenedText"
+            width: parent.width
+            readOnly: true
+            selectByMouse: true
+            wrapMode: TextEdit.Wrap
+            textFormat: TextEdit.PlainText
+            text: window.message
+            font: EFonts.body(13)
+            color: palette.windowText
+        }
+        VQChromeButton {
+            objectName: "notOpenedQuit"
+            anchors.right: parent.right
+            focus: true
+            text: "Quit"
+            compact: true
+            prominent: true
+            onClicked: window.close()
+        }
+    }
+}
