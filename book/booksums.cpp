@@ -64,13 +64,18 @@ void BookSums::Bound::add(const Decimal& amount) {
 void BookSums::follow(const QList<Transaction>& now, const TransactionsChange& change,
                       std::span<const Transaction> gone) {
     if (!m_made) return;
+    // A change filed by the months of another zone than the one the sums
+    // were made in would stand in a month no query of theirs asks for, and
+    // stay there as long as they live: the sums are made again instead,
+    // with the next question.
+    if (m_zone != Cal::zone()) {
+        drop();
+        return;
+    }
     using Kind = TransactionsChange::Kind;
     switch (change.kind) {
     case Kind::all:
-        m_made = false;
-        m_accounts.clear();
-        m_months.clear();
-        m_spans.clear();
+        drop();
         return;
     case Kind::appended:
         for (qsizetype i = change.first; i < now.size(); ++i)
@@ -94,6 +99,13 @@ void BookSums::follow(const QList<Transaction>& now, const TransactionsChange& c
         m_inOrder = now.size();
         return;
     }
+}
+
+void BookSums::drop() {
+    m_made = false;
+    m_accounts.clear();
+    m_months.clear();
+    m_spans.clear();
 }
 
 bool BookSums::ready(const Book& book) {

@@ -30,7 +30,8 @@
 // amount, ready() says no and the store walks the book as it did before.
 //
 // The months are the calendar months of the zone they were reckoned in; a
-// change of zone makes them again.
+// change of zone makes them again, and so does a change of the transactions
+// followed while the zone differs from theirs.
 //
 // Beside the sums it keeps how many transactions from the start are newest
 // first, so that sorting after an add looks only at what may be out of
@@ -89,6 +90,8 @@ private:
     };
 
     void make(const QList<Transaction>& transactions);
+    // Forgets the sums; the next question makes them again.
+    void drop();
     void add(const Transaction& t, int sign);
     // The month the date lies in (its first millisecond); none for an
     // invalid date or one between two months' ranges.

@@ -47,19 +47,23 @@ const BookSums* Store::keptSums() const {
     return BookSums::inUse() && m_sums->ready(m_book) ? m_sums.get() : nullptr;
 }
 
+// Every balance is the opening plus the sum of the transactions, that sum
+// started at zero: near 38 digits the order of adding decides the last
+// digit, so the balance of one account, the totals and the kept sums all
+// add in this one order.
 Decimal Store::balance(const Account& account) const {
     if (const BookSums* sums = keptSums()) return account.opening + sums->amounts(account.id);
-    Decimal sum = account.opening;
+    Decimal sum;
     for (const Transaction& t : m_book.transactions)
         if (t.accountID == account.id) sum += t.amount;
-    return sum;
+    return account.opening + sum;
 }
 
 Decimal Store::balance(const Account& account, const QDateTime& upTo) const {
-    Decimal sum = account.opening;
+    Decimal sum;
     for (const Transaction& t : m_book.transactions)
         if (t.accountID == account.id && t.date <= upTo) sum += t.amount;
-    return sum;
+    return account.opening + sum;
 }
 
 QList<AccountTotals> Store::accountTotals(const DateRange& countRange) const {

@@ -189,6 +189,7 @@ struct Releases {
     std::mutex mutex;
     std::condition_variable done;
     int pending = 0;
+    ReleaseRunner runner;
 };
 
 Releases& releases() {
@@ -198,15 +199,21 @@ Releases& releases() {
 
 void releaseLater(QByteArray held) {
     Releases& r = releases();
+    ReleaseRunner runner;
     {
         const std::lock_guard lock(r.mutex);
         ++r.pending;
+        runner = r.runner;
     }
-    std::thread([held = std::move(held), &r] {
+    auto release = [held = std::move(held), &r] {
         ::unlink(held.constData());
         const std::lock_guard lock(r.mutex);
         if (--r.pending == 0) r.done.notify_all();
-    }).detach();
+    };
+    if (runner)
+        runner(std::move(release));
+    else
+        std::thread(std::move(release)).detach();
 }
 
 // A second name for the file that a rename to `target` is about to replace,
@@ -251,6 +258,12 @@ void waitForReleases() {
     Releases& r = releases();
     std::unique_lock lock(r.mutex);
     r.done.wait(lock, [&r] { return r.pending == 0; });
+}
+
+void setReleaseRunner(ReleaseRunner runner) {
+    Releases& r = releases();
+    const std::lock_guard lock(r.mutex);
+    r.runner = std::move(runner);
 }
 
 bool write(const QString& path, QByteArrayView bytes, const Options& options, QString* error) {

@@ -66,6 +66,14 @@ bool write(const QString& path, const std::function<bool(const Sink& sink)>& pro
 // Waits until the files that writes released on a worker thread are gone.
 void waitForReleases();
 
+// Runs the release of one replaced file.
+using ReleaseRunner = std::function<void(std::function<void()> release)>;
+// Where releases run from now on: each on a thread of its own (an empty
+// runner, the default), or wherever the runner puts them; waitForReleases()
+// waits for those too. A test holds them back with it, to see a replaced
+// file still held after the write.
+void setReleaseRunner(ReleaseRunner runner);
+
 // The same with the default options and `mode` as the permission bits.
 bool write(const QString& path, QByteArrayView bytes, int mode = 0600, QString* error = nullptr);
 

@@ -39,6 +39,8 @@ public:
     QTimeZone timeZone() const override { return m_zone; }
     void setNow(const QDateTime& now) { m_now = now.toUTC(); }
     void advance(qint64 seconds) { m_now = m_now.addSecs(seconds); }
+    // As when the user moves to another zone while the program runs.
+    void setZone(const QTimeZone& zone) { m_zone = zone; }
 
 private:
     QDateTime m_now;

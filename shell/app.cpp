@@ -175,6 +175,7 @@ void TilloraApp::typesRead(QQmlComponent* component) {
 void TilloraApp::makeStore() {
     m_store = std::make_unique<Store>(m_settings, m_owner, m_notifications, dataHome());
     Store::setShared(m_store.get());
+    m_firstNotifications = std::make_unique<FirstNotifications>(*m_store, kNotifyAtLatest);
     m_notices = std::make_unique<NoticeModel>(*m_store);
 }
 
@@ -195,7 +196,7 @@ void TilloraApp::buildWindow(QQmlComponent* component) {
     connect(
         m_window, &QQuickWindow::frameSwapped, this,
         [this] {
-            m_drawn = true;
+            m_firstNotifications->frameDrawn();
             Q_EMIT firstFrame();
         },
         Qt::SingleShotConnection);
@@ -245,23 +246,7 @@ void TilloraApp::launchFinished() {
     if (Store* store = Store::shared()) store->sweepLeftovers();
     if (QQuickWindow* window = mainWindow())
         (new WindowMemory(window, m_settings, window->size()))->show();
-    // Asking for notifications opens the session bus, which waits for the
-    // bus daemon (and starts one where none runs): the window's first frame
-    // goes first. A window that draws nothing (minimised at once) waits no
-    // longer than a moment.
-    auto notify = [this] {
-        if (m_notified) return;
-        m_notified = true;
-        if (Store* store = Store::shared()) store->requestNotifications();
-        if (Store* store = Store::shared()) store->scheduleReminders();
-    };
-    if (m_drawn) {
-        notify();
-    } else {
-        connect(this, &TilloraApp::firstFrame, this, notify,
-                static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
-        QTimer::singleShot(kNotifyAtLatest, this, notify);
-    }
+    if (m_firstNotifications) m_firstNotifications->launchFinished();
 }
 
 void TilloraApp::raise() {

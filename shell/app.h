@@ -1,5 +1,6 @@
 #pragma once
 
+#include "shell/firstnotifications.h"
 #include "shell/lockmodel.h"
 #include "shell/quitsignal.h"
 
@@ -82,6 +83,7 @@ private:
     PamOwnerCheck m_owner;
     DBusNotificationScheduler m_notifications;
     std::unique_ptr<Store> m_store;
+    std::unique_ptr<FirstNotifications> m_firstNotifications; // asks through m_store
     std::unique_ptr<NoticeModel> m_notices;
     std::unique_ptr<SingleWriter> m_writer;
     std::unique_ptr<SingleInstance> m_single;
@@ -89,7 +91,5 @@ private:
     QPointer<QQuickWindow> m_window;
     QPointer<QQuickWindow> m_refusal;
     QuitOnTerminate m_terminate;
-    bool m_drawn = false;
-    bool m_notified = false;
-    static constexpr int kNotifyAtLatest = 2000; // ms after launch finished
+    static constexpr std::chrono::milliseconds kNotifyAtLatest{2000}; // after launch finished
 };

@@ -48,7 +48,10 @@ void DBusNotificationScheduler::listen() {
     // number could then replace another program's notification.
     auto* watcher =
         new QDBusServiceWatcher(kService, *m_bus, QDBusServiceWatcher::WatchForOwnerChange, this);
-    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] { m_shown.clear(); });
+    connect(watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, [this] {
+        m_shown.clear();
+        Q_EMIT shownChanged();
+    });
 }
 
 void DBusNotificationScheduler::requestPermission(std::function<void(bool)> done) {
@@ -138,6 +141,7 @@ void DBusNotificationScheduler::post(const NotificationRequest& request) {
                 const QDBusPendingReply<uint> reply = *w;
                 if (reply.isValid()) m_shown.insert(identifier, reply.value());
                 w->deleteLater();
+                Q_EMIT shownChanged();
             });
 }
 
@@ -148,4 +152,5 @@ void DBusNotificationScheduler::forget(uint serverId, uint) {
         else
             ++it;
     }
+    Q_EMIT shownChanged();
 }

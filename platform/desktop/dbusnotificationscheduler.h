@@ -51,6 +51,12 @@ public:
     // notification names, so that the desktop shows it as the program's.
     void setDesktopEntry(const QString& name) { m_desktopEntry = name; }
 
+Q_SIGNALS:
+    // What the scheduler knows of the notifications on screen may have
+    // changed: the service answered a post, closed a notification, or went
+    // or came.
+    void shownChanged();
+
 private Q_SLOTS:
     void forget(uint serverId, uint reason);
 

@@ -1,5 +1,6 @@
 #include "platform/atomicfile.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/heldreleases.h"
 
 #include <QDir>
 #include <QFile>
@@ -137,16 +138,18 @@ TEST_F(AtomicWrite, AShortTemporaryNameLetsTheLongestTargetNameBeWritten) {
     EXPECT_EQ(entries(), QStringList{name});
 }
 
-// A large replaced file is freed on a worker thread; until then it keeps a
-// name that removeLeftovers() sweeps, and once freed nothing is left but the
-// new file. A file with other names (a backup's link) is never touched.
+// A large replaced file is freed after the write, on a worker thread; until
+// then it keeps a name that removeLeftovers() sweeps, and once freed nothing
+// is left but the new file. A small one goes with the rename, and a file
+// with other names (a backup's link) is never touched.
 TEST_F(AtomicWrite, ALargeReplacedFileIsReleasedLaterAndLeavesNothing) {
     struct Case {
         const char* label;
         qint64 from;
         bool otherName;
+        size_t held; // releases left for later
     };
-    const Case cases[] = {{"large", 3, false}, {"small", 100, false}, {"linked", 0, true}};
+    const Case cases[] = {{"large", 3, false, 1}, {"small", 100, false, 0}, {"linked", 0, true, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         QFile::remove(path());
@@ -157,26 +160,32 @@ TEST_F(AtomicWrite, ALargeReplacedFileIsReleasedLaterAndLeavesNothing) {
                              QFile::encodeName(path(QStringLiteral("backup.json"))).constData()),
                       0);
         }
+        const QStringList before = entries();
         AtomicFile::Options options;
         options.releaseLaterFrom = c.from;
         QString error;
+        HeldReleases releases;
         ASSERT_TRUE(AtomicFile::write(path(), "new", options, &error)) << error.toStdString();
         EXPECT_EQ(read(path()), "new");
-        // Whatever still stands beside it has the form a sweep removes.
-        static const QRegularExpression held(
+        EXPECT_EQ(releases.count(), c.held);
+        // What still stands beside it is the old file, under a name of the
+        // form a sweep removes.
+        static const QRegularExpression heldName(
             QStringLiteral("^\\.out\\.json\\.[A-Za-z0-9]{12}\\.tillora-part$"));
-        for (const QString& name : entries()) {
-            if (name != "out.json" && name != "backup.json") {
-                EXPECT_TRUE(held.match(name).hasMatch()) << name.toStdString();
-            }
+        QStringList beside = entries();
+        for (const QString& name : before)
+            beside.removeOne(name);
+        EXPECT_EQ(size_t(beside.size()), c.held) << beside.join(' ').toStdString();
+        for (const QString& name : beside) {
+            EXPECT_TRUE(heldName.match(name).hasMatch()) << name.toStdString();
+            EXPECT_EQ(read(path(name)), "old content");
         }
+        releases.release();
         AtomicFile::waitForReleases();
-        if (c.otherName) {
-            EXPECT_EQ(entries(), QStringList({"backup.json", "out.json"}));
-            EXPECT_EQ(read(path(QStringLiteral("backup.json"))), "old content");
-        } else {
-            EXPECT_EQ(entries(), QStringList{"out.json"});
-        }
+        EXPECT_EQ(entries(), before);
+        // The other name still holds the old content.
+        EXPECT_EQ(read(path(QStringLiteral("backup.json"))),
+                  c.otherName ? "old content" : "<unreadable>");
     }
 }
 

@@ -47,3 +47,46 @@ TEST_F(StoreTest, AccountTotalsEqualThePerAccountSumsOnARandomBook) {
     EXPECT_EQ(totals.last().balance, Decimal());
     EXPECT_EQ(totals.last().count, 0);
 }
+
+// Near 38 digits the order of adding decides the last digit: every balance
+// query adds an account's transactions from zero and the opening to their
+// sum, so they all give the same figure, with and without a bound.
+TEST_F(StoreTest, EveryBalanceQueryAddsTheOpeningLast) {
+    const Decimal big = "1000000000000000000000000000000000000"_dec; // 10^36
+    const struct {
+        const char* name;
+        Decimal opening;
+        std::vector<Decimal> amounts;
+        Decimal balance;
+    } cases[] = {
+        {"a cent under amounts that cancel", "0.01"_dec, {big, -big}, "0.01"_dec},
+        // Each 0.05 alone rounds away against the opening; their sum does not.
+        {"cents that add up under a large opening",
+         big,
+         {"0.05"_dec, "0.05"_dec},
+         "1000000000000000000000000000000000000.1"_dec},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto store = open();
+        Book book = store->book();
+        Account& account = book.accounts[0];
+        account.opening = c.opening;
+        for (const Decimal& amount : c.amounts)
+            book.transactions.append(Transaction{.date = newYorkTime(2026, 5, 1, 12),
+                                                 .accountID = account.id,
+                                                 .amount = amount,
+                                                 .payee = QStringLiteral("Broker"),
+                                                 .category = QStringLiteral("Other")});
+        book.accounts.resize(1);
+        store->setBook(book);
+        const Account& a = store->book().accounts[0];
+
+        EXPECT_EQ(store->balance(a), c.balance);
+        EXPECT_EQ(store->balance(a, newYorkTime(2026, 5, 2, 12)), c.balance);
+        EXPECT_EQ(store->totalBalance(), c.balance);
+        const QList<AccountTotals> totals = store->accountTotals(store->monthRange());
+        ASSERT_EQ(totals.size(), 1);
+        EXPECT_EQ(totals[0].balance, c.balance);
+    }
+}

@@ -5,6 +5,7 @@
 #include "platform/atomicfile.h"
 #include "tests/book/store_fixture.h"
 #include "tests/support/filesizelimit.h"
+#include "tests/support/heldreleases.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -313,6 +314,62 @@ TEST_F(StoreFiles, ALargeSaveThatFailsOnTheWayLeavesTheFileAsItWas) {
         EXPECT_EQ(MoneyFile::decode(readFile(moneyFile())).value().transactions,
                   store->book().transactions);
         EXPECT_EQ(entries(appDir()), oldEntries);
+    }
+}
+
+// A save over a large money file leaves freeing the old file's blocks for
+// later, off the save's way: until then the old file stands beside the new
+// one under a name a sweep removes, and then nothing does. A small one goes
+// with the rename.
+TEST_F(StoreFiles, ALargeReplacedMoneyFileIsReleasedAfterTheSave) {
+    const struct {
+        const char* label;
+        int transactions;
+        size_t held; // releases left for later
+    } cases[] = {{"small", 1, 0}, {"over a megabyte", 6'000, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        ASSERT_TRUE(QDir(appDir()).removeRecursively());
+        Book book = oneTransaction(QStringLiteral("Payee 0"));
+        for (int i = 1; i < c.transactions; ++i) {
+            Transaction t = book.transactions[0];
+            t.id = QUuid::createUuid();
+            t.payee = QStringLiteral("Payee %1").arg(i);
+            t.note = QString(200, QLatin1Char('n'));
+            book.transactions.append(t);
+        }
+        ASSERT_TRUE(writeFile(moneyFile(), encoded(book)));
+        ASSERT_EQ(QFileInfo(moneyFile()).size() > (1 << 20), c.held > 0);
+        auto store = open();
+        // A first save makes the money file the store's own, with no other
+        // name (the day's backup may be one of the file it read).
+        Transaction changed = store->book().transactions[0];
+        changed.note = QStringLiteral("first");
+        store->update(changed);
+        AtomicFile::waitForReleases();
+        const QByteArray old = readFile(moneyFile());
+        const QStringList before = entries(appDir());
+
+        HeldReleases releases;
+        changed.note = QStringLiteral("second");
+        store->update(changed);
+        EXPECT_TRUE(store->saveError().isEmpty()) << store->saveError().toStdString();
+        EXPECT_EQ(MoneyFile::decode(readFile(moneyFile())).value().transactions,
+                  store->book().transactions);
+        EXPECT_EQ(releases.count(), c.held);
+        QStringList beside = entries(appDir());
+        for (const QString& name : before)
+            beside.removeOne(name);
+        EXPECT_EQ(size_t(beside.size()), c.held) << beside.join(' ').toStdString();
+        for (const QString& name : beside) {
+            EXPECT_TRUE(name.startsWith(QStringLiteral(".tillora.json.")) &&
+                        name.endsWith(QStringLiteral(".tillora-part")))
+                << name.toStdString();
+            EXPECT_EQ(readFile(QDir(appDir()).filePath(name)), old);
+        }
+        releases.release();
+        AtomicFile::waitForReleases();
+        EXPECT_EQ(entries(appDir()), before);
     }
 }
 

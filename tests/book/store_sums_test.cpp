@@ -101,14 +101,23 @@ qsizetype newestFirstFrom(const QList<Transaction>& all) {
     return std::is_sorted_until(all.begin(), all.end(), newer) - all.begin();
 }
 
+// New York, Berlin and the far side of the date line: their months start
+// hours apart, so a date near an edge falls in another month in each.
+const QList<QTimeZone>& threeZones() {
+    static const QList<QTimeZone> zones{newYorkZone(), berlinZone(),
+                                        QTimeZone("Pacific/Kiritimati")};
+    return zones;
+}
+
 class Sums : public StoreTest {};
 
 } // namespace
 
 // The sums followed through appends, replacements (amount, account, date
-// or kind changed), removals and sorts, against a walk after each step,
-// for every account and month, then again in another zone; and the count
-// kept in order never more than are, and enough for a sort to start from.
+// or kind changed), removals and sorts, some of them made in another zone,
+// against a walk after each step, for every account and month, then again
+// in another zone; and the count kept in order never more than are, and
+// enough for a sort to start from.
 TEST_F(Sums, FollowEveryChangeAsAWalkWouldSumIt) {
     const std::vector<QUuid> accounts{QUuid::createUuid(), QUuid::createUuid(),
                                       QUuid::createUuid()};
@@ -134,7 +143,10 @@ TEST_F(Sums, FollowEveryChangeAsAWalkWouldSumIt) {
     };
 
     QList<Transaction>& all = book.transactions;
+    QRandomGenerator moves{17};
     for (int step = 0; step < 300; ++step) {
+        // Now and then the change comes while the user is in another zone.
+        clock.setZone(threeZones()[moves.bounded(3)]);
         switch (all.isEmpty() ? 0 : records.bounded(4)) {
         case 0: {
             const qsizetype first = all.size();
@@ -168,6 +180,7 @@ TEST_F(Sums, FollowEveryChangeAsAWalkWouldSumIt) {
             sums.follow(all, SortOrder::newestFirst(all, sums.inOrder(book)), {});
             EXPECT_EQ(newestFirstFrom(all), all.size());
         }
+        clock.setZone(newYorkZone());
         check(step);
         // Never more than are in order.
         EXPECT_LE(sums.inOrder(book), newestFirstFrom(all));
@@ -232,8 +245,9 @@ TEST_F(Sums, StepAsideWhenASumCouldLeaveThirtyEightDigits) {
 }
 
 // Through the store: every query gives the same with the kept sums as
-// with the walk, after each kind of change the store makes, and what the
-// store sorts ends in order.
+// with the walk, after each kind of change the store makes, made and asked
+// in zones that change between them, and what the store sorts ends in
+// order.
 TEST_F(Sums, TheStoreAnswersAsItsWalkDoes) {
     auto store = open();
     const QUuid checking = store->book().accounts[0].id;
@@ -267,8 +281,10 @@ TEST_F(Sums, TheStoreAnswersAsItsWalkDoes) {
         const QList<Transaction>& all = store->book().transactions;
         return all[records.bounded(int(all.size()))];
     };
+    QRandomGenerator moves{23};
     for (int step = 0; step < 120; ++step) {
         SCOPED_TRACE(step);
+        clock.setZone(threeZones()[moves.bounded(3)]);
         const bool any = !store->book().transactions.isEmpty();
         switch (any ? records.bounded(7) : 0) {
         case 0:
@@ -313,7 +329,40 @@ TEST_F(Sums, TheStoreAnswersAsItsWalkDoes) {
             store->saveAccount(account);
         }
         }
+        // Often the zone of the last questions, with the sums made in it.
+        clock.setZone(threeZones()[moves.bounded(3)]);
         ASSERT_EQ(answers(true), answers(false));
     }
     EXPECT_GT(store->book().transactions.size(), 30);
+}
+
+// A move across the date line and home again, with an expense added while
+// away and no question asked in between: at home it counts in its month,
+// as the walk counts it.
+TEST_F(Sums, AChangeMadeInAnotherZoneCountsInItsMonthAtHome) {
+    clock.setZone(berlinZone());
+    auto store = open();
+    const Account account = store->book().accounts[0];
+    const DateRange may = store->monthRange(utcTime(2030, 5, 15, 12));
+    // The sums are made in Berlin.
+    ASSERT_EQ(store->spending(may), Decimal());
+
+    clock.setZone(QTimeZone("Pacific/Kiritimati"));
+    store->add(Transaction{.date = utcTime(2030, 5, 3, 12),
+                           .accountID = account.id,
+                           .amount = "-25"_dec,
+                           .payee = QStringLiteral("Corner shop"),
+                           .category = QStringLiteral("Groceries")});
+    clock.setZone(berlinZone());
+
+    for (const bool kept : {true, false}) {
+        SCOPED_TRACE(kept ? "kept sums" : "walk");
+        const SumsInUse use(kept);
+        EXPECT_EQ(store->spending(may), "25"_dec);
+        const QList<AccountTotals> totals = store->accountTotals(may);
+        ASSERT_FALSE(totals.isEmpty());
+        EXPECT_EQ(totals[0].id, account.id);
+        EXPECT_EQ(totals[0].count, 1);
+        EXPECT_EQ(totals[0].balance, "-25"_dec);
+    }
 }

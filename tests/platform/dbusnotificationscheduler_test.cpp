@@ -235,14 +235,17 @@ private Q_SLOTS:
         FixedClock clock(QDateTime(kDue, QTime(8, 0), berlinZone()), berlinZone());
         ScopedClock scoped(clock);
         DBusNotificationScheduler scheduler(QDBusConnection::sessionBus(), kCheckEvery);
-        // Adds a request and lets its time come; the post the service saw.
+        // Adds a request and lets its time come; the post the service saw,
+        // once its answer with the service's number is back.
         auto postAt = [&](int hour, const QString& identifier) -> std::optional<Posted> {
             const qsizetype before = server.service.posted.size();
+            QSignalSpy answered(&scheduler, &DBusNotificationScheduler::shownChanged);
             scheduler.add(request(identifier, identifier, kDue, hour));
             clock.setNow(QDateTime(kDue, QTime(hour, 0), berlinZone()));
-            if (!QTest::qWaitFor([&] { return server.service.posted.size() == before + 1; }))
+            if (!QTest::qWaitFor([&] {
+                    return server.service.posted.size() == before + 1 && !answered.isEmpty();
+                }))
                 return std::nullopt;
-            settle(); // the service's number comes back with the answer
             return server.service.posted.last();
         };
         const QString a = QStringLiteral("A-0"), b = QStringLiteral("B-0");
@@ -258,8 +261,9 @@ private Q_SLOTS:
         QCOMPARE(other->replaces, 0u);
 
         // Once the person closed it, a new one stands on its own.
+        QSignalSpy closed(&scheduler, &DBusNotificationScheduler::shownChanged);
         server.close(first->id);
-        settle();
+        QVERIFY(closed.wait());
         const std::optional<Posted> afterClose = postAt(12, a);
         QVERIFY(afterClose);
         QCOMPARE(afterClose->replaces, 0u);
@@ -268,9 +272,11 @@ private Q_SLOTS:
         const std::optional<Posted> otherAgain = postAt(13, b);
         QVERIFY(otherAgain);
         QCOMPARE(otherAgain->replaces, other->id);
+        QSignalSpy restarted(&scheduler, &DBusNotificationScheduler::shownChanged);
         server.stop();
         QVERIFY(server.start());
-        settle();
+        // It went, and came back.
+        QTRY_COMPARE(restarted.count(), 2);
         const std::optional<Posted> afterRestart = postAt(14, b);
         QVERIFY(afterRestart);
         QCOMPARE(afterRestart->replaces, 0u);

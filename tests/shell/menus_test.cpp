@@ -104,19 +104,37 @@ TEST(Menus, OneClickOpensTheNextMenuAfterEscape) {
     shell.key(Qt::Key_Escape);
 }
 
+// The mark follows the look chosen: to another one and back, and it stays
+// on a look chosen again; a window that starts in a look other than the
+// default marks that one.
 TEST(Menus, TheThemeMenuMarksTheCurrentLookAndKeepsTheMark) {
-    ShellHarness shell({});
-    pointAndClick(shell, shell.menuTitle("Theme"));
-    ASSERT_TRUE(entry(shell, "Studio") && entry(shell, "Carbon"));
-    EXPECT_TRUE(entry(shell, "Studio")->property("marked").toBool());
-    EXPECT_FALSE(entry(shell, "Carbon")->property("marked").toBool());
-    // Choosing the chosen look again stores the same id and keeps the mark.
-    pointAndClick(shell, entry(shell, "Studio"));
-    EXPECT_EQ(shell.settings->stringValue("look", "studio"), "studio");
-    pointAndClick(shell, shell.menuTitle("Theme"));
-    ASSERT_TRUE(entry(shell, "Studio"));
-    EXPECT_TRUE(entry(shell, "Studio")->property("marked").toBool());
-    shell.key(Qt::Key_Escape);
+    // Which entries of the Theme menu are marked, the menu opened for it.
+    const auto marked = [](const ShellHarness& shell) {
+        pointAndClick(shell, shell.menuTitle("Theme"));
+        QStringList titles;
+        for (const char* title : {"Studio", "Carbon"}) {
+            QQuickItem* item = entry(shell, title);
+            if (!item) return QStringList{QStringLiteral("no entry ") + title};
+            if (item->property("marked").toBool()) titles << title;
+        }
+        shell.key(Qt::Key_Escape);
+        return titles;
+    };
+    // Absent from the user defaults, the look stored reads as this.
+    const QString none = QStringLiteral("(none)");
+    {
+        ShellHarness shell({});
+        EXPECT_EQ(marked(shell), QStringList{"Studio"});
+        for (const char* look : {"Carbon", "Carbon", "Studio"}) {
+            SCOPED_TRACE(look);
+            pointAndClick(shell, shell.menuTitle("Theme"));
+            pointAndClick(shell, entry(shell, look));
+            EXPECT_EQ(shell.settings->stringValue("look", none), QString(look).toLower());
+            EXPECT_EQ(marked(shell), QStringList{look});
+        }
+    }
+    ShellHarness carbon({.look = QStringLiteral("carbon")});
+    EXPECT_EQ(marked(carbon), QStringList{"Carbon"});
 }
 
 TEST(Menus, QuitAsksTheEngineToQuit) {
