@@ -5,9 +5,10 @@ import Tillora.Appearance
 import Tillora.Sheets
 
 // A caption and a day. The day shows in the user's short date form and can
-// be typed over: a text that reads chooses its day at once, one that does
-// not says so under the field and leaves the day as it was (Return then
-// stays in the field; leaving it shows the day again). The calendar key,
+// be typed over: the text is read when the field is left, Return is pressed
+// or the sheet saves (see DayChoice). One that does not read as a day that
+// can be chosen stays in the field with a note under it, and leaves the day
+// as it was; Return then stays in the field. The calendar key,
 // or Down in the field, opens a month grid below it: the arrow keys move a
 // day or a week, Page Up and Page Down a month and, with Shift or Ctrl, a
 // year; Return or Space picks, Escape closes only the grid. The day keeps
@@ -33,7 +34,7 @@ SheetRow {
         height: implicitHeight
 
         function open() {
-            row.choice.typingDone()
+            row.choice.take()
             row.choice.showChosen()
             grid.open()
         }
@@ -50,20 +51,19 @@ SheetRow {
             onTextEdited: row.choice.type(text)
             onActiveFocusChanged: {
                 if (!activeFocus)
-                    row.choice.typingDone()
+                    row.choice.take()
             }
             Keys.onDownPressed: face.open()
             // A text that reads is the day, and Return goes on to the
             // sheet; one that does not stays to be put right.
-            Keys.onReturnPressed: event => {
-                event.accepted = !row.choice.reads
-                if (row.choice.reads)
-                    row.choice.typingDone()
-            }
-            Keys.onEnterPressed: event => {
-                event.accepted = !row.choice.reads
-                if (row.choice.reads)
-                    row.choice.typingDone()
+            Keys.onReturnPressed: event => event.accepted = !row.choice.take()
+            Keys.onEnterPressed: event => event.accepted = !row.choice.take()
+
+            Connections {
+                target: row.choice
+                function onWanted() {
+                    entry.forceActiveFocus()
+                }
             }
         }
         // The rim of a text that does not read.

@@ -105,21 +105,35 @@ QString DayChoice::note() const {
 }
 
 void DayChoice::type(const QString& text) {
+    if (m_typing && text == m_typed && m_problem == Problem::none) return;
     m_typing = true;
     m_typed = text;
-    const std::optional<QDate> day = readTypedDate(text);
-    if (!day)
-        m_problem = Problem::notADate;
-    else if (*day < firstDay() || *day > lastDay())
-        m_problem = Problem::outOfRange;
-    else
-        m_problem = Problem::none;
+    m_problem = Problem::none;
     Q_EMIT entryChanged();
-    if (m_problem == Problem::none && *day != Cal::day(m_instant)) pickDay(*day);
 }
 
-void DayChoice::typingDone() {
-    endTyping();
+bool DayChoice::take() {
+    if (!m_typing) return true;
+    const std::optional<QDate> day = readTypedDate(m_typed);
+    const Problem problem = !day                                    ? Problem::notADate
+                            : *day < firstDay() || *day > lastDay() ? Problem::outOfRange
+                                                                    : Problem::none;
+    if (problem == Problem::none) {
+        pickDay(*day);
+        endTyping();
+        return true;
+    }
+    if (problem != m_problem) {
+        m_problem = problem;
+        Q_EMIT entryChanged();
+    }
+    return false;
+}
+
+bool DayChoice::takeForSave() {
+    if (take()) return true;
+    Q_EMIT wanted();
+    return false;
 }
 
 void DayChoice::endTyping() {

@@ -58,9 +58,12 @@ private:
 // the month grid. Typing or picking keeps the time of day the instant had;
 // nothing else writes the instant.
 //
-// A typed text that reads as a day chooses that day at once; one that does
-// not leaves the chosen day as it is and says so (note), until the text
-// reads or the typing ends, when the field shows the chosen day again.
+// A typed text is read only when the typing ends (the field is left,
+// Return is pressed, the sheet saves), never on the way: 1/1/18 on the way
+// to 1/1/1899 reads, and is not the day meant. A text that reads as a day
+// that can be chosen chooses it and the field shows the day again; any other
+// leaves the chosen day as it is, stays in the field and says why (note)
+// until the next key, a pick or a new instant.
 //
 // The grid shows six weeks around the month of its cursor, from the
 // locale's first day of the week. Days can be chosen from 1 January 1900 to
@@ -77,8 +80,8 @@ class DayChoice : public QObject {
     // What the field shows: the text being typed, else the chosen day in
     // the typed form ("3/11/2026").
     Q_PROPERTY(QString entry READ entry NOTIFY entryChanged)
-    // Whether the text being typed reads as a day that can be chosen, and
-    // what the field says when it does not (empty when it does).
+    // False while the last text read was refused, with what the field says
+    // about it (empty while nothing is refused).
     Q_PROPERTY(bool reads READ reads NOTIFY entryChanged)
     Q_PROPERTY(QString note READ note NOTIFY entryChanged)
     // The month of the cursor ("March 2026").
@@ -115,11 +118,14 @@ public:
     // The day in the cell (0 to 41).
     QDate cellDay(int cell) const;
 
-    // Reads what the field holds now: a day that reads is chosen at once.
+    // What the field holds now; nothing is read yet.
     Q_INVOKABLE void type(const QString& text);
-    // The typing is over (the field lost the keyboard, or Return took a
-    // text that reads): the field shows the chosen day.
-    Q_INVOKABLE void typingDone();
+    // The typing is over: reads the typed text, if any. True when there was
+    // none or it chose its day; false when it was refused (note says why).
+    Q_INVOKABLE bool take();
+    // take() for a sheet about to save: a refused text also asks the field
+    // for the keyboard (wanted), so that it can be put right.
+    bool takeForSave();
     // The cursor on the chosen day (the nearest pickable one).
     Q_INVOKABLE void showChosen();
     // The cursor so many months on, or years (the day clamped to the
@@ -140,6 +146,9 @@ Q_SIGNALS:
     void entryChanged();
     // The grid shows another month, cursor or chosen day.
     void shownChanged();
+    // The sheet could not save for the text in the field: the field takes
+    // the keyboard.
+    void wanted();
 
 private:
     enum class Problem { none, notADate, outOfRange };

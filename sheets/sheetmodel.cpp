@@ -1,5 +1,7 @@
 #include "sheets/sheetmodel.h"
 
+#include "sheets/dayfield.h"
+
 #include "platform/clock.h"
 
 SheetModel::SheetModel(QObject* parent) : QObject(parent) {}
@@ -52,7 +54,14 @@ void SheetModel::reload() {
 }
 
 bool SheetModel::save() {
-    if (m_finished || !m_store || !canSave()) return false;
+    if (m_finished || !m_store) return false;
+    // A day still being typed is read now: Save may be pressed with the
+    // field still holding the keyboard, and a text that does not read must
+    // neither save the day from before nor be dropped.
+    bool daysRead = true;
+    for (DayChoice* day : findChildren<DayChoice*>(Qt::FindDirectChildrenOnly))
+        daysRead = (daysRead ? day->takeForSave() : day->take()) && daysRead;
+    if (!daysRead || !canSave()) return false;
     m_finished = true;
     commit();
     Q_EMIT finishedChanged();

@@ -28,7 +28,8 @@
 //       the text field of an amount: prompt "0.00", read-out font, any text
 //   AccountPicker { label; choice: AccountChoice }
 //   DayField { label; choice: DayChoice }
-//       a day with a month grid in a pop-up; the time of day stays
+//       a day with a month grid in a pop-up; the time of day stays; a
+//       typed day is read when the field is left, on Return and by save()
 //   SheetPicker { label; model: [titles]; currentIndex; onActivated(i) }
 //       activated comes after the menu has closed; the menu is rebuilt
 //       only when the titles change
@@ -123,8 +124,9 @@ public:
     virtual bool canRemove() const { return false; }
     bool finished() const { return m_finished; }
 
-    // The confirming button: commit() when canSave, once per sheet. True
-    // when it ran (the sheet then closes).
+    // The confirming button: commit() when canSave, once per sheet, after
+    // reading any day still being typed (a text that does not read saves
+    // nothing). True when it ran (the sheet then closes).
     Q_INVOKABLE bool save();
     // The destructive button: erase() when canRemove, once per sheet.
     Q_INVOKABLE bool remove();

@@ -156,9 +156,10 @@ void PrintTo(const TypedCase& c, std::ostream* out) {
 class TypedDay : public SheetsTest, public ::testing::WithParamInterface<TypedCase> {};
 } // namespace
 
-// A day typed in the user's short date form chooses that day at once and
-// keeps the time of day; a text that does not read leaves the day as it was
-// and says so, until the typing ends and the field shows the day again.
+// A day typed in the user's short date form is read when the typing ends:
+// one that reads chooses that day and keeps the time of day, and the field
+// shows the day again; a text that does not read leaves the day as it was,
+// stays in the field and says so, until the next key.
 // (The clock is pinned at 11 March 2026 in New York, the zone the test runs
 // in: two-digit years fall in 1946 to 2045.)
 TEST_P(TypedDay, ReadsTheUsersShortDateForm) {
@@ -171,6 +172,10 @@ TEST_P(TypedDay, ReadsTheUsersShortDateForm) {
     QSignalSpy changed(&day, &DayChoice::changed);
 
     day.type(QString::fromUtf8(c.typed));
+    EXPECT_EQ(day.instant(), start) << "nothing is read while typing";
+    EXPECT_TRUE(day.reads());
+    EXPECT_EQ(day.entry(), QString::fromUtf8(c.typed));
+    EXPECT_EQ(day.take(), c.day.isValid());
     if (c.day.isValid()) {
         EXPECT_TRUE(day.reads());
         EXPECT_TRUE(day.note().isEmpty());
@@ -178,17 +183,22 @@ TEST_P(TypedDay, ReadsTheUsersShortDateForm) {
         EXPECT_EQ(Cal::local(day.instant()).time(), QTime(21, 30, 5));
         EXPECT_EQ(changed.size(), c.day == QDate(2026, 3, 11) ? 0 : 1);
         EXPECT_EQ(day.cursor(), c.day) << "the grid opens on the typed day";
+        EXPECT_EQ(day.entry(), tlTypedDate(day.instant()));
     } else {
         EXPECT_FALSE(day.reads());
         EXPECT_FALSE(day.note().isEmpty());
         EXPECT_EQ(day.instant(), start);
         EXPECT_EQ(changed.size(), 0);
+        // The text stays to be put right; the next key drops the note.
+        EXPECT_EQ(day.entry(), QString::fromUtf8(c.typed));
+        day.type(QString::fromUtf8(c.typed) + QLatin1Char('x'));
+        EXPECT_TRUE(day.reads());
+        EXPECT_EQ(day.instant(), start);
     }
-    // While typing the field keeps what was typed; after, it shows the day.
-    EXPECT_EQ(day.entry(), QString::fromUtf8(c.typed));
-    day.typingDone();
-    EXPECT_TRUE(day.reads());
-    EXPECT_EQ(day.entry(), tlTypedDate(day.instant()));
+    // Nothing typed since: nothing to read.
+    day.setInstant(start);
+    EXPECT_TRUE(day.take());
+    EXPECT_EQ(day.instant(), start);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -226,13 +236,16 @@ TEST_F(Fields, TheDayShowsAsItIsTyped) {
     }
     // What the field shows reads as the day it shows.
     day.type(day.entry());
-    EXPECT_TRUE(day.reads());
+    EXPECT_TRUE(day.take());
     EXPECT_EQ(Cal::day(day.instant()), QDate(1905, 6, 7));
     // A day outside the days that can be chosen says which ones can.
     day.type(QStringLiteral("1/1/1850"));
+    EXPECT_FALSE(day.take());
     EXPECT_EQ(day.note(), "Only days from 1/1/1900 to 12/31/2100.");
     day.type(QStringLiteral("1/1/18500"));
+    EXPECT_FALSE(day.take());
     EXPECT_EQ(day.note(), "Only days from 1/1/1900 to 12/31/2100.");
     day.type(QStringLiteral("June 7"));
+    EXPECT_FALSE(day.take());
     EXPECT_EQ(day.note(), "Not a date. Type it like 3/11/2026.");
 }

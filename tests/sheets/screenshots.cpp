@@ -80,6 +80,7 @@ int main(int argc, char** argv) {
                                 ->findChild<QQuickItem*>("dayEntry"));
                 shell.key(Qt::Key_A, Qt::ControlModifier);
                 shell.type("3/32/2026");
+                shell.key(Qt::Key_Return);
             });
         shoot(
             run, look, 1.0, "category-menu", [](const Store&) { return TLSheet::newTx(false); },

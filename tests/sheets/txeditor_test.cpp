@@ -400,3 +400,25 @@ TEST_F(TxEditor, ATransferRecordsTwoLegsAndSaysSoOnce) {
     EXPECT_EQ(store->balance(savings()), "1234.5"_dec);
     EXPECT_EQ(store->status(), "Moved $1,234.50.");
 }
+
+// Save reads a day still being typed: one that reads is saved, one that does
+// not keeps the stored day, saves nothing and asks the field for the
+// keyboard once.
+TEST_F(TxEditor, SaveReadsTheDayStillBeingTyped) {
+    const Transaction t = add("Cafe", "-3"_dec);
+    TxEditorModel editor;
+    edit(editor, t.id);
+    QSignalSpy wanted(editor.date(), &DayChoice::wanted);
+
+    editor.date()->type(QStringLiteral("1/1/1899"));
+    EXPECT_FALSE(editor.save());
+    EXPECT_FALSE(editor.finished());
+    EXPECT_EQ(wanted.size(), 1);
+    EXPECT_EQ(editor.date()->note(), "Only days from 1/1/1900 to 12/31/2100.");
+    EXPECT_EQ(stored(t.id)->date, t.date);
+
+    editor.date()->type(QStringLiteral("12/24/2025"));
+    EXPECT_TRUE(editor.save());
+    EXPECT_EQ(stored(t.id)->date, newYorkTime(2025, 12, 24, 9, 30));
+    EXPECT_EQ(wanted.size(), 1);
+}

@@ -297,8 +297,9 @@ TEST_F(SheetsWindow, TheDayGridPicksADayAndKeepsTheTime) {
     EXPECT_EQ(shell.store->book().transactions[0].date, newYorkTime(2026, 3, 28, 10, 0, 5));
 }
 
-// A date is typed as the user writes it; a text that does not read says so,
-// keeps Return from saving, and leaves the day as it was.
+// A date is typed as the user writes it and read when the typing ends; a
+// text that does not read says so, keeps Return from saving, and leaves the
+// day as it was.
 TEST_F(SheetsWindow, ADateIsTypedInTheUsersShortForm) {
     ShellHarness shell({});
     shell.click(shell.find("moneyOutKey"));
@@ -314,17 +315,18 @@ TEST_F(SheetsWindow, ADateIsTypedInTheUsersShortForm) {
     shell.click(entry);
     shell.key(Qt::Key_A, Qt::ControlModifier);
     shell.type("2/30/1901");
+    EXPECT_FALSE(note->isVisible()) << "nothing is read while typing";
+    shell.key(Qt::Key_Return);
     EXPECT_TRUE(note->isVisible());
     EXPECT_EQ(text(note), "Not a date. Type it like 3/11/2026.");
-    shell.key(Qt::Key_Return);
     EXPECT_TRUE(nav(shell)->sheetOpen()) << "Return stays in the field";
     EXPECT_EQ(text(face), "2/30/1901");
 
-    // Put right, the day is taken as it is typed, and Return saves it.
+    // Put right, the day is taken at Return, which saves it.
     for (int i = 0; i < 7; ++i)
         shell.key(Qt::Key_Backspace);
-    shell.type("28/1901");
     EXPECT_FALSE(note->isVisible());
+    shell.type("28/1901");
     EXPECT_EQ(text(face), "2/28/1901");
     shell.key(Qt::Key_Return);
     EXPECT_FALSE(nav(shell)->sheetOpen());
@@ -332,7 +334,7 @@ TEST_F(SheetsWindow, ADateIsTypedInTheUsersShortForm) {
     EXPECT_EQ(shell.store->book().transactions[0].date, newYorkTime(1901, 2, 28, 10, 0, 5));
 
     // A text that does not read, then leaving the field: the day stays,
-    // and the field shows it again.
+    // and the text stays with its note to be put right.
     shell.click(shell.find("moneyOutKey"));
     face = control(shell, "dateField");
     entry = face->findChild<QQuickItem*>("dayEntry");
@@ -340,8 +342,12 @@ TEST_F(SheetsWindow, ADateIsTypedInTheUsersShortForm) {
     shell.key(Qt::Key_A, Qt::ControlModifier);
     shell.type("someday");
     shell.key(Qt::Key_Tab);
-    EXPECT_EQ(text(face), "3/11/2026");
-    EXPECT_FALSE(face->findChild<QQuickItem*>("dayNote")->isVisible());
+    EXPECT_FALSE(entry->hasActiveFocus());
+    EXPECT_EQ(text(face), "someday");
+    EXPECT_EQ(text(face->findChild<QQuickItem*>("dayNote")), "Not a date. Type it like 3/11/2026.");
+    EXPECT_EQ(
+        shell.find("dateField")->property("choice").value<QObject*>()->property("text").toString(),
+        "Mar 11, 2026");
 }
 
 TEST_F(SheetsWindow, TheAccountEditorOffersDeleteOnlyForAnUnusedAccount) {
