@@ -119,6 +119,7 @@ T.Menu {
                 const up = event.key === Qt.Key_Up
                 const index = control._entryFrom(up ? control.count - 1 : 0, up ? -1 : 1)
                 if (index >= 0) control.currentIndex = index
+                event.accepted = true
             }
         }
         // A dark edge a point outside, then the plate with its light rim.

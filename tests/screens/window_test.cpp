@@ -457,8 +457,10 @@ TEST_F(ScreensWindow, EveryRowWithAMenuWorksFromTheKeyboard) {
         ASSERT_TRUE(shell.findText(c.entry));
         shell.key(Qt::Key_Up);
         QQuickItem* last = shell.findText(c.lastEntry);
+        while (last && !last->inherits("QQuickMenuItem"))
+            last = last->parentItem();
         ASSERT_TRUE(last);
-        EXPECT_TRUE(last->parentItem()->parentItem()->property("highlighted").toBool());
+        EXPECT_TRUE(last->property("highlighted").toBool());
         shell.key(Qt::Key_Return);
         EXPECT_TRUE(c.lastDone(shell));
     }

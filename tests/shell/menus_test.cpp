@@ -239,7 +239,7 @@ TEST(Menus, UpFirstGoesToTheLastEntryAndTheKeysGoOnFromThere) {
     for (const Row& row :
          {Row{Qt::Key_F10, Qt::NoModifier, "Quit VLQ Tillora", "About VLQ Tillora"},
           Row{Qt::Key_H, Qt::AltModifier, "Velquist Website", "VLQ Tillora Help"},
-          Row{Qt::Key_V, Qt::AltModifier, "Zoom Level", "Actual Size"}}) {
+          Row{Qt::Key_V, Qt::AltModifier, "Zoom Level", "Actual Size (100%)"}}) {
         SCOPED_TRACE(row.last);
         shell.key(row.key, row.modifiers);
         ASSERT_TRUE(menuOpen(shell, row.beforeLast));
