@@ -25,6 +25,7 @@ T.Menu {
         if (deferredEntries && !_entriesMade) _makeEntries()
         scale = VQUI.sceneScale(parent)
     }
+    onOpened: if (currentIndex < 0) menuKeys.forceActiveFocus()
 
     // Entries made the first time the menu opens rather than with it: a
     // menu of the menu bar is made with the window but opened seldom, if
@@ -90,9 +91,37 @@ T.Menu {
         }
     }
 
+    // The first entry the arrows reach from none highlighted: Down the
+    // first that can be chosen, Up the last.
+    function _entryFrom(start, step) {
+        for (let i = start; i >= 0 && i < count; i += step) {
+            const entry = itemAt(i)
+            if (entry instanceof T.MenuItem && entry.enabled && entry.visible) return i
+        }
+        return -1
+    }
+
     background: Item {
         implicitWidth: 120
         implicitHeight: 24
+        // Has the keyboard from the opening until an entry is highlighted
+        // (which takes it), for the arrows: on its own the menu would pass
+        // Up from no entry on to the menu bar, which then keeps the keys.
+        Item {
+            id: menuKeys
+            objectName: "menuKeys"
+            Keys.onPressed: event => {
+                if (control.currentIndex >= 0
+                        || (event.key !== Qt.Key_Up && event.key !== Qt.Key_Down)) {
+                    event.accepted = false
+                    return
+                }
+                const up = event.key === Qt.Key_Up
+                const index = control._entryFrom(up ? control.count - 1 : 0, up ? -1 : 1)
+                if (index >= 0) control.currentIndex = index
+                event.accepted = true
+            }
+        }
         // A dark edge a point outside, then the plate with its light rim.
         Rectangle {
             objectName: "menuEdge"

@@ -1,5 +1,6 @@
 #include "appearance/kit.h"
 
+#include "appearance/focusscroll.h"
 #include "appearance/fonts.h"
 #include "appearance/userdefaults.h"
 #include "platform/settings.h"
@@ -242,6 +243,10 @@ double VQUI::sceneScale(QQuickItem* item) {
     const QPointF across = item->mapToScene(QPointF(100, 0));
     const double scale = QLineF(origin, across).length() / 100.0;
     return scale > 0 ? scale : 1.0;
+}
+
+void VQUI::reveal(QQuickItem* item) {
+    VQFocusScroll::reveal(item);
 }
 
 void VQHelpWindow::show(const QString& page) {

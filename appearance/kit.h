@@ -269,6 +269,9 @@ public:
     // How much larger than its own points an item is drawn in its window
     // (the page zoom, for an item on the zoomed page); 1 for no item.
     Q_INVOKABLE static double sceneScale(QQuickItem* item);
+    // Scrolls every view around `item` as little as shows it with its focus
+    // ring: for a ring that moves while its item keeps the focus.
+    Q_INVOKABLE static void reveal(QQuickItem* item);
 
 Q_SIGNALS:
     void themeChanged();

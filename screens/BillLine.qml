@@ -98,13 +98,22 @@ RowBG {
         }
     }
 
-    // The menu is made on the first right-click: most lines never need one.
+    // The menu is made the first time it opens: most lines never need one.
     property var menu: null
+    function showMenu(x, y) {
+        if (!line.menu) line.menu = menuComponent.createObject(line)
+        line.menu.popup(line, x, y)
+    }
     TapHandler {
         acceptedButtons: Qt.RightButton
-        onTapped: eventPoint => {
-            if (!line.menu) line.menu = menuComponent.createObject(line)
-            line.menu.popup(line, eventPoint.position.x, eventPoint.position.y)
+        onTapped: eventPoint => line.showMenu(eventPoint.position.x, eventPoint.position.y)
+    }
+    // The menu key and Shift+F10 open it from the Pay key too.
+    Keys.onPressed: event => {
+        if (event.key === Qt.Key_Menu
+                || (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier))) {
+            line.showMenu(24, line.height / 2)
+            event.accepted = true
         }
     }
 

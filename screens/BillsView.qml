@@ -68,6 +68,16 @@ Item {
                         id: scrollBar
                     }
                     model: bills.active
+                    currentIndex: -1
+
+                    // Tab reaches the bills; Return edits one.
+                    RowKeys {
+                        objectName: "billRowKeys"
+                        listView: scroller
+                        look: view.look
+                        onOpen: row => bills.editBill(view.nav, row.rowId)
+                        onMenu: row => row.showMenu(24, row.height / 2)
+                    }
 
                     header: Item {
                         width: scroller.rowWidth
@@ -140,6 +150,13 @@ Item {
                                         font: EFonts.lcd(12)
                                         color: view.look.muted
                                     }
+                                }
+                                // After the content, which the plate takes as its first child.
+                                RowKeys {
+                                    objectName: "finishedRowKeys"
+                                    look: view.look
+                                    onOpen: row => bills.editBill(view.nav, row.rowId)
+                                    onMenu: row => view.showFinishedMenu(row, Qt.point(24, row.height / 2))
                                 }
                                 TapHandler {
                                     acceptedButtons: Qt.RightButton

@@ -293,6 +293,14 @@ Flickable {
                                      + billsBox.parent.y + billsBox.y + y
                             spacing: 6
                             model: view.ready ? dashboard.bills : null
+                            // Tab reaches the bills; Return edits one.
+                            RowKeys {
+                                objectName: "billRowKeys"
+                                listView: billList
+                                look: view.look
+                                onOpen: row => Records.editBill(view.store, view.nav, row.billId)
+                                onMenu: row => row.showMenu(24, row.height / 2)
+                            }
                             delegate: BillLine {
                                 required property string rowId
                                 required name

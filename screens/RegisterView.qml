@@ -145,59 +145,15 @@ Item {
                 ScrollBar.vertical: ScrollBar {
                     id: scrollBar
                 }
-
-                // The keyboard's way to the rows: Tab reaches the list, the
-                // arrows move along it, Return does what a double-click does
-                // and the menu key (or Shift+F10) opens the row's menu. No
-                // row is current until the keyboard comes; then the first
-                // in sight is.
-                activeFocusOnTab: true
                 currentIndex: -1
-                onActiveFocusChanged: {
-                    if (activeFocus && currentIndex < 0 && count > 0)
-                        currentIndex = Math.max(0, indexAt(10, contentY + 10))
-                }
-                onCurrentIndexChanged: {
-                    if (activeFocus && currentIndex >= 0)
-                        positionViewAtIndex(currentIndex, ListView.Contain)
-                }
-                Keys.onReturnPressed: list.openCurrent()
-                Keys.onEnterPressed: list.openCurrent()
-                Keys.onMenuPressed: list.menuOnCurrent()
-                Keys.onPressed: event => {
-                    if (event.key === Qt.Key_F10 && (event.modifiers & Qt.ShiftModifier)) {
-                        list.menuOnCurrent()
-                        event.accepted = true
-                    }
-                }
-                function openCurrent() {
-                    if (currentItem) registerModel.openTransaction(view.nav, currentItem.rowId)
-                }
-                function menuOnCurrent() {
-                    if (currentItem)
-                        view.showRowMenu(currentItem, Qt.point(24, currentItem.height / 2))
-                }
 
-                // The ring round the current row while the list has the
-                // keyboard: one for the list, following the row.
-                Item {
-                    objectName: "registerRowRing"
-                    readonly property Item row: list.currentItem
-                    parent: list.contentItem
-                    visible: list.activeFocus && row !== null
-                    x: row ? row.x : 0
-                    y: row ? row.y : 0
-                    z: 10
-                    width: row ? row.width : 0
-                    height: row ? row.height : 0
-                    VQFocusRing {
-                        look: view.look
-                        shown: true
-                        // On the plate's own edge, so that the list's clip
-                        // never cuts it at the top or the bottom.
-                        anchors.margins: 0
-                        radius: 2
-                    }
+                // Tab reaches the rows; Return does what a double-click does.
+                RowKeys {
+                    objectName: "registerRowKeys"
+                    listView: list
+                    look: view.look
+                    onOpen: row => registerModel.openTransaction(view.nav, row.rowId)
+                    onMenu: row => view.showRowMenu(row, Qt.point(24, row.height / 2))
                 }
 
                 delegate: RowBG {

@@ -71,6 +71,22 @@ Item {
                         id: scrollBar
                     }
                     model: royalties.list
+                    currentIndex: -1
+
+                    // Tab reaches the statements, the heading between the
+                    // groups passed over; Return edits one.
+                    RowKeys {
+                        objectName: "royaltyRowKeys"
+                        listView: scroller
+                        look: view.look
+                        skips: index => index === royalties.expected.count
+                        // A received one, like a double-click, opens nothing.
+                        onOpen: row => {
+                            if (row.kind === "expected") royalties.editRoyalty(view.nav, row.rowId)
+                        }
+                        onMenu: row => view.showMenu(row, row.kind === "expected",
+                                                     Qt.point(24, row.height / 2))
+                    }
 
                     header: ColumnLayout {
                         width: scroller.rowWidth
@@ -170,6 +186,17 @@ Item {
                                 }
                                 TapHandler {
                                     onDoubleTapped: royalties.editRoyalty(view.nav, entry.rowId)
+                                }
+                                // The menu key and Shift+F10 open the menu from the
+                                // Got it key too.
+                                Keys.onPressed: event => {
+                                    if (event.key === Qt.Key_Menu
+                                            || (event.key === Qt.Key_F10
+                                                && (event.modifiers & Qt.ShiftModifier))) {
+                                        view.showMenu(expectedRow, true,
+                                                      Qt.point(24, expectedRow.height / 2))
+                                        event.accepted = true
+                                    }
                                 }
                                 TapHandler {
                                     acceptedButtons: Qt.RightButton

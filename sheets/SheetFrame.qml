@@ -38,8 +38,9 @@ FocusScope {
     Keys.onEnterPressed: confirm()
 
     Component.onCompleted: {
+        // As if tabbed to: a button shows its ring only for the keyboard.
         if (initialFocus)
-            initialFocus.forceActiveFocus()
+            initialFocus.forceActiveFocus(Qt.TabFocusReason)
     }
 
     // Whether `item` lies inside `ancestor`.

@@ -25,6 +25,12 @@ Window {
         look: Looks.current
     }
 
+    // Escape closes it, as it closes the About box.
+    Shortcut {
+        sequence: StandardKey.Cancel
+        onActivated: window.hide()
+    }
+
     function rebuild() {
         view.active = false
         view.active = true

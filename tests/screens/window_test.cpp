@@ -15,6 +15,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+#include <vector>
+
 namespace {
 
 using namespace windowtest;
@@ -230,6 +233,32 @@ TEST_F(ScreensWindow, TheDashboardMakesTheBillLinesInSightAndTheRestAsTheyScroll
     ASSERT_EQ(nav(shell)->sheet().kind(), TLSheet::Case::payBill);
     EXPECT_EQ(nav(shell)->sheet().bill()->name, nameAt(bills - 1));
     shell.key(Qt::Key_Escape);
+
+    // From the keyboard, at the top of the page again: End makes the last
+    // bill current and the page brings it into sight, Home the first.
+    view->setProperty("contentY", 0);
+    shell.window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+    QQuickItem* keys = shell.find("billRowKeys");
+    ASSERT_TRUE(keys);
+    keys->forceActiveFocus(Qt::TabFocusReason);
+    const auto current = [&] {
+        auto* row = keys->property("row").value<QQuickItem*>();
+        return row ? row->property("name").toString() : QStringLiteral("(none)");
+    };
+    EXPECT_EQ(current(), nameAt(0));
+    shell.key(Qt::Key_End);
+    EXPECT_EQ(current(), nameAt(bills - 1));
+    EXPECT_TRUE(inSight().contains(nameAt(bills - 1)));
+    checkPlaces();
+    shell.key(Qt::Key_Return);
+    ASSERT_EQ(nav(shell)->sheet().kind(), TLSheet::Case::editBill);
+    EXPECT_EQ(nav(shell)->sheet().bill()->name, nameAt(bills - 1));
+    shell.key(Qt::Key_Escape);
+    keys->forceActiveFocus(Qt::TabFocusReason);
+    shell.key(Qt::Key_Home);
+    EXPECT_EQ(current(), nameAt(0));
+    EXPECT_TRUE(inSight().contains(nameAt(0)));
 }
 
 TEST_F(ScreensWindow, RegisterDoubleClickAndContextMenu) {
@@ -276,7 +305,9 @@ TEST_F(ScreensWindow, RegisterRowsWorkFromTheKeyboard) {
     shell.window()->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
     QQuickItem* list = shell.find("registerList");
-    QQuickItem* ring = shell.find("registerRowRing", false);
+    QQuickItem* keys = shell.find("registerRowKeys");
+    ASSERT_TRUE(keys);
+    QQuickItem* ring = keys->findChild<QQuickItem*>(QStringLiteral("rowRing"));
     ASSERT_TRUE(ring);
     EXPECT_FALSE(ring->isVisible());
 
@@ -289,7 +320,7 @@ TEST_F(ScreensWindow, RegisterRowsWorkFromTheKeyboard) {
     };
     EXPECT_EQ(current(), "Transfer to Savings");
     EXPECT_TRUE(ring->isVisible());
-    EXPECT_EQ(ring->y(), list->property("currentItem").value<QQuickItem*>()->y());
+    EXPECT_EQ(keys->y(), list->property("currentItem").value<QQuickItem*>()->y());
 
     shell.key(Qt::Key_Return);
     EXPECT_FALSE(nav(shell)->sheetOpen());
@@ -303,7 +334,7 @@ TEST_F(ScreensWindow, RegisterRowsWorkFromTheKeyboard) {
     shell.key(Qt::Key_Escape);
     ASSERT_FALSE(nav(shell)->sheetOpen());
 
-    list->forceActiveFocus(Qt::TabFocusReason);
+    keys->forceActiveFocus(Qt::TabFocusReason);
     shell.key(Qt::Key_Up);
     EXPECT_EQ(current(), "Transfer from Main checking");
     shell.key(Qt::Key_Menu);
@@ -316,11 +347,216 @@ TEST_F(ScreensWindow, RegisterRowsWorkFromTheKeyboard) {
     EXPECT_EQ(text(shell.find("linesLabel")), "2 lines");
 
     // Shift+F10 opens it too.
-    list->forceActiveFocus(Qt::TabFocusReason);
+    keys->forceActiveFocus(Qt::TabFocusReason);
     shell.key(Qt::Key_F10, Qt::ShiftModifier);
     EXPECT_TRUE(shell.find("deleteItem"));
     shell.key(Qt::Key_Escape);
     EXPECT_FALSE(shell.find("deleteItem"));
+}
+
+// The other rows that have a menu, from the keyboard alone: Tab reaches
+// them with the first row current and ringed, Return does what a
+// double-click does, the menu key and Shift+F10 open the row's menu, also
+// from the key on the row, and in that menu Up first goes to the last entry
+// and Return chooses it.
+TEST_F(ScreensWindow, EveryRowWithAMenuWorksFromTheKeyboard) {
+    struct Case {
+        const char* name;
+        Screen::Value screen;
+        const char* tabFrom;   // a control before the rows in the Tab order
+        const char* rowKeys;   // the rows' stop in it
+        const char* keyOnRow;  // a key on the row, or none
+        const char* entry;     // an entry only the row's menu shows
+        TLSheet::Case returns; // what Return on the first row opens
+        const char* lastEntry; // the menu's last entry, which Up reaches first
+        std::function<bool(const ShellHarness&)> lastDone;
+    };
+    const auto sheetIs = [](TLSheet::Case kind) {
+        return [kind](const ShellHarness& shell) {
+            return nav(shell)->sheetOpen() && nav(shell)->sheet().kind() == kind;
+        };
+    };
+    const std::vector<Case> cases{
+        {"bills", Screen::Value::bills, "addBillKey", "billRowKeys", "payKey", "Skip this one",
+         TLSheet::Case::editBill, "Edit\u2026", sheetIs(TLSheet::Case::editBill)},
+        {"finished bills", Screen::Value::bills, "addBillKey", "finishedRowKeys", nullptr, "Delete",
+         TLSheet::Case::editBill, "Delete",
+         [](const ShellHarness& shell) { return shell.store->book().bills.size() == 1; }},
+        {"Dashboard bills", Screen::Value::dashboard, "billsKey", "billRowKeys", "payKey",
+         "Skip this one", TLSheet::Case::editBill, "Edit\u2026", sheetIs(TLSheet::Case::editBill)},
+        {"royalties", Screen::Value::royalties, "addRoyaltyKey", "royaltyRowKeys", "gotItKey",
+         "Delete", TLSheet::Case::editRoyalty, "Delete",
+         [](const ShellHarness& shell) { return shell.store->book().royalties.size() == 1; }},
+    };
+    ShellHarness::Options o;
+    o.seed = [](Store& store) {
+        store.saveBill(
+            Bill{.name = "Rent", .amount = "1400"_dec, .due = Cal::addDays(pinnedNow(), 3)});
+        Bill repair{.name = "Boiler repair",
+                    .amount = "500"_dec,
+                    .due = Cal::addDays(pinnedNow(), -40),
+                    .repeats = Repeat::once,
+                    .active = false};
+        repair.history.append({Cal::addDays(pinnedNow(), -30), "480"_dec, repair.due});
+        store.saveBill(repair);
+        store.saveRoyalty(Royalty{.payer = "ASCAP",
+                                  .expectedAmount = "640"_dec,
+                                  .expectedDate = Cal::addDays(pinnedNow(), 5)});
+        store.saveRoyalty(Royalty{.payer = "DistroKid",
+                                  .expectedAmount = "100"_dec,
+                                  .expectedDate = Cal::addDays(pinnedNow(), -20),
+                                  .status = RoyaltyStatus::received,
+                                  .receivedAmount = "112"_dec,
+                                  .receivedDate = Cal::addDays(pinnedNow(), -15)});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellHarness shell(o);
+        show(shell, c.screen);
+        shell.window()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+        QQuickItem* keys = shell.find(c.rowKeys);
+        ASSERT_TRUE(keys);
+        QQuickItem* ring = keys->findChild<QQuickItem*>(QStringLiteral("rowRing"));
+        ASSERT_TRUE(ring);
+        EXPECT_FALSE(ring->isVisible());
+        const auto row = [&] { return keys->property("row").value<QQuickItem*>(); };
+        const auto focusRows = [&] {
+            shell.find(c.tabFrom)->forceActiveFocus(Qt::TabFocusReason);
+            for (int i = 0; i < 6 && !keys->hasActiveFocus(); ++i)
+                shell.key(Qt::Key_Tab);
+        };
+
+        focusRows();
+        ASSERT_TRUE(keys->hasActiveFocus());
+        ASSERT_TRUE(row());
+        EXPECT_TRUE(ring->isVisible());
+        EXPECT_EQ(keys->mapToScene(QPointF()), row()->mapToScene(QPointF()));
+        EXPECT_EQ(keys->size(), row()->size());
+
+        shell.key(Qt::Key_Return);
+        EXPECT_TRUE(sheetIs(c.returns)(shell));
+        shell.key(Qt::Key_Escape);
+        ASSERT_FALSE(nav(shell)->sheetOpen());
+
+        for (const auto& [key, modifiers] :
+             {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
+            for (const char* from : {c.rowKeys, c.keyOnRow}) {
+                if (!from) continue;
+                SCOPED_TRACE(from);
+                shell.find(from)->forceActiveFocus(Qt::TabFocusReason);
+                shell.key(key, modifiers);
+                EXPECT_TRUE(shell.findText(c.entry));
+                shell.key(Qt::Key_Escape);
+                EXPECT_FALSE(shell.findText(c.entry));
+            }
+        }
+
+        focusRows();
+        shell.key(Qt::Key_Menu);
+        ASSERT_TRUE(shell.findText(c.entry));
+        shell.key(Qt::Key_Up);
+        QQuickItem* last = shell.findText(c.lastEntry);
+        while (last && !last->inherits("QQuickMenuItem"))
+            last = last->parentItem();
+        ASSERT_TRUE(last);
+        EXPECT_TRUE(last->property("highlighted").toBool());
+        shell.key(Qt::Key_Return);
+        EXPECT_TRUE(c.lastDone(shell));
+    }
+}
+
+// On the Royalties screen the arrows pass over the heading between the
+// expected and the received statements; a received one, like a
+// double-click on it, opens nothing on Return, and its menu has no Delete.
+TEST_F(ScreensWindow, RoyaltyRowsFromTheKeyboardPassOverTheHeading) {
+    ShellHarness::Options o;
+    o.seed = [](Store& store) {
+        store.saveRoyalty(Royalty{.payer = "ASCAP",
+                                  .expectedAmount = "640"_dec,
+                                  .expectedDate = Cal::addDays(pinnedNow(), 5)});
+        for (int i = 1; i <= 2; ++i)
+            store.saveRoyalty(Royalty{.payer = QStringLiteral("Label %1").arg(i),
+                                      .expectedAmount = "100"_dec,
+                                      .expectedDate = Cal::addDays(pinnedNow(), -20 * i),
+                                      .status = RoyaltyStatus::received,
+                                      .receivedAmount = "112"_dec,
+                                      .receivedDate = Cal::addDays(pinnedNow(), -15 * i)});
+    };
+    ShellHarness shell(o);
+    show(shell, Screen::Value::royalties);
+    shell.window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+    QQuickItem* keys = shell.find("royaltyRowKeys");
+    ASSERT_TRUE(keys);
+    const auto kind = [&] {
+        auto* row = keys->property("row").value<QQuickItem*>();
+        return row ? row->property("kind").toString() : QStringLiteral("(none)");
+    };
+    keys->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_EQ(kind(), "expected");
+    struct Step {
+        Qt::Key key;
+        const char* kind;
+    };
+    for (const Step& step :
+         {Step{Qt::Key_Down, "received"}, Step{Qt::Key_Up, "expected"},
+          Step{Qt::Key_End, "received"}, Step{Qt::Key_Up, "received"}, Step{Qt::Key_Up, "expected"},
+          Step{Qt::Key_Up, "expected"}, Step{Qt::Key_PageDown, "received"},
+          Step{Qt::Key_Home, "expected"}, Step{Qt::Key_Down, "received"}}) {
+        shell.key(step.key);
+        EXPECT_EQ(kind(), step.kind) << step.key;
+    }
+    shell.key(Qt::Key_Return);
+    EXPECT_FALSE(nav(shell)->sheetOpen());
+    shell.key(Qt::Key_Menu);
+    EXPECT_TRUE(shell.find("editItem"));
+    EXPECT_FALSE(shell.find("deleteItem"));
+    shell.key(Qt::Key_Escape);
+}
+
+// Home, End, Page Up and Page Down move the current row as in any list, and
+// the list follows it.
+TEST_F(ScreensWindow, RegisterHomeEndAndPageKeysMoveTheCurrentRow) {
+    ShellHarness::Options o;
+    o.seed = [](Store& store) {
+        store.setBook(generatedBook(GeneratedBookSize{.transactions = 300}));
+    };
+    ShellHarness shell(o);
+    showRegister(shell);
+    shell.window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+    QQuickItem* list = shell.find("registerList");
+    ASSERT_TRUE(list);
+    const int count = list->property("count").toInt();
+    ASSERT_GT(count, 100);
+    shell.find("registerRowKeys")->forceActiveFocus(Qt::TabFocusReason);
+    const auto current = [&] { return list->property("currentIndex").toInt(); };
+    ASSERT_EQ(current(), 0);
+
+    shell.key(Qt::Key_PageDown);
+    const int page = current();
+    EXPECT_GT(page, 2) << "a page is more than a row";
+    EXPECT_LT(page, count / 4);
+    struct Step {
+        Qt::Key key;
+        int index;
+    };
+    for (const Step& step :
+         {Step{Qt::Key_PageDown, 2 * page}, Step{Qt::Key_End, count - 1},
+          Step{Qt::Key_PageDown, count - 1}, Step{Qt::Key_PageUp, count - 1 - page},
+          Step{Qt::Key_Home, 0}, Step{Qt::Key_PageUp, 0}, Step{Qt::Key_End, count - 1}}) {
+        shell.key(step.key);
+        EXPECT_EQ(current(), step.index) << step.key;
+        // The current row shows whole in the list.
+        auto* row = list->property("currentItem").value<QQuickItem*>();
+        ASSERT_TRUE(row);
+        const qreal y = row->mapToItem(list, QPointF()).y();
+        EXPECT_GE(y, 0) << step.key;
+        EXPECT_LE(y + row->height(), list->height()) << step.key;
+    }
+    shell.key(Qt::Key_Return);
+    ASSERT_TRUE(nav(shell)->sheetOpen());
 }
 
 TEST_F(ScreensWindow, RegisterFiltersFromItsControls) {

@@ -95,9 +95,20 @@ protected:
 TEST_F(SheetsIIWindow, ImportThroughTheOpenDialogOnceThenNothingNew) {
     ShellHarness shell({});
     const QString path = bankFile(shell.folder.path(), 12);
+    shell.window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
     shell.click(shell.find("importKey"));
     ASSERT_EQ(text(shell.find("sheetName")), "IMPORT FROM YOUR BANK");
     EXPECT_EQ(text(shell.find("fileName")), "No file chosen");
+    // The keyboard starts on the file key, and its ring shows where.
+    QQuickItem* chooseKey = shell.find("chooseKey");
+    ASSERT_TRUE(chooseKey);
+    EXPECT_TRUE(chooseKey->hasActiveFocus());
+    QQuickItem* ring = nullptr;
+    for (QQuickItem* child : chooseKey->findChildren<QQuickItem*>())
+        if (QByteArray(child->metaObject()->className()).startsWith("VQFocusRing")) ring = child;
+    ASSERT_TRUE(ring);
+    EXPECT_TRUE(ring->isVisible());
     EXPECT_EQ(text(shell.find("saveButton")), "Import 0");
     EXPECT_FALSE(saveEnabled(shell));
 

@@ -235,6 +235,48 @@ TEST(Menus, F10AndEachTitlesLetterOpenTheMenusFromTheKeyboard) {
     EXPECT_GT(shell.settings->value("vlq.zoom", 1.0).toDouble(), 1.0);
 }
 
+// Up first, with no entry highlighted, goes to the last entry that can be
+// chosen (past a closing separator); Down and Up go on from there and
+// Return chooses.
+TEST(Menus, UpFirstGoesToTheLastEntryAndTheKeysGoOnFromThere) {
+    ShellHarness shell({});
+    QObject::disconnect(shell.engine.get(), &QQmlEngine::quit, nullptr, nullptr);
+    QSignalSpy quit(shell.engine.get(), &QQmlEngine::quit);
+    shell.window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+    const auto highlighted = [&](const QString& title) {
+        QQuickItem* item = entry(shell, title);
+        return item && item->property("highlighted").toBool();
+    };
+    struct Row {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        const char* last;
+        const char* beforeLast;
+    };
+    for (const Row& row :
+         {Row{Qt::Key_F10, Qt::NoModifier, "Quit VLQ Tillora", "About VLQ Tillora"},
+          Row{Qt::Key_H, Qt::AltModifier, "Velquist Website", "VLQ Tillora Help"},
+          Row{Qt::Key_V, Qt::AltModifier, "Zoom Level", "Actual Size (100%)"}}) {
+        SCOPED_TRACE(row.last);
+        shell.key(row.key, row.modifiers);
+        ASSERT_TRUE(menuOpen(shell, row.beforeLast));
+        shell.key(Qt::Key_Up);
+        EXPECT_TRUE(highlighted(row.last));
+        shell.key(Qt::Key_Up);
+        EXPECT_TRUE(highlighted(row.beforeLast));
+        shell.key(Qt::Key_Down);
+        EXPECT_TRUE(highlighted(row.last));
+        shell.key(Qt::Key_Escape);
+        EXPECT_FALSE(menuOpen(shell, row.beforeLast));
+    }
+    shell.key(Qt::Key_F10);
+    shell.key(Qt::Key_Up);
+    shell.key(Qt::Key_Return);
+    EXPECT_EQ(quit.count(), 1);
+    EXPECT_FALSE(menuOpen(shell, "Quit VLQ Tillora"));
+}
+
 // The open top-level window with that title.
 QQuickWindow* windowTitled(const QString& title) {
     for (QWindow* w : QGuiApplication::topLevelWindows())
@@ -242,7 +284,7 @@ QQuickWindow* windowTitled(const QString& title) {
     return nullptr;
 }
 
-TEST(Menus, CtrlQQuitsFromTheHelpWindowAndTheAboutBoxWhichEscapeCloses) {
+TEST(Menus, CtrlQQuitsFromTheHelpWindowAndTheAboutBoxAndEscapeClosesBoth) {
     ShellHarness shell({});
     QObject::disconnect(shell.engine.get(), &QQmlEngine::quit, nullptr, nullptr);
     QSignalSpy quit(shell.engine.get(), &QQmlEngine::quit);
@@ -253,7 +295,8 @@ TEST(Menus, CtrlQQuitsFromTheHelpWindowAndTheAboutBoxWhichEscapeCloses) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(help));
     QTest::keyClick(help, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(quit.count(), 1) << "from the help window";
-    help->hide();
+    QTest::keyClick(help, Qt::Key_Escape);
+    QTRY_VERIFY(!help->isVisible());
 
     shell.window()->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
