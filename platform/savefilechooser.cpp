@@ -4,6 +4,9 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 // The canonical form of a path that may not exist yet: the longest start of
@@ -61,8 +64,25 @@ QString refusal(const QString& path, const QStringList& protectedFolders) {
 }
 
 void choose(SaveFileChooser& chooser, const SaveFileChooser::Request& request,
-            const QStringList& protectedFolders, std::function<void(Outcome)> done) {
+            const QStringList& protectedFolders, std::function<void(Outcome)> answer) {
     QPointer<SaveFileChooser> guard(&chooser);
+    // Whatever happens to the chooser, the caller hears once how it ended:
+    // a dialog that goes with its view must not take a save with it unsaid.
+    struct Pending {
+        std::function<void(Outcome)> answer;
+        QMetaObject::Connection gone;
+    };
+    auto pending = std::make_shared<Pending>(Pending{std::move(answer), {}});
+    const auto done = [pending](const Outcome& outcome) {
+        auto answer = std::exchange(pending->answer, nullptr);
+        QObject::disconnect(pending->gone);
+        if (answer) answer(outcome);
+    };
+    pending->gone = QObject::connect(&chooser, &QObject::destroyed, [done] {
+        done(Outcome{Outcome::Kind::interrupted,
+                     {},
+                     QStringLiteral("the save dialog closed before it was answered.")});
+    });
     chooser.choose(request, [guard, request, protectedFolders,
                              done](std::optional<SaveFileChooser::Choice> choice) {
         if (!choice || choice->path.isEmpty()) {

@@ -51,16 +51,19 @@ public:
 namespace SaveTarget {
 
 struct Outcome {
-    enum class Kind { cancelled, chosen, refused };
+    // interrupted: the chooser went (with the view that showed its dialog)
+    // before the user answered it, so nothing is known to write to.
+    enum class Kind { cancelled, chosen, refused, interrupted };
     Kind kind = Kind::cancelled;
     // The path to write (chosen).
     QString path;
-    // Why the path may not be written (refused), as a short sentence.
+    // Why the path may not be written (refused), or why nothing was chosen
+    // (interrupted), as a short sentence.
     QString reason;
 };
 
-// Asks `chooser` for a file and applies the safeguards; `done` runs once,
-// unless the chooser is destroyed before it answers.
+// Asks `chooser` for a file and applies the safeguards; `done` runs exactly
+// once, also when the chooser is destroyed before it answers.
 void choose(SaveFileChooser& chooser, const SaveFileChooser::Request& request,
             const QStringList& protectedFolders, std::function<void(Outcome)> done);
 

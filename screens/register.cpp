@@ -580,6 +580,7 @@ void RegisterModel::exportCSV() {
         case SaveTarget::Outcome::Kind::cancelled:
             return;
         case SaveTarget::Outcome::Kind::refused:
+        case SaveTarget::Outcome::Kind::interrupted:
             store->setStatus(QStringLiteral("Could not save: ") + o.reason);
             return;
         case SaveTarget::Outcome::Kind::chosen: {

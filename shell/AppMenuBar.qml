@@ -4,9 +4,11 @@ import Tillora.Appearance
 import Tillora.Shell
 
 // The application's menus. There is no New command. Each title has its
-// mnemonic (Alt and the underlined letter opens it).
+// mnemonic (Alt and the underlined letter opens it). None opens while a
+// modal dialog or notice waits for its answer.
 MenuBar {
     id: bar
+    enabled: !VQModal.up
     // A title lights up under the pointer only once the pointer has moved:
     // a window that appears under a resting pointer (at its top-left corner
     // under Xvfb and offscreen) would otherwise show its first menu chosen.
@@ -48,7 +50,7 @@ MenuBar {
     // with Alt and their underlined letter.
     function openFirstMenu() {
         const first = itemAt(0)
-        if (first && first.menu && !first.menu.visible) first.triggered()
+        if (bar.enabled && first && first.menu && !first.menu.visible) first.triggered()
     }
 
     // The key equivalents the entries show. The keys themselves are the

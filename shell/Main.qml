@@ -35,10 +35,11 @@ ApplicationWindow {
     // The menus' key equivalents, working from the first frame on, before
     // any menu has made its entries. Held by the window itself, as the
     // menus' actions were: they act while the window has the keyboard, a
-    // sheet open or not.
+    // sheet open or not; none but Quit while a modal dialog or notice waits
+    // for its answer (VQModal).
     property list<QtObject> menuKeys: [
         // From every window of the program: the help window and the About
-        // box too.
+        // box too, and behind a modal dialog.
         Shortcut {
             sequence: menus.quitKeys
             context: Qt.ApplicationShortcut
@@ -47,22 +48,27 @@ ApplicationWindow {
         // The desktop's key for the menu bar.
         Shortcut {
             sequence: "F10"
+            enabled: !VQModal.up
             onActivated: menus.openFirstMenu()
         },
         Shortcut {
             sequence: VQZoomCommands.zoomInShortcuts[0]
+            enabled: !VQModal.up
             onActivated: VQZoomCommands.zoomIn()
         },
         Shortcut {
             sequence: VQZoomCommands.zoomOutShortcuts[0]
+            enabled: !VQModal.up
             onActivated: VQZoomCommands.zoomOut()
         },
         Shortcut {
             sequence: VQZoomCommands.actualSizeShortcuts[0]
+            enabled: !VQModal.up
             onActivated: VQZoomCommands.actualSize()
         },
         Shortcut {
             sequence: menus.helpKeys
+            enabled: !VQModal.up
             onActivated: TLHelpWindow.show(0)
         }
     ]
@@ -93,11 +99,13 @@ ApplicationWindow {
     Shortcut {
         sequences: VQZoomCommands.zoomInShortcuts.slice(1)
         context: Qt.ApplicationShortcut
+        enabled: !VQModal.up
         onActivated: VQZoomCommands.zoomIn()
     }
     Shortcut {
         sequence: StandardKey.HelpContents
         context: Qt.ApplicationShortcut
+        enabled: !VQModal.up
         onActivated: TLHelpWindow.show(0)
     }
 

@@ -15,6 +15,7 @@ Popup {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    VQModal.showing: visible
     focus: true
     closePolicy: Popup.CloseOnEscape
     padding: 20

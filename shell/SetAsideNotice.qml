@@ -14,6 +14,7 @@ Popup {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    VQModal.showing: visible
     // The keyboard is here while it shows: Return and Escape close it, Tab
     // stays inside, and nothing behind it takes a key.
     focus: true

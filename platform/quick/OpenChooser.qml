@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Dialogs
+import Tillora.Appearance
 import Tillora.Platform
 
 // The open dialog of the view that holds it (a zero-size item): the
@@ -19,6 +20,7 @@ Item {
         objectName: "openFileDialog"
         fileMode: FileDialog.OpenFile
         modality: Qt.WindowModal
+        VQModal.showing: visible
         onAccepted: impl.dialogAccepted(selectedFile)
         onRejected: impl.dialogRejected()
     }

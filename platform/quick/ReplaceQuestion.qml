@@ -26,6 +26,7 @@ Popup {
     parent: Overlay.overlay
     anchors.centerIn: parent
     modal: true
+    VQModal.showing: visible
     focus: true
     padding: 0
     closePolicy: Popup.CloseOnEscape

@@ -27,6 +27,7 @@ Item {
         // Qt's own dialog labels its key "Open" even when it saves.
         acceptLabel: "Save"
         modality: Qt.WindowModal
+        VQModal.showing: visible
         onAccepted: impl.dialogAccepted(selectedFile)
         onRejected: impl.dialogRejected()
     }

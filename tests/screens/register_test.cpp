@@ -17,6 +17,10 @@
 #include <QRandomGenerator>
 #include <QSignalSpy>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 using namespace screenstest;
 
 namespace {
@@ -681,6 +685,79 @@ TEST_F(Export, AFailedWriteSaysWhy) {
     model.exportCSV();
     EXPECT_TRUE(store->status().startsWith("Could not save: ")) << store->status().toStdString();
     EXPECT_GT(store->status().size(), QStringLiteral("Could not save: ").size());
+}
+
+namespace {
+
+// A save dialog that waits, as a real one does, until the test answers it
+// or makes it go.
+class WaitingSaveFileChooser final : public SaveFileChooser {
+public:
+    std::function<void(std::optional<Choice>)> chosen;
+    std::function<void(bool)> replaced;
+
+    void choose(const Request&, std::function<void(std::optional<Choice>)> done) override {
+        chosen = std::move(done);
+    }
+    void confirmReplace(const QString&, std::function<void(bool)> done) override {
+        replaced = std::move(done);
+    }
+};
+
+} // namespace
+
+// The dialog can go with the screen that showed it before the user answers
+// it, or the screen can go while its dialog stays up: the export is then
+// written, or the user told that nothing was, once.
+TEST_F(Export, AnExportWhoseDialogOrScreenGoesIsWrittenOrToldSo) {
+    write(out("old.csv"), "keep me");
+    const QString told = "Could not save: the save dialog closed before it was answered.";
+    using Screen = std::unique_ptr<RegisterModel>;
+    using Dialog = std::unique_ptr<WaitingSaveFileChooser>;
+    struct Row {
+        const char* name;
+        std::function<void(Screen&, Dialog&)> act;
+        QString status;
+        const char* written; // the file that is there afterwards, or none
+    };
+    const Row rows[] = {
+        {"the dialog goes before a file is chosen", [](Screen&, Dialog& dialog) { dialog.reset(); },
+         told, nullptr},
+        {"the dialog goes while it asks before a file is replaced",
+         [this](Screen&, Dialog& dialog) {
+             dialog->chosen(SaveFileChooser::Choice{out("old.csv"), false});
+             ASSERT_TRUE(dialog->replaced);
+             dialog.reset();
+         },
+         told, nullptr},
+        {"the screen goes, then the dialog is answered",
+         [this](Screen& screen, Dialog& dialog) {
+             screen.reset();
+             dialog->chosen(SaveFileChooser::Choice{out("new.csv"), false});
+         },
+         "Saved new.csv.", "new.csv"},
+        {"the dialog is answered, then goes",
+         [this](Screen&, Dialog& dialog) {
+             dialog->chosen(SaveFileChooser::Choice{out("new.csv"), false});
+             dialog.reset();
+         },
+         "Saved new.csv.", "new.csv"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        QFile::remove(out("new.csv"));
+        store->setStatus(QStringLiteral("Before"));
+        auto dialog = std::make_unique<WaitingSaveFileChooser>();
+        auto screen = std::make_unique<RegisterModel>();
+        screen->setStore(store.get());
+        screen->setChooser(dialog.get());
+        screen->exportCSV();
+        ASSERT_TRUE(dialog->chosen);
+        row.act(screen, dialog);
+        EXPECT_EQ(store->status(), row.status);
+        EXPECT_EQ(QFile::exists(out("new.csv")), row.written != nullptr);
+        EXPECT_EQ(read(out("old.csv")), "keep me");
+    }
 }
 
 TEST(SaveTarget, SuffixIsAddedUnlessThereInAnyCase) {

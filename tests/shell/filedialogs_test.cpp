@@ -1,12 +1,17 @@
 // Qt's own file dialogs (no desktop portal here) stay up until the user
 // answers them: a click on the window behind neither closes them as a
-// silent cancel nor reaches what lies under it.
+// silent cancel nor reaches what lies under it, and an export asked for
+// is written or its failure told.
 #include "tests/shell/shell_harness.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -64,4 +69,104 @@ TEST(FileDialogs, TheExportAndImportDialogsStayUpWhenTheWindowBehindIsClicked) {
                          shell.click(shell.find(QStringLiteral("importKey")));
                          shell.click(shell.find(QStringLiteral("chooseKey")));
                      }});
+}
+
+namespace {
+
+// Qt's own save dialog of the Transactions screen, opened in the test's
+// folder.
+QObject* openTheExportDialog(const ShellHarness& shell) {
+    shell.click(shell.findText(QStringLiteral("Transactions")));
+    QQuickItem* view = shell.find(QStringLiteral("registerView"));
+    if (!view) return nullptr;
+    QObject* chooser = view->property("chooser").value<QObject*>();
+    if (!chooser) return nullptr;
+    chooser->setProperty("folder", shell.folder.path());
+    shell.click(shell.find(QStringLiteral("exportKey")));
+    QObject* dialog = view->findChild<QObject*>(QStringLiteral("saveFileDialog"));
+    return dialog && dialog->property("visible").toBool() ? dialog : nullptr;
+}
+
+// Names the file in the dialog and presses its Save key.
+void answer(const ShellHarness& shell, const QString& name) {
+    QQuickItem* field = shell.find(QStringLiteral("fileNameTextField"));
+    ASSERT_TRUE(field);
+    shell.click(field);
+    shell.key(Qt::Key_A, Qt::ControlModifier);
+    shell.type(name);
+    shell.click(shell.findText(QStringLiteral("Save")));
+}
+
+} // namespace
+
+// The user tries the Theme menu and the zoom keys behind the dialog, which
+// used to build the window anew and take the dialog with it; the answer
+// given afterwards is carried out: the file written, or why not told.
+TEST(FileDialogs, AnExportIsWrittenOrItsFailureToldAfterTheMenusWereTriedBehindItsDialog) {
+    struct Row {
+        const char* name;
+        const char* typed;
+        // Lays the folder out before the export.
+        std::function<void(const QDir&)> before;
+        // Answers the question before a file is replaced, when asked.
+        bool replace;
+        std::function<void(const ShellHarness&)> expect;
+    };
+    const Row rows[] = {
+        {"a new file", "answered", nullptr, false,
+         [](const ShellHarness& shell) {
+             QFile written(shell.folder.filePath(QStringLiteral("answered.csv")));
+             ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+             EXPECT_TRUE(written.readAll().startsWith("Date,Account,Payee,Category,Amount"));
+             EXPECT_EQ(shell.store->status(), "Saved answered.csv.");
+         }},
+        // Nothing can be renamed over a folder that holds something, whoever
+        // runs the test.
+        {"a folder in the way", "blocked",
+         [](const QDir& folder) { ASSERT_TRUE(folder.mkpath("blocked.csv/in the way")); }, true,
+         [](const ShellHarness& shell) {
+             const QString status = shell.store->status();
+             EXPECT_TRUE(status.startsWith("Could not save: ")) << status.toStdString();
+             EXPECT_GT(status.size(), QStringLiteral("Could not save: ").size());
+             EXPECT_TRUE(QDir(shell.folder.filePath("blocked.csv/in the way")).exists());
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ShellHarness shell({});
+        if (row.before) row.before(QDir(shell.folder.path()));
+        shell.window()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+        ASSERT_TRUE(openTheExportDialog(shell));
+        const QString look = shell.settings->stringValue("look", "studio");
+
+        // F10 opens the first menu, the arrows move on to Theme.
+        shell.key(Qt::Key_F10);
+        shell.key(Qt::Key_Right);
+        shell.key(Qt::Key_Right);
+        if (QQuickItem* ice = shell.findText(QStringLiteral("Ice Blue"))) shell.click(ice);
+        shell.key(Qt::Key_Equal, Qt::ControlModifier);
+        EXPECT_EQ(shell.settings->stringValue("look", "studio"), look);
+
+        answer(shell, QString::fromLatin1(row.typed));
+        if (row.replace) shell.click(shell.find(QStringLiteral("replaceKey")));
+        EXPECT_FALSE(shell.find(QStringLiteral("replaceTitle")));
+        row.expect(shell);
+    }
+}
+
+// Should the window be built anew while the dialog shows (its look changed
+// elsewhere), the dialog goes with the screen that held it: the user is
+// told that nothing was saved rather than left to believe it was.
+TEST(FileDialogs, AnExportWhoseDialogGoesWithItsScreenSaysNothingWasSaved) {
+    ShellHarness shell({});
+    ASSERT_TRUE(openTheExportDialog(shell));
+    const QPointer<QQuickItem> rootView = shell.rootView();
+    shell.settings->setValue(QStringLiteral("look"), QStringLiteral("ice"));
+    shell.settle();
+    ASSERT_FALSE(rootView) << "the window was not built anew";
+
+    EXPECT_EQ(shell.store->status(),
+              "Could not save: the save dialog closed before it was answered.");
+    EXPECT_TRUE(QDir(shell.folder.path()).entryList({"*.csv"}, QDir::Files).isEmpty());
 }

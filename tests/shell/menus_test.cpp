@@ -1,15 +1,22 @@
 // The menu bar of the real window: its menus are the kit's, each entry
 // shows its key equivalent, Quit asks the engine to quit, and one click
 // opens a menu after another was closed with Escape.
+#include "appearance/modality.h"
 #include "shell/helpwindow.h"
 #include "tests/shell/shell_harness.h"
 
+#include <QFile>
 #include <QGuiApplication>
+#include <QPointer>
 
 #include <QSignalSpy>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -309,6 +316,175 @@ TEST(Menus, CtrlQQuitsFromTheHelpWindowAndTheAboutBoxAndEscapeClosesBoth) {
     EXPECT_EQ(quit.count(), 2) << "from the About box";
     QTest::keyClick(about, Qt::Key_Escape);
     QTRY_VERIFY(!about->isVisible());
+}
+
+// The modal dialogs and notices of the window, each brought up as the user
+// meets it.
+struct Modal {
+    const char* name;
+    std::function<void(ShellHarness::Options&)> start;
+    std::function<void(ShellHarness&)> open;
+    // It shows now.
+    std::function<bool(const ShellHarness&)> shows;
+};
+
+QObject* dialogIn(const ShellHarness& shell, const char* view, const char* dialog) {
+    QQuickItem* holder = shell.find(QString::fromLatin1(view));
+    return holder ? holder->findChild<QObject*>(QString::fromLatin1(dialog)) : nullptr;
+}
+
+// Qt's own save dialog, opened in the test's folder.
+void openTheExportDialog(const ShellHarness& shell) {
+    shell.click(shell.findText(QStringLiteral("Transactions")));
+    QQuickItem* view = shell.find(QStringLiteral("registerView"));
+    ASSERT_TRUE(view);
+    QObject* chooser = view->property("chooser").value<QObject*>();
+    ASSERT_TRUE(chooser);
+    chooser->setProperty("folder", shell.folder.path());
+    shell.click(shell.find(QStringLiteral("exportKey")));
+}
+
+const std::vector<Modal>& modals() {
+    static const std::vector<Modal> all{
+        {"Qt's own export dialog", nullptr, openTheExportDialog,
+         [](const ShellHarness& shell) {
+             QObject* dialog = dialogIn(shell, "registerView", "saveFileDialog");
+             return dialog && dialog->property("visible").toBool();
+         }},
+        {"Qt's own import dialog", nullptr,
+         [](const ShellHarness& shell) {
+             shell.click(shell.find(QStringLiteral("importKey")));
+             shell.click(shell.find(QStringLiteral("chooseKey")));
+         },
+         [](const ShellHarness& shell) {
+             QObject* dialog = dialogIn(shell, "importView", "openFileDialog");
+             return dialog && dialog->property("visible").toBool();
+         }},
+        {"the question before an export replaces a file", nullptr,
+         [](const ShellHarness& shell) {
+             QFile existing(shell.folder.filePath(QStringLiteral("existing.csv")));
+             ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
+             existing.close();
+             openTheExportDialog(shell);
+             shell.click(shell.find(QStringLiteral("fileNameTextField")));
+             shell.key(Qt::Key_A, Qt::ControlModifier);
+             shell.type(QStringLiteral("existing.csv"));
+             shell.click(shell.findText(QStringLiteral("Save")));
+         },
+         [](const ShellHarness& shell) { return shell.find(QStringLiteral("replaceTitle")); }},
+        {"the notice that the damaged money file was set aside",
+         [](ShellHarness::Options& options) {
+             options.beforeStore = [](const QString& appFolder) {
+                 QFile file(appFolder + "/tillora.json");
+                 ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                 file.write("{ this is not a money file");
+             };
+         },
+         nullptr,
+         [](const ShellHarness& shell) { return shell.find(QStringLiteral("setAsideText")); }},
+        {"the owner check's question", nullptr,
+         [](ShellHarness& shell) {
+             shell.lock.ask("Switch the privacy lock on", "Password: ", false,
+                            [](std::optional<QString>) {});
+             shell.settle();
+         },
+         [](const ShellHarness& shell) { return shell.find(QStringLiteral("secretField")); }},
+    };
+    return all;
+}
+
+// What the user may try behind a modal, and what it would change.
+struct Attempt {
+    const char* name;
+    std::function<void(const ShellHarness&)> act;
+};
+
+// Clicks the open menu's entry with that text, should any menu be open.
+void chooseIfOpen(const ShellHarness& shell, const QString& title) {
+    if (QQuickItem* item = entry(shell, title)) pointAndClick(shell, item);
+}
+
+const std::vector<Attempt>& attempts() {
+    static const std::vector<Attempt> all{
+        // F10 opens the first menu, the arrows move on to Theme.
+        {"F10, then Theme and Ice Blue",
+         [](const ShellHarness& shell) {
+             shell.key(Qt::Key_F10);
+             shell.key(Qt::Key_Right);
+             shell.key(Qt::Key_Right);
+             chooseIfOpen(shell, "Ice Blue");
+         }},
+        {"Alt+E, then Ice Blue",
+         [](const ShellHarness& shell) {
+             shell.key(Qt::Key_E, Qt::AltModifier);
+             chooseIfOpen(shell, "Ice Blue");
+         }},
+        {"Alt+V", [](const ShellHarness& shell) { shell.key(Qt::Key_V, Qt::AltModifier); }},
+        {"Ctrl+=",
+         [](const ShellHarness& shell) { shell.key(Qt::Key_Equal, Qt::ControlModifier); }},
+        {"Ctrl++", [](const ShellHarness& shell) { shell.key(Qt::Key_Plus, Qt::ControlModifier); }},
+        {"Ctrl+-",
+         [](const ShellHarness& shell) { shell.key(Qt::Key_Minus, Qt::ControlModifier); }},
+        {"Ctrl+0", [](const ShellHarness& shell) { shell.key(Qt::Key_0, Qt::ControlModifier); }},
+        {"F1", [](const ShellHarness& shell) { shell.key(Qt::Key_F1); }},
+        {"Ctrl+?",
+         [](const ShellHarness& shell) { shell.key(Qt::Key_Question, Qt::ControlModifier); }},
+        {"F10, then About",
+         [](const ShellHarness& shell) {
+             shell.key(Qt::Key_F10);
+             chooseIfOpen(shell, "About VLQ Tillora");
+         }},
+    };
+    return all;
+}
+
+bool shown(QQuickWindow* window) {
+    return window && window->isVisible();
+}
+
+TEST(Menus, NothingActsBehindAModalDialogOrNoticeButQuit) {
+    for (const Modal& modal : modals()) {
+        SCOPED_TRACE(modal.name);
+        ShellHarness::Options options;
+        if (modal.start) modal.start(options);
+        ShellHarness shell(options);
+        shell.window()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+        if (modal.open) modal.open(shell);
+        ASSERT_TRUE(modal.shows(shell));
+        // Away from 100 %, so that Actual Size would show too.
+        shell.settings->setValue("vlq.zoom", 1.25);
+        shell.settle();
+        if (QQuickWindow* help = TLHelpWindow::window()) help->hide();
+        QObject::disconnect(shell.engine.get(), &QQmlEngine::quit, nullptr, nullptr);
+        QSignalSpy quit(shell.engine.get(), &QQmlEngine::quit);
+
+        const QPointer<QQuickItem> rootView = shell.rootView();
+        const QString look = shell.settings->stringValue("look", "studio");
+        const QString screen = shell.nav()->property("screen").toString();
+        for (const Attempt& attempt : attempts()) {
+            SCOPED_TRACE(attempt.name);
+            attempt.act(shell);
+            EXPECT_FALSE(menuOpen(shell, "About VLQ Tillora") || menuOpen(shell, "Zoom In") ||
+                         menuOpen(shell, "Carbon") || menuOpen(shell, "Velquist Website"))
+                << "a menu opened";
+            EXPECT_EQ(shell.settings->stringValue("look", "studio"), look);
+            EXPECT_TRUE(rootView) << "the window was built anew";
+            EXPECT_EQ(shell.settings->value("vlq.zoom", 1.0).toDouble(), 1.25);
+            EXPECT_FALSE(shown(TLHelpWindow::window())) << "the help window showed";
+            EXPECT_FALSE(shown(windowTitled("About VLQ Tillora"))) << "the About box showed";
+            EXPECT_EQ(shell.nav()->property("screen").toString(), screen);
+            EXPECT_TRUE(modal.shows(shell)) << "the modal went";
+        }
+
+        // Quitting still quits.
+        shell.key(Qt::Key_Q, Qt::ControlModifier);
+        EXPECT_EQ(quit.count(), 1);
+        EXPECT_TRUE(VQModal::up());
+        if (QQuickWindow* about = windowTitled("About VLQ Tillora")) about->close();
+    }
+    // Every modal that went with its window holds nothing up.
+    EXPECT_FALSE(VQModal::up());
 }
 
 } // namespace
