@@ -530,7 +530,9 @@ TEST_F(ScreensWindow, RegisterHomeEndAndPageKeysMoveTheCurrentRow) {
     ASSERT_TRUE(list);
     const int count = list->property("count").toInt();
     ASSERT_GT(count, 100);
-    shell.find("registerRowKeys")->forceActiveFocus(Qt::TabFocusReason);
+    QQuickItem* keys = shell.find("registerRowKeys");
+    ASSERT_TRUE(keys);
+    keys->forceActiveFocus(Qt::TabFocusReason);
     const auto current = [&] { return list->property("currentIndex").toInt(); };
     ASSERT_EQ(current(), 0);
 

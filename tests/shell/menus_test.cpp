@@ -303,7 +303,7 @@ TEST(Menus, CtrlQQuitsFromTheHelpWindowAndTheAboutBoxAndEscapeClosesBoth) {
     QTest::keyClick(help, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(quit.count(), 1) << "from the help window";
     QTest::keyClick(help, Qt::Key_Escape);
-    QTRY_VERIFY(!help->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !help->isVisible(); })) << "Escape on the help window";
 
     shell.window()->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
@@ -315,7 +315,7 @@ TEST(Menus, CtrlQQuitsFromTheHelpWindowAndTheAboutBoxAndEscapeClosesBoth) {
     QTest::keyClick(about, Qt::Key_Q, Qt::ControlModifier);
     EXPECT_EQ(quit.count(), 2) << "from the About box";
     QTest::keyClick(about, Qt::Key_Escape);
-    QTRY_VERIFY(!about->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !about->isVisible(); })) << "Escape on the About box";
 }
 
 // The modal dialogs and notices of the window, each brought up as the user
