@@ -119,15 +119,16 @@ TEST_P(TypedDate, IsReadOnlyWhenTheTypingEnds) {
     QQuickItem* note = noteOf(shell, "dateField");
     ASSERT_TRUE(day && note);
 
+    // The day the text stands for, or the one from before when it is
+    // refused.
+    const bool reads = c.day.isValid();
+    const QDateTime meant = reads ? Cal::at(c.day, QTime(18, 30)) : spentAt();
     typeDay(shell, "dateField", QString::fromLatin1(c.typed));
     EXPECT_EQ(day->instant(), spentAt()) << "nothing is read while typing";
     switch (ending) {
     case Ending::tab:
         shell.key(Qt::Key_Tab);
-        if (c.day.isValid())
-            EXPECT_EQ(Cal::day(day->instant()), c.day) << "leaving the field takes the day";
-        else
-            EXPECT_EQ(day->instant(), spentAt());
+        EXPECT_EQ(day->instant(), meant) << "leaving the field reads the text";
         shell.click(shell.find("saveButton"));
         break;
     case Ending::returnKey:
@@ -138,15 +139,12 @@ TEST_P(TypedDate, IsReadOnlyWhenTheTypingEnds) {
         break;
     }
 
-    const Transaction stored = shell.store->book().transactions.at(0);
-    if (c.day.isValid()) {
-        EXPECT_FALSE(nav(shell)->sheetOpen());
-        EXPECT_EQ(stored.date, Cal::at(c.day, QTime(18, 30)));
-        return;
-    }
+    EXPECT_EQ(shell.store->book().transactions.at(0).date, meant);
+    EXPECT_EQ(nav(shell)->sheetOpen(), !reads) << "saved only with a day that reads";
+    if (reads) return;
+
     // Refused: the day stays, the field keeps the text and says why, and
     // the sheet stays open with the keyboard back in the field.
-    EXPECT_EQ(stored.date, spentAt());
     ASSERT_TRUE(nav(shell)->sheetOpen());
     EXPECT_EQ(day->instant(), spentAt());
     EXPECT_EQ(control(shell, "dateField")->property("text").toString(),
