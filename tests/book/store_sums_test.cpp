@@ -145,7 +145,8 @@ TEST_F(Sums, FollowEveryChangeAsAWalkWouldSumIt) {
     QList<Transaction>& all = book.transactions;
     QRandomGenerator moves{17};
     for (int step = 0; step < 300; ++step) {
-        // Now and then the change comes while the user is in another zone.
+        // The change comes in any of the three zones; the check asks in New
+        // York.
         clock.setZone(threeZones()[moves.bounded(3)]);
         switch (all.isEmpty() ? 0 : records.bounded(4)) {
         case 0: {
