@@ -87,8 +87,9 @@ Item {
                         required property string balanceText
                         required property bool belowZero
                         objectName: "accountRow"
-                        width: scroller.width
-                               - (scrollBar.visible ? scrollBar.width + 2 : 0)
+                        // The bar's room is kept whether it shows or not:
+                        // nothing in the list may depend on the bar.
+                        width: scroller.width - scrollBar.width - 2
                         look: view.look
                         RowLayout {
                             spacing: 10
@@ -103,10 +104,16 @@ Item {
                                     color: view.look.accent2
                                 }
                             }
-                            Column {
+                            // Placed by hand: a Column would learn its
+                            // height only in a later frame, and a row that
+                            // grows after it was made can be dropped and
+                            // made again for ever at the list's end.
+                            Item {
                                 Layout.fillWidth: true
-                                spacing: 1
+                                implicitHeight: accountTitle.implicitHeight + 1
+                                                + accountDetail.implicitHeight
                                 RowName {
+                                    id: accountTitle
                                     objectName: "accountTitle"
                                     width: parent.width
                                     text: accountRow.title
@@ -115,7 +122,9 @@ Item {
                                                              : view.look.text
                                 }
                                 RowName {
+                                    id: accountDetail
                                     objectName: "accountDetail"
+                                    y: accountTitle.implicitHeight + 1
                                     width: parent.width
                                     text: accountRow.detail
                                     font: EFonts.body(11)
@@ -232,8 +241,7 @@ Item {
                         model: accounts.budgets
                         delegate: BudgetRow {
                             objectName: "budgetRow"
-                            width: budgetScroller.width
-                                   - (budgetScrollBar.visible ? budgetScrollBar.width + 2 : 0)
+                            width: budgetScroller.width - budgetScrollBar.width - 2
                             store: view.store
                             drafts: accounts
                             look: view.look

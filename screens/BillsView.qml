@@ -59,8 +59,9 @@ Item {
                     objectName: "billsList"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    readonly property real rowWidth: width
-                                                     - (scrollBar.visible ? scrollBar.width + 2 : 0)
+                    // The bar's room is kept whether it shows or not:
+                    // nothing in the list may depend on the bar.
+                    readonly property real rowWidth: width - scrollBar.width - 2
                     clip: true
                     spacing: 5
                     boundsBehavior: Flickable.StopAtBounds

@@ -44,8 +44,10 @@ Item {
 
             ColumnLayout {
                 id: column
-                // Clear of the scroll bar when it shows.
-                width: page.width - (scrollBar.visible ? scrollBar.width + 4 : 0)
+                // Clear of the scroll bar, whether it shows or not: a width
+                // that followed the bar would change the page's height, and
+                // with it whether the bar shows.
+                width: page.width - scrollBar.width - 4
                 spacing: 8
 
                 RowLayout {

@@ -170,7 +170,8 @@ Item {
                     required property bool isTransfer
                     required property string markTitle
                     objectName: "registerRow"
-                    width: list.width - (scrollBar.visible ? scrollBar.width + 2 : 0)
+                    // The bar's room is kept whether it shows or not.
+                    width: list.width - scrollBar.width - 2
                     look: view.look
                     // A row waiting in the pool for reuse shows nothing,
                     // not even to accessibility.

@@ -37,8 +37,10 @@ Flickable {
 
     ColumnLayout {
         id: page
-        // Clear of the scroll bar when it shows.
-        width: view.width - (scrollBar.visible ? scrollBar.width + 2 : 0)
+        // Clear of the scroll bar, whether it shows or not: a width that
+        // followed the bar would change the page's height, and with it
+        // whether the bar shows.
+        width: view.width - scrollBar.width - 2
         spacing: 10
 
         Panel {

@@ -62,8 +62,9 @@ Item {
                     objectName: "royaltiesList"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
-                    readonly property real rowWidth: width
-                                                     - (scrollBar.visible ? scrollBar.width + 2 : 0)
+                    // The bar's room is kept whether it shows or not:
+                    // nothing in the list may depend on the bar.
+                    readonly property real rowWidth: width - scrollBar.width - 2
                     clip: true
                     spacing: 5
                     boundsBehavior: Flickable.StopAtBounds
@@ -151,10 +152,14 @@ Item {
                                         size: 13
                                         color: view.look.accent2
                                     }
-                                    Column {
+                                    // Placed by hand, so that the row has
+                                    // its height once made (see Accounts).
+                                    Item {
                                         Layout.fillWidth: true
-                                        spacing: 1
+                                        implicitHeight: royaltyTitle.implicitHeight + 1
+                                                        + royaltyDetail.implicitHeight
                                         RowName {
+                                            id: royaltyTitle
                                             objectName: "royaltyTitle"
                                             width: parent.width
                                             text: entry.title
@@ -162,7 +167,9 @@ Item {
                                             color: view.look.text
                                         }
                                         RowName {
+                                            id: royaltyDetail
                                             objectName: "royaltyDetail"
+                                            y: royaltyTitle.implicitHeight + 1
                                             width: parent.width
                                             text: entry.detail
                                             font: EFonts.body(11)
@@ -211,15 +218,22 @@ Item {
                         // the header's own spacing.
                         Component {
                             id: headingComponent
-                            Column {
-                                topPadding: entry.index === 0 ? 15 : 10
-                                spacing: 5
+                            // Placed by hand, as the rows are.
+                            Item {
+                                readonly property real topPadding: entry.index === 0 ? 15 : 10
+                                implicitHeight: topPadding + receivedLabel.implicitHeight
+                                                + (receivedNote.visible
+                                                   ? 5 + receivedNote.implicitHeight : 0)
                                 Label2 {
+                                    id: receivedLabel
+                                    y: parent.topPadding
                                     look: view.look
                                     text: "Received"
                                 }
                                 EmptyNote {
+                                    id: receivedNote
                                     objectName: "receivedEmptyNote"
+                                    y: receivedLabel.y + receivedLabel.implicitHeight + 5
                                     width: parent.width
                                     visible: royalties.received.count === 0
                                     look: view.look

@@ -38,12 +38,14 @@ Item {
         size: 13
         color: row.moneyIn ? Looks.c(0x4ADE80) : row.look.accent
     }
-    Column {
+    // Not a Column, which would learn its height only in a later frame: a
+    // row of a list must have its height once made.
+    Item {
         id: textBlock
         x: 90
         width: Math.max(0, (row.pending ? pendingMark.x : amount.x) - 10 - x)
+        implicitHeight: payeeText.implicitHeight + 1 + subText.implicitHeight
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 1
         RowName {
             id: payeeText
             objectName: "payeeText"
@@ -55,6 +57,7 @@ Item {
         RowName {
             id: subText
             objectName: "subText"
+            y: payeeText.implicitHeight + 1
             width: parent.width
             text: row.sub
             font: EFonts.body(11)

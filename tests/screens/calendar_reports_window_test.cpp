@@ -149,8 +149,9 @@ TEST_F(CalendarReportsWindow, CalendarStepsMonthsAndShowsEveryItemOfADayAsWritte
 }
 
 // When the Reports screen is taller than the window its scroll bar shows,
-// and every panel ends before it; with room to spare, the panels take the
-// whole width again.
+// and every panel ends before it; with room to spare the bar is hidden and
+// its room stays empty: a page whose width followed the bar would change
+// its height with it, and with that whether the bar shows.
 TEST_F(CalendarReportsWindow, ReportsLeaveTheScrollBarItsWidth) {
     for (const QSize window : {QSize(1180, 760), QSize(1380, 1400)}) {
         SCOPED_TRACE(window.height());
@@ -176,14 +177,17 @@ TEST_F(CalendarReportsWindow, ReportsLeaveTheScrollBarItsWidth) {
         const bool scrolls = window.height() < 1000;
         ASSERT_EQ(bar->isVisible(), scrolls);
         ASSERT_EQ(view->property("contentHeight").toReal() > view->height(), scrolls);
-        const qreal end = scrolls ? bar->mapToItem(view, QPointF()).x() : view->width();
+        ASSERT_GT(bar->width(), 0);
+        const qreal end = view->width() - bar->width();
+        // Where the bar stands, shown or not.
+        EXPECT_NEAR(bar->mapToItem(view, QPointF()).x(), end, 0.5);
         for (const char* name : {"reportsHeader", "incomeTile", "spendingTile", "netTile",
                                  "shareTile", "chartPanel", "incomeBars", "spendingBars"}) {
             QQuickItem* panel = shell.find(QString::fromLatin1(name));
             ASSERT_TRUE(panel) << name;
             const qreal right = panel->mapToItem(view, QPointF(panel->width(), 0)).x();
             EXPECT_LE(right, end) << name;
-            // The last of each row reaches the bar (or the edge).
+            // The last of each row reaches the bar's place.
             if (QByteArray(name) == "reportsHeader" || QByteArray(name) == "shareTile" ||
                 QByteArray(name) == "chartPanel" || QByteArray(name) == "spendingBars") {
                 EXPECT_GT(right, end - 4) << name;

@@ -4,9 +4,13 @@
 // xvfb-run (ctest does); it starts the window manager itself.
 #include "tests/shell/program_env.h"
 
+#include "book/codec.h"
+#include "book/records.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -125,6 +129,16 @@ public:
     // Asks the process to end, as the session does when it ends.
     void terminate() { m_process.terminate(); }
 
+    // The memory the process holds now, in kB (0 once it has gone).
+    qint64 residentKB() const {
+        QFile status(QStringLiteral("/proc/%1/status").arg(m_process.processId()));
+        if (!status.open(QIODevice::ReadOnly)) return 0;
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLongLong();
+        return 0;
+    }
+
     // Waits for the process to end by itself.
     std::optional<int> waitForExit(int ms = 10000) {
         // A process that has ended already is not waited for.
@@ -159,6 +173,40 @@ public:
         xdotool({"mousemove", "--sync", "--window", m_window, QString::number(at.x()),
                  QString::number(at.y())});
         xdotool({"click", "1"});
+    }
+    // Turns the wheel by `notches` (down when positive) with the pointer at
+    // a point of the window's content, as fast as a hand spins it.
+    void wheel(QPoint at, int notches) {
+        // Not --sync, which waits for ever when the pointer is there already;
+        // the server takes the move before the clicks anyway.
+        xdotool(
+            {"mousemove", "--window", m_window, QString::number(at.x()), QString::number(at.y())});
+        xdotool({"click", "--repeat", QString::number(qAbs(notches)), "--delay", "15",
+                 notches > 0 ? "5" : "4"});
+    }
+    // Waits for the window's picture to hold still for a quarter of a
+    // second: what the wheel set moving has come to rest (a window that is
+    // stuck holds still at once).
+    bool waitForStill(int ms = 10000) {
+        QElapsedTimer clock;
+        clock.start();
+        QImage last = grab();
+        while (clock.elapsed() < ms) {
+            QTest::qWait(250);
+            const QImage now = grab();
+            if (!now.isNull() && now == last) return true;
+            last = now;
+        }
+        return false;
+    }
+    // Clicks `at` and waits for the window to draw anything anew.
+    bool clickAndWaitForAChange(QPoint at) {
+        const QImage before = grab();
+        click(at);
+        return QTest::qWaitFor([&] {
+            const QImage now = grab();
+            return !now.isNull() && !before.isNull() && now != before;
+        });
     }
     // Clicks `at` and waits for what lies at `where` to be drawn anew.
     bool clickAndWaitForChangeAt(QPoint at, QPoint where) {
@@ -427,6 +475,125 @@ TEST(TitleTest, TheHelpWindowAsksForTitleAndCloseOnlyAndCtrlQQuitsFromIt) {
     xdotool({"windowactivate", "--sync", help});
     xdotool({"key", "--clearmodifiers", "ctrl+q"});
     EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
+}
+
+// A book with more of everything than the window shows at once: accounts
+// (some closed), royalties expected and received, bills and transactions.
+Book longBook() {
+    Book book;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int i = 0; i < 24; ++i)
+        book.accounts.append(Account{.name = QStringLiteral("Account %1").arg(i + 1),
+                                     .kind = allCases<AccountKind>().value(i % 7),
+                                     .opening = Decimal::fromParts(10000 + 137 * i, 2),
+                                     .archived = i % 5 == 4});
+    for (int i = 0; i < 48; ++i) {
+        Royalty royalty{.payer = QStringLiteral("Payer %1").arg(i + 1),
+                        .work = QStringLiteral("Work %1").arg(i + 1),
+                        .period = QStringLiteral("Q%1").arg(i % 4 + 1),
+                        .expectedAmount = Decimal::fromParts(5000 + 100 * i, 2),
+                        .expectedDate = now.addDays(7 * i - 100)};
+        if (i % 4 == 3) {
+            royalty.status = RoyaltyStatus::received;
+            royalty.receivedAmount = Decimal::fromParts(4800 + 100 * i, 2);
+            royalty.receivedDate = now.addDays(7 * i - 98);
+        }
+        book.royalties.append(royalty);
+    }
+    for (int i = 0; i < 40; ++i)
+        book.bills.append(Bill{.name = QStringLiteral("Bill %1").arg(i + 1),
+                               .amount = Decimal::fromParts(2000 + 50 * i, 2),
+                               .due = now.addDays(3 * i - 20),
+                               .accountID = book.accounts[0].id});
+    for (int i = 0; i < 80; ++i)
+        book.transactions.append(Transaction{.date = now.addDays(-i),
+                                             .accountID = book.accounts[i % 3].id,
+                                             .amount = Decimal::fromParts(-1000 - 25 * i, 2),
+                                             .payee = QStringLiteral("Shop %1").arg(i + 1),
+                                             .category = QStringLiteral("Groceries")});
+    return book;
+}
+
+// Each list that scrolls, as the sidebar row that shows its screen and a
+// point over the list, both at 100 % (the menu bar is 26 high and does not
+// zoom; the sidebar's first row is at 165, the next ones 40 apart). The
+// budgets lie right of what the window shows at 200 %.
+struct ScrollingList {
+    const char* name;
+    int sidebarRow;
+    QPoint over;
+    bool atDoubleZoom;
+};
+
+// The window's point for a point of the page at 100 %, at the zoom.
+QPoint zoomed(QPoint at, int zoom) {
+    return QPoint(at.x() * zoom, 26 + (at.y() - 26) * zoom);
+}
+
+// Wheels each screen's list in turn to its end, one notch back, one on, and
+// back to its start, at a page zoom; the next screen's sidebar row must
+// then show its screen, and Ctrl+Q quit. A list whose rows grow once made
+// can drop and remake a row for ever at its end, on the UI thread, taking
+// memory without bound and ignoring every key.
+void wheelEveryList(int zoom) {
+    const QList<ScrollingList> lists = {
+        {"dashboard", 0, QPoint(500, 400), true}, {"transactions", 1, QPoint(500, 400), true},
+        {"bills", 2, QPoint(500, 400), true},     {"royalties", 3, QPoint(500, 400), true},
+        {"calendar", 4, QPoint(500, 400), true},  {"reports", 5, QPoint(500, 400), true},
+        {"accounts", 6, QPoint(500, 400), true},  {"budgets", 6, QPoint(1200, 560), false},
+    };
+    const std::optional<QByteArray> money = MoneyFile::encode(longBook());
+    ASSERT_TRUE(money.has_value());
+    Program program;
+    QDir().mkpath(program.appFolder());
+    {
+        QFile file(program.moneyFile());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(*money), money->size());
+    }
+    {
+        QDir().mkpath(QFileInfo(program.defaultsFile()).path());
+        QSettings defaults(program.defaultsFile(), QSettings::IniFormat);
+        defaults.setValue("welcomed", true);
+        defaults.setValue("vlq.zoom", double(zoom));
+    }
+    ASSERT_FALSE(program.start().isEmpty()) << "no main window";
+    const qint64 startKB = program.residentKB();
+    ASSERT_GT(startKB, 0);
+
+    int shown = 0; // the sidebar row of the screen shown (Dashboard first)
+    for (const ScrollingList& list : lists) {
+        if (zoom == 2 && !list.atDoubleZoom) continue;
+        SCOPED_TRACE(list.name);
+        if (list.sidebarRow != shown) {
+            // A window that is stuck draws nothing new.
+            ASSERT_TRUE(program.clickAndWaitForAChange(
+                zoomed(QPoint(120, 165 + 40 * list.sidebarRow), zoom)))
+                << "the window no longer answers";
+            shown = list.sidebarRow;
+        }
+        const QPoint over = zoomed(list.over, zoom);
+        for (const int notches : {80, -1, 1, -80}) {
+            program.wheel(over, notches);
+            ASSERT_TRUE(program.waitForStill()) << "still moving after " << notches;
+        }
+    }
+    // Back to the Dashboard, once more proving the window answers.
+    ASSERT_TRUE(program.clickAndWaitForAChange(zoomed(QPoint(120, 165), zoom)))
+        << "the window no longer answers";
+    // A few screens' rows made and dropped, not a loop's hundreds of
+    // megabytes.
+    EXPECT_LT(program.residentKB() - startKB, 150 * 1024);
+    program.key(QStringLiteral("ctrl+q"));
+    EXPECT_EQ(program.waitForExit(), std::optional<int>(0));
+}
+
+TEST(ListScrollTest, WheelingEveryListToItsEndAndBackKeepsTheWindowAnsweringAt100) {
+    wheelEveryList(1);
+}
+
+TEST(ListScrollTest, WheelingEveryListToItsEndAndBackKeepsTheWindowAnsweringAt200) {
+    wheelEveryList(2);
 }
 
 } // namespace
