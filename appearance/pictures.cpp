@@ -6,6 +6,7 @@
 #include <QQuickWindow>
 #include <QRadialGradient>
 #include <QSGImageNode>
+#include <QSGNode>
 
 #include <algorithm>
 #include <cmath>
@@ -53,7 +54,12 @@ QSGNode* SkinPicture::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
     QSGNode* root = old;
     if (!root || needsPicture()) {
         m_pieces = pieces(scale);
-        if (!root) root = new QSGNode;
+        // The pieces hang under a transform node of their own: the software
+        // renderer keeps the place, opacity and clip of transform, opacity
+        // and clip nodes only, and a node added later under a plain node
+        // would be drawn at the window's top-left corner, unclipped, and
+        // stay there until something above it moved.
+        if (!root) root = new QSGTransformNode;
         while (QSGNode* child = root->firstChild())
             delete child;
         for (const QRect& piece : std::as_const(m_pieces)) {

@@ -475,6 +475,41 @@ TEST(SkinNodes, BrushedLinesRepaintOnlyWhatChangedOverThem) {
     }
 }
 
+TEST(SkinNodes, APicturePaintedAgainStaysInItsPlace) {
+    // A plate that grows paints its rim anew, in new pieces; the renderer
+    // must draw them where the plate is, as if it had been that size from
+    // the start, and nothing at the window's corner.
+    const auto scene = [](int height) {
+        return Scene("Rectangle { width: 300; height: 200; color: \"#202428\"\n"
+                     "  Item { x: 70; y: 50\n"
+                     "    Bevel { objectName: \"rim\"; width: 160; height: " +
+                         QByteArray::number(height) +
+                         "; radius: 10; topColor: \"white\"; bottomColor: \"gray\" } } }",
+                     QSize(300, 200));
+    };
+    // What the window shows: what the renderer left in its backing store.
+    const auto shown = [](QQuickWindow* window) {
+        return window->screen()
+            ->grabWindow(window->winId())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32)
+            .copy();
+    };
+    Scene grown = scene(60);
+    Scene whole = scene(96);
+    ASSERT_TRUE(grown.window && whole.window) << grown.error.toStdString();
+    QSignalSpy swapped(grown.window.get(), &QQuickWindow::frameSwapped);
+    grown.item("rim")->setHeight(96);
+    ASSERT_TRUE(swapped.wait(2000));
+    const QImage picture = shown(grown.window.get());
+    const QImage expected = shown(whole.window.get());
+    int differing = 0;
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            differing += picture.pixel(x, y) != expected.pixel(x, y);
+    EXPECT_EQ(differing, 0);
+}
+
 TEST(ZoomCommands, ShortcutsAndLevelMenuWriteTheUserDefault) {
     Settings& settings = testSettings();
     settings.remove(VQZoom::key);

@@ -12,7 +12,6 @@
 
 #include <QPainter>
 #include <QQmlProperty>
-#include <QScreen>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -102,12 +101,6 @@ protected:
     FixedClock clock{newYorkTime(2026, 3, 11, 10), newYorkZone()};
     ScopedClock pin{clock};
 };
-
-// What the window shows now: the renderer's backing store, not a fresh
-// drawing of the scene.
-QImage shown(QQuickWindow* window) {
-    return window->screen()->grabWindow(window->winId()).toImage();
-}
 
 // The part of the picture under the item, in device pixels.
 QImage under(const QImage& picture, QQuickItem* item) {

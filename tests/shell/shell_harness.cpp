@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QEventLoop>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -195,6 +196,10 @@ void PictureRun::save(const QImage& image, const QString& name) const {
         std::fprintf(stderr, "not saved: %s\n", qPrintable(path));
     else
         std::printf("%s\n", qPrintable(path));
+}
+
+QImage shown(QQuickWindow* window) {
+    return window->screen()->grabWindow(window->winId()).toImage();
 }
 
 QString appFolderIn(const QString& dataHome) {

@@ -100,5 +100,10 @@ private:
     std::unique_ptr<ScopedClock> m_pin;
 };
 
+// What a window shows now: its renderer's backing store, as the renderer
+// left it frame after frame, not a fresh drawing of the scene, which would
+// hide what a partial redraw left behind.
+QImage shown(QQuickWindow* window);
+
 // The application folder inside a data home.
 QString appFolderIn(const QString& dataHome);
