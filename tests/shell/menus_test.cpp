@@ -438,7 +438,7 @@ const std::vector<Attempt>& attempts() {
     return all;
 }
 
-bool shown(QQuickWindow* window) {
+bool isShowing(QQuickWindow* window) {
     return window && window->isVisible();
 }
 
@@ -471,8 +471,8 @@ TEST(Menus, NothingActsBehindAModalDialogOrNoticeButQuit) {
             EXPECT_EQ(shell.settings->stringValue("look", "studio"), look);
             EXPECT_TRUE(rootView) << "the window was built anew";
             EXPECT_EQ(shell.settings->value("vlq.zoom", 1.0).toDouble(), 1.25);
-            EXPECT_FALSE(shown(TLHelpWindow::window())) << "the help window showed";
-            EXPECT_FALSE(shown(windowTitled("About VLQ Tillora"))) << "the About box showed";
+            EXPECT_FALSE(isShowing(TLHelpWindow::window())) << "the help window showed";
+            EXPECT_FALSE(isShowing(windowTitled("About VLQ Tillora"))) << "the About box showed";
             EXPECT_EQ(shell.nav()->property("screen").toString(), screen);
             EXPECT_TRUE(modal.shows(shell)) << "the modal went";
         }
