@@ -70,8 +70,9 @@
 //             }
 //         }
 //
-//  4. SheetHost (shell) builds the file the sheet's case names
-//     (TLSheet::viewFile), handing it store, sheet and done.
+//  4. sheets/views.cpp registers the file for the sheet's cases; SheetHost
+//     (shell) builds the file registered for the case (TLSheet::viewFile),
+//     handing it store, sheet and done.
 //
 // Tests drive the model without a window (SheetModel::open), and the real
 // window through the objectNames of the rows.

@@ -114,11 +114,11 @@ Item {
         focus: true
         padding: 0
         closePolicy: Popup.CloseOnEscape
-        visible: nav.sheetOpen
+        visible: root.nav.sheetOpen
         // No taller than the window: a sheet's form scrolls inside it, its
         // buttons stay in view.
         height: Math.min(implicitHeight, parent ? parent.height - 24 : implicitHeight)
-        onClosed: nav.done()
+        onClosed: root.nav.done()
 
         background: Rectangle {
             color: palette.window
@@ -129,23 +129,23 @@ Item {
             id: host
             objectName: "sheet"
             focus: true
-            active: nav.sheetOpen
+            active: root.nav.sheetOpen
             sourceComponent: SheetHost {
                 store: root.store
-                sheet: nav.sheet
-                done: () => nav.done()
+                sheet: root.nav.sheet
+                done: () => root.nav.done()
             }
         }
         Connections {
-            target: nav
+            target: root.nav
             // A sheet with another identity is a new sheet: built afresh.
             // The loader stays bound to the sheet being open, so that a
             // closed sheet's view goes with it: left loaded, the help's
             // Return key would go on swallowing every Return in the window.
             function onSheetChanged() {
-                if (nav.sheetOpen) {
+                if (root.nav.sheetOpen) {
                     host.active = false
-                    host.active = Qt.binding(() => nav.sheetOpen)
+                    host.active = Qt.binding(() => root.nav.sheetOpen)
                 }
             }
         }

@@ -75,13 +75,13 @@ Item {
                     contentItem: RowLayout {
                         spacing: 8
                         Icon {
-                            name: symbol
+                            name: chapterRow.symbol
                             size: 13
                             color: chapterRow.highlighted ? palette.highlightedText : palette.highlight
                         }
                         Text {
                             Layout.fillWidth: true
-                            text: title
+                            text: chapterRow.title
                             elide: Text.ElideRight
                             font: EFonts.body(13)
                             color: chapterRow.highlighted ? palette.highlightedText : palette.windowText

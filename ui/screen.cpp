@@ -1,5 +1,9 @@
 #include "ui/screen.h"
 
+#include <QMap>
+#include <QMetaEnum>
+#include <QtDebug>
+
 #include <array>
 #include <utility>
 
@@ -9,22 +13,27 @@ struct Row {
     Value screen;
     const char* title;
     const char* icon;
-    const char* view;
 };
 constexpr std::array<Row, 7> rows{{
-    {Value::dashboard, "Dashboard", "gauge.with.dots.needle.67percent", "DashboardView"},
-    {Value::register_, "Transactions", "list.bullet.rectangle", "RegisterView"},
-    {Value::bills, "Bills", "doc.text", "BillsView"},
-    {Value::royalties, "Royalties", "music.note.list", "RoyaltiesView"},
-    {Value::calendar, "Calendar", "calendar", "CalendarView"},
-    {Value::reports, "Reports", "chart.bar.xaxis", "ReportsView"},
-    {Value::accounts, "Accounts", "building.columns", "AccountsView"},
+    {Value::dashboard, "Dashboard", "gauge.with.dots.needle.67percent"},
+    {Value::register_, "Transactions", "list.bullet.rectangle"},
+    {Value::bills, "Bills", "doc.text"},
+    {Value::royalties, "Royalties", "music.note.list"},
+    {Value::calendar, "Calendar", "calendar"},
+    {Value::reports, "Reports", "chart.bar.xaxis"},
+    {Value::accounts, "Accounts", "building.columns"},
 }};
 
 const Row& row(Value screen) {
     for (const auto& r : rows)
         if (r.screen == screen) return r;
     return rows.front();
+}
+
+// Filled at start-up by the layer that owns the views.
+QMap<Value, QUrl>& views() {
+    static QMap<Value, QUrl> registered;
+    return registered;
 }
 } // namespace
 
@@ -43,13 +52,16 @@ QString icon(Value screen) {
     return QString::fromLatin1(row(screen).icon);
 }
 
-QString viewName(Value screen) {
-    return QString::fromLatin1(row(screen).view);
+void registerView(Value screen, const QUrl& file) {
+    views().insert(screen, file);
 }
 
 QUrl viewFile(Value screen) {
-    return QUrl(QStringLiteral("qrc:/qt/qml/Tillora/Screens/") + viewName(screen) +
-                QStringLiteral(".qml"));
+    const QUrl file = views().value(screen);
+    if (file.isEmpty())
+        qWarning("No view is registered for the screen %s",
+                 QMetaEnum::fromType<Value>().valueToKey(int(screen)));
+    return file;
 }
 
 std::optional<Value> fromRawValue(const QString& text) {

@@ -27,8 +27,9 @@ QString icon(Value screen);
 // The case whose title is exactly the text; none for any other text, the
 // case's own name included.
 std::optional<Value> fromRawValue(const QString& text);
-// The view that shows the screen ("RegisterView").
-QString viewName(Value screen);
-// The view's QML file in the module Tillora.Screens.
+// The QML file of the view that shows the screen, which the layer owning
+// the views registers at start-up (a later registration replaces an
+// earlier one). Empty, with a warning, for a screen that has none.
+void registerView(Value screen, const QUrl& file);
 QUrl viewFile(Value screen);
 } // namespace Screen

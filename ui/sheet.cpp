@@ -1,9 +1,19 @@
 #include "ui/sheet.h"
 
+#include <QMap>
+#include <QMetaEnum>
+#include <QtDebug>
+
 namespace {
 // The same text form as in the money file.
 QString uuidText(const QUuid& id) {
     return id.toString(QUuid::WithoutBraces).toUpper();
+}
+
+// Filled at start-up by the layers that own the views.
+QMap<TLSheet::Case, QUrl>& sheetViews() {
+    static QMap<TLSheet::Case, QUrl> registered;
+    return registered;
 }
 } // namespace
 
@@ -105,36 +115,14 @@ std::optional<Account> TLSheet::account() const {
     return std::nullopt;
 }
 
-QString TLSheet::viewName() const {
-    switch (m_case) {
-    case TLSheet::Case::newTx:
-    case TLSheet::Case::editTx:
-        return QStringLiteral("TxEditor");
-    case TLSheet::Case::editBill:
-    case TLSheet::Case::newBill:
-        return QStringLiteral("BillEditor");
-    case TLSheet::Case::payBill:
-        return QStringLiteral("PayBillView");
-    case TLSheet::Case::editRoyalty:
-    case TLSheet::Case::newRoyalty:
-        return QStringLiteral("RoyaltyEditor");
-    case TLSheet::Case::receiveRoyalty:
-        return QStringLiteral("ReceiveRoyaltyView");
-    case TLSheet::Case::editAccount:
-    case TLSheet::Case::newAccount:
-        return QStringLiteral("AccountEditor");
-    case TLSheet::Case::transfer:
-        return QStringLiteral("TransferEditor");
-    case TLSheet::Case::importCSV:
-        return QStringLiteral("ImportView");
-    case TLSheet::Case::help:
-        return QStringLiteral("TLHelpView");
-    }
-    return {};
+void TLSheet::registerView(Case kind, const QUrl& file) {
+    sheetViews().insert(kind, file);
 }
 
-QUrl TLSheet::viewFile() const {
-    const QString folder = m_case == Case::help ? QStringLiteral("qrc:/qt/qml/Tillora/Shell/")
-                                                : QStringLiteral("qrc:/qt/qml/Tillora/Sheets/");
-    return QUrl(folder + viewName() + QStringLiteral(".qml"));
+QUrl TLSheet::viewFileOf(Case kind) {
+    const QUrl file = sheetViews().value(kind);
+    if (file.isEmpty())
+        qWarning("No view is registered for the sheet %s",
+                 QMetaEnum::fromType<Case>().valueToKey(int(kind)));
+    return file;
 }

@@ -71,12 +71,13 @@ public:
     // The transaction editor's money-in flag: the case's own flag for
     // newTx, an amount above zero for editTx, false otherwise.
     bool income() const;
-    // The view that the case builds ("PayBillView", "TLHelpView").
-    QString viewName() const;
-    // That view's QML file (the help lives with the shell, the editors in
-    // the module Tillora.Sheets). Every sheet view takes the same required
-    // properties: store, sheet and done.
-    QUrl viewFile() const;
+    // The QML file of the view that the case builds, which the layer owning
+    // the view registers at start-up (a later registration replaces an
+    // earlier one); empty, with a warning, for a case that has none. Every
+    // sheet view takes the same required properties: store, sheet and done.
+    static void registerView(Case kind, const QUrl& file);
+    static QUrl viewFileOf(Case kind);
+    QUrl viewFile() const { return viewFileOf(m_case); }
 
     // The record a sheet carries; none for the other cases.
     std::optional<Transaction> transaction() const;

@@ -1,0 +1,39 @@
+#include "shell/shell.h"
+#include "ui/screen.h"
+#include "ui/sheet.h"
+
+#include <QMetaEnum>
+#include <QQmlComponent>
+#include <QQmlEngine>
+
+#include <gtest/gtest.h>
+
+namespace {
+// A registered view must also be a file of the program that QML can build:
+// a registration under a wrong name fails here, not when a user opens it.
+void expectBuilds(QQmlEngine& engine, const QUrl& file, const char* what) {
+    ASSERT_FALSE(file.isEmpty()) << "no view is registered for " << what;
+    QQmlComponent component(&engine, file);
+    EXPECT_TRUE(component.isReady()) << what << " " << qPrintable(file.toString()) << ": "
+                                     << qPrintable(component.errorString());
+}
+} // namespace
+
+// The navigation knows no view itself: the screens, the sheets and the
+// shell register theirs when the shell starts, and none may be left out.
+TEST(Views, EveryScreenAndEverySheetHasAViewOnceTheShellStarts) {
+    QQmlEngine engine;
+    Shell::prepare(engine);
+
+    const QMetaEnum screens = QMetaEnum::fromType<Screen::Value>();
+    ASSERT_EQ(Screen::allCases().size(), screens.keyCount());
+    for (Screen::Value screen : Screen::allCases())
+        expectBuilds(engine, Screen::viewFile(screen), screens.valueToKey(int(screen)));
+
+    const QMetaEnum sheets = QMetaEnum::fromType<TLSheet::Case>();
+    ASSERT_GT(sheets.keyCount(), 0);
+    for (int i = 0; i < sheets.keyCount(); ++i) {
+        const auto kind = TLSheet::Case(sheets.value(i));
+        expectBuilds(engine, TLSheet::viewFileOf(kind), sheets.key(i));
+    }
+}
