@@ -213,8 +213,12 @@ TEST_F(PortalImport, TheDesktopsDialogPicksTheFile) {
     ASSERT_TRUE(save);
     EXPECT_TRUE(QTest::qWaitFor([&] { return save->property("text").toString() == "Import 2"; }))
         << save->property("text").toString().toStdString();
+    // The preview may still be at work after its title shows, and the
+    // import runs off the window's thread: wait for each, never assume.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return save->isEnabled(); }));
     shell.click(save);
-    EXPECT_EQ(shell.store->book().transactions.size(), 2);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return shell.store->book().transactions.size() == 2; }))
+        << shell.store->book().transactions.size();
 }
 
 } // namespace
