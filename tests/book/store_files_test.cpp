@@ -61,6 +61,20 @@ Book oneTransaction(const QString& payee) {
     return book;
 }
 
+// `count` transactions, "Payee 0" to "Payee <count - 1>", each with a long
+// note: a money file of about 300 bytes a transaction.
+Book wordyBook(int count) {
+    Book book = oneTransaction(QStringLiteral("Payee 0"));
+    for (int i = 1; i < count; ++i) {
+        Transaction t = book.transactions[0];
+        t.id = QUuid::createUuid();
+        t.payee = QStringLiteral("Payee %1").arg(i);
+        t.note = QString(200, QLatin1Char('n'));
+        book.transactions.append(t);
+    }
+    return book;
+}
+
 class StoreFiles : public StoreTest {
 protected:
     // A start-up that hangs fails the test instead of holding the run.
@@ -277,14 +291,7 @@ TEST_F(StoreFiles, ALargeSaveThatFailsOnTheWayLeavesTheFileAsItWas) {
          "Could not write tillora.json: transactions[35000] (\"Payee 35000\", id "},
         {"disk full", false, 10 << 20, "Could not write tillora.json: File too large"},
     };
-    Book book = oneTransaction(QStringLiteral("Payee 0"));
-    for (int i = 1; i < 40'000; ++i) {
-        Transaction t = book.transactions[0];
-        t.id = QUuid::createUuid();
-        t.payee = QStringLiteral("Payee %1").arg(i);
-        t.note = QString(200, QLatin1Char('n'));
-        book.transactions.append(t);
-    }
+    const Book book = wordyBook(40'000);
     ASSERT_TRUE(writeFile(moneyFile(), encoded(book)));
     ASSERT_GT(QFileInfo(moneyFile()).size(), 12 << 20);
     auto store = open();
@@ -330,14 +337,7 @@ TEST_F(StoreFiles, ALargeReplacedMoneyFileIsReleasedAfterTheSave) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
         ASSERT_TRUE(QDir(appDir()).removeRecursively());
-        Book book = oneTransaction(QStringLiteral("Payee 0"));
-        for (int i = 1; i < c.transactions; ++i) {
-            Transaction t = book.transactions[0];
-            t.id = QUuid::createUuid();
-            t.payee = QStringLiteral("Payee %1").arg(i);
-            t.note = QString(200, QLatin1Char('n'));
-            book.transactions.append(t);
-        }
+        const Book book = wordyBook(c.transactions);
         ASSERT_TRUE(writeFile(moneyFile(), encoded(book)));
         ASSERT_EQ(QFileInfo(moneyFile()).size() > (1 << 20), c.held > 0);
         auto store = open();

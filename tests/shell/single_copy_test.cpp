@@ -232,25 +232,38 @@ struct NotTheWriter {
     SingleWriter::Claim claim;
 };
 
+// A data folder holding an empty money file, and a private runtime folder
+// where nobody listens yet, both in the environment while this lives: the
+// start of a copy of the program inside this process.
+struct HomeWithABook {
+    QTemporaryDir dir;
+    const QString runtime = dir.filePath("runtime");
+    const QString folder = dir.filePath("data/VLQ Tillora");
+    const ScopedEnv env{{"XDG_DATA_HOME", QFile::encodeName(dir.filePath("data")).constData()},
+                        {"XDG_RUNTIME_DIR", QFile::encodeName(runtime).constData()}};
+
+    // Whether both folders and the money file are there.
+    bool made() const {
+        if (!QDir().mkdir(runtime) ||
+            !QFile::setPermissions(runtime,
+                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner) ||
+            !QDir().mkpath(folder))
+            return false;
+        QFile book(folder + "/tillora.json");
+        return book.open(QIODevice::WriteOnly) &&
+               book.write(MoneyFile::encode(Book{}).value()) > 0 && book.flush();
+    }
+};
+
 class HandOver : public ::testing::TestWithParam<NotTheWriter> {};
 
 // A copy that finds the lock held (or, with no lock to be had, another copy
 // answering) asks that one to come forward and ends, having made no window
 // and read no book.
 TEST_P(HandOver, ACopyThatIsNotTheWriterAsksTheWriterToComeForwardAndEnds) {
-    QTemporaryDir dir;
-    const QString runtime = dir.filePath("runtime");
-    ASSERT_TRUE(QDir().mkdir(runtime));
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray data = QFile::encodeName(dir.filePath("data"));
-    const ScopedEnv env{{"XDG_DATA_HOME", data.constData()},
-                        {"XDG_RUNTIME_DIR", QFile::encodeName(runtime).constData()}};
-    const QString folder = dir.filePath("data/VLQ Tillora");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile book(folder + "/tillora.json");
-    ASSERT_TRUE(book.open(QIODevice::WriteOnly));
-    book.write(MoneyFile::encode(Book{}).value());
-    book.close();
+    const HomeWithABook home;
+    ASSERT_TRUE(home.made());
+    const QString& folder = home.folder;
 
     // The copy that writes, as far as the hand-over goes.
     SingleInstance writer(QStringLiteral("tillora"), folder);
@@ -282,19 +295,9 @@ TEST_P(HandOver, ACopyThatIsNotTheWriterAsksTheWriterToComeForwardAndEnds) {
 // is told which lock could not be taken. The program ends, as having failed,
 // when that window closes.
 TEST(NotOpened, WithoutTheLockNoBookIsReadAndTheUserIsToldWhichLock) {
-    QTemporaryDir dir;
-    const QString runtime = dir.filePath("runtime"); // where nobody listens
-    ASSERT_TRUE(QDir().mkdir(runtime));
-    QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const QByteArray data = QFile::encodeName(dir.filePath("data"));
-    const ScopedEnv env{{"XDG_DATA_HOME", data.constData()},
-                        {"XDG_RUNTIME_DIR", QFile::encodeName(runtime).constData()}};
-    const QString folder = dir.filePath("data/VLQ Tillora");
-    ASSERT_TRUE(QDir().mkpath(folder));
-    QFile book(folder + "/tillora.json");
-    ASSERT_TRUE(book.open(QIODevice::WriteOnly));
-    book.write(MoneyFile::encode(Book{}).value());
-    book.close();
+    const HomeWithABook home;
+    ASSERT_TRUE(home.made());
+    const QString& folder = home.folder;
 
     auto fake = std::make_unique<FakeSingleWriter>(SingleWriter::Claim::Unguarded);
     fake->lockPath = folder + "/tillora.lock";
