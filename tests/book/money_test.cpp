@@ -81,6 +81,165 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{u"-9999999999999999999999999999", "-9999999999999999999999999999"}),
     [](const auto& info) { return "case" + std::to_string(info.index); });
 
+// ---- Money::readTyped -------------------------------------------------------
+
+using Problem = Money::Typed::Problem;
+
+const char* name(Problem p) {
+    switch (p) {
+    case Problem::none:
+        return "none";
+    case Problem::blank:
+        return "blank";
+    case Problem::notAnAmount:
+        return "notAnAmount";
+    case Problem::misplacedGrouping:
+        return "misplacedGrouping";
+    case Problem::tooManyDecimals:
+        return "tooManyDecimals";
+    case Problem::twoDecimalMarks:
+        return "twoDecimalMarks";
+    case Problem::tooLarge:
+        return "tooLarge";
+    }
+    return "?";
+}
+
+struct TypedCase {
+    const char* locale;
+    const char16_t* text;
+    const char* expected; // nullptr: refused for `problem`
+    Problem problem = Problem::none;
+};
+
+void PrintTo(const TypedCase& c, std::ostream* os) {
+    *os << c.locale << " \"" << QString::fromUtf16(c.text).toStdString() << '"';
+}
+
+class MoneyReadTyped : public ::testing::TestWithParam<TypedCase> {};
+
+TEST_P(MoneyReadTyped, ReadsTheLocalesMarksAndRefusesTheRest) {
+    const TypedCase& c = GetParam();
+    const Money::Typed got =
+        Money::readTyped(QString::fromUtf16(c.text),
+                         Money::marks(QString::fromLatin1(c.locale), QStringLiteral("USD")));
+    if (!c.expected) {
+        EXPECT_EQ(name(got.problem), name(c.problem));
+        EXPECT_FALSE(got.value.has_value()) << got.value->toString();
+        return;
+    }
+    EXPECT_EQ(name(got.problem), name(Problem::none));
+    ASSERT_TRUE(got.value.has_value());
+    EXPECT_EQ(got.value->toString(), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MoneyReadTyped,
+    ::testing::Values(
+        // US English reads as parse() does the forms people type...
+        TypedCase{"en_US", u"1,234.56", "1234.56"}, TypedCase{"en_US", u"12.50", "12.5"},
+        TypedCase{"en_US", u"$12.50", "12.5"}, TypedCase{"en_US", u"(45.10)", "-45.1"},
+        TypedCase{"en_US", u"12.00-", "-12"}, TypedCase{"en_US", u"$-5", "-5"},
+        TypedCase{"en_US", u"-$5", "-5"}, TypedCase{"en_US", u"($1,234.56)", "-1234.56"},
+        TypedCase{"en_US", u"--450", "450"}, TypedCase{"en_US", u"(-5)", "-5"},
+        TypedCase{"en_US", u"- 5", "-5"}, TypedCase{"en_US", u" 42\u3000", "42"},
+        TypedCase{"en_US", u".5", "0.5"}, TypedCase{"en_US", u"7.", "7"},
+        TypedCase{"en_US", u"1,234,567", "1234567"},
+        // ...and what the screen writes
+        TypedCase{"en_US", u"-$1,234.50", "-1234.5"}, TypedCase{"en_US", u"+$0.01", "0.01"},
+        // Blank, and nothing to read
+        TypedCase{"en_US", u"", nullptr, Problem::blank},
+        TypedCase{"en_US", u" \t\u00a0", nullptr, Problem::blank},
+        TypedCase{"en_US", u"()", nullptr, Problem::notAnAmount},
+        TypedCase{"en_US", u"-", nullptr, Problem::notAnAmount},
+        TypedCase{"en_US", u"$", nullptr, Problem::notAnAmount},
+        TypedCase{"en_US", u"-(5)", nullptr, Problem::notAnAmount},
+        TypedCase{"en_US", u"abc", nullptr, Problem::notAnAmount},
+        // What parse() skips or guesses is refused as a whole
+        TypedCase{"en_US", u"5abc", nullptr, Problem::notAnAmount},
+        TypedCase{"en_US", u"1e3", nullptr, Problem::notAnAmount},
+        TypedCase{"en_US", u"\u20ac250", nullptr, Problem::notAnAmount},
+        TypedCase{"en_US", u"1 234", nullptr, Problem::notAnAmount},
+        TypedCase{"en_US", u"$5$", nullptr, Problem::notAnAmount},
+        TypedCase{"en_US", u"12,50", nullptr, Problem::misplacedGrouping},
+        TypedCase{"en_US", u"1,5", nullptr, Problem::misplacedGrouping},
+        TypedCase{"en_US", u",123", nullptr, Problem::misplacedGrouping},
+        TypedCase{"en_US", u"1,", nullptr, Problem::misplacedGrouping},
+        TypedCase{"en_US", u"1,,234", nullptr, Problem::misplacedGrouping},
+        TypedCase{"en_US", u"1234,567", nullptr, Problem::misplacedGrouping},
+        TypedCase{"en_US", u"1.234,56", nullptr, Problem::misplacedGrouping},
+        TypedCase{"en_US", u"12.345", nullptr, Problem::tooManyDecimals},
+        TypedCase{"en_US", u"12.34.56", nullptr, Problem::twoDecimalMarks},
+        TypedCase{"en_US", u"10000000000000000000000000000", nullptr, Problem::tooLarge},
+        TypedCase{"en_US", u"9999999999999999999999999999.99", "9999999999999999999999999999.99"},
+        // German: the comma is the decimal mark, the full stop groups
+        TypedCase{"de_DE", u"12,50", "12.5"}, TypedCase{"de_DE", u"1.234,56", "1234.56"},
+        TypedCase{"de_DE", u"1234,56", "1234.56"}, TypedCase{"de_DE", u"12.500", "12500"},
+        TypedCase{"de_DE", u"(45,10)", "-45.1"}, TypedCase{"de_DE", u"12,00-", "-12"},
+        TypedCase{"de_DE", u"12,50 $", "12.5"}, TypedCase{"de_DE", u"-1.250,00\u00a0$", "-1250"},
+        TypedCase{"de_DE", u",5", "0.5"},
+        TypedCase{"de_DE", u"12.50", nullptr, Problem::misplacedGrouping},
+        TypedCase{"de_DE", u"1.5", nullptr, Problem::misplacedGrouping},
+        TypedCase{"de_DE", u"1,234.56", nullptr, Problem::misplacedGrouping},
+        TypedCase{"de_DE", u"12,345", nullptr, Problem::tooManyDecimals},
+        TypedCase{"de_DE", u"1,2,3", nullptr, Problem::twoDecimalMarks},
+        TypedCase{"de_DE", u"12,50 \u20ac", nullptr, Problem::notAnAmount},
+        // French: a narrow no-break space groups, and any space is taken
+        // for it
+        TypedCase{"fr_FR", u"1\u202f234,56", "1234.56"}, TypedCase{"fr_FR", u"1 234,56", "1234.56"},
+        TypedCase{"fr_FR", u"1\u00a0234\u202f567,5", "1234567.5"},
+        TypedCase{"fr_FR", u"12,50\u00a0$US", "12.5"},
+        TypedCase{"fr_FR", u"-1\u202f234,50\u00a0$US", "-1234.5"},
+        TypedCase{"fr_FR", u"12.50", nullptr, Problem::notAnAmount},
+        TypedCase{"fr_FR", u"1 23,4", nullptr, Problem::misplacedGrouping},
+        TypedCase{"fr_FR", u"12,505", nullptr, Problem::tooManyDecimals},
+        // Swiss German: the full stop is the decimal mark, an apostrophe
+        // groups, as ICU writes it and as the keyboard has it
+        TypedCase{"de_CH", u"1\u2019234.56", "1234.56"}, TypedCase{"de_CH", u"1'234.56", "1234.56"},
+        TypedCase{"de_CH", u"$-1\u2019234.50", "-1234.5"},
+        TypedCase{"de_CH", u"$\u00a012.50", "12.5"},
+        TypedCase{"de_CH", u"12,50", nullptr, Problem::notAnAmount},
+        TypedCase{"de_CH", u"1'23.4", nullptr, Problem::misplacedGrouping},
+        TypedCase{"de_CH", u"12.345", nullptr, Problem::tooManyDecimals},
+        // Money written apart from other numbers (Austria), a minus sign of
+        // its own (Sweden), groups of two further left (India)
+        TypedCase{"de_AT", u"1.234,56", "1234.56"},
+        TypedCase{"sv_SE", u"\u22121\u00a0234,50\u00a0US$", "-1234.5"},
+        TypedCase{"en_IN", u"12,34,567.50", "1234567.5"},
+        TypedCase{"en_IN", u"1,234,567.50", nullptr, Problem::misplacedGrouping}),
+    [](const auto& info) {
+        return std::string(info.param.locale) + "_" + std::to_string(info.index);
+    });
+
+// What the screen writes reads back as the amount, in every locale, and so
+// does what an amount field shows for editing.
+TEST(MoneyReadTypedBack, WhatTheScreenAndTheFieldShowReadsAsTheAmount) {
+    const char* const locales[] = {"en_US", "de_DE", "fr_FR", "de_CH", "de_AT",
+                                   "es_ES", "sv_SE", "en_IN", "it_CH", "nl_NL"};
+    const char* const amounts[] = {"0",       "0.5",         "12.5",   "-12.5",
+                                   "1234.56", "-1234567.89", "1000000"};
+    for (const char* locale : locales) {
+        const Money::Marks marks = Money::marks(QString::fromLatin1(locale), QStringLiteral("USD"));
+        CurrencyFormatter screen(QStringLiteral("USD"), QString::fromLatin1(locale));
+        for (const char* amount : amounts) {
+            const Decimal value = Decimal::parse(std::string_view(amount)).value();
+            const QString written = screen.format(value);
+            EXPECT_EQ(Money::readTyped(written, marks).value, value)
+                << locale << ' ' << written.toStdString();
+            const QString shown = Money::typedText(value, marks);
+            EXPECT_EQ(Money::readTyped(shown, marks).value, value)
+                << locale << ' ' << shown.toStdString();
+        }
+    }
+}
+
+TEST(MoneyTypedText, ThePlainDecimalWithTheLocalesMark) {
+    EXPECT_EQ(Money::typedText("-1234.5"_dec, Money::marks("en_US", "USD")), "-1234.5");
+    EXPECT_EQ(Money::typedText("-1234.5"_dec, Money::marks("de_DE", "USD")), "-1234,5");
+    EXPECT_EQ(Money::typedText("12.345"_dec, Money::marks("fr_FR", "USD")), "12,345");
+    EXPECT_EQ(Money::typedText("250"_dec, Money::marks("de_CH", "USD")), "250");
+}
+
 // ---- Locale ----------------------------------------------------------------
 
 TEST(MoneyLocale, FollowsTheEnvironmentLikeQt) {
