@@ -7,8 +7,9 @@ import Tillora.Screens
 // One category's monthly limit: its name and a field for the amount. The
 // row is its own BudgetRowModel, made with it and gone with it; what is
 // typed stays with this category (in `drafts` when the row scrolls away);
-// Return stores it, and so does the row's end.
-RowLayout {
+// Return stores it, and so does the row's end. A limit that does not read
+// in the user's locale is not stored: the field says why under the row.
+ColumnLayout {
     id: row
     required property Store store
     required property int position
@@ -17,6 +18,8 @@ RowLayout {
     property AccountsModel drafts: null
     readonly property BudgetRowModel model: budget
 
+    spacing: 3
+
     BudgetRowModel {
         id: budget
         store: row.store
@@ -24,21 +27,52 @@ RowLayout {
         drafts: row.drafts
     }
 
-    RowName {
-        objectName: "budgetName"
+    RowLayout {
         Layout.fillWidth: true
-        text: budget.name
-        font: EFonts.body(12)
-        color: row.look.text
+
+        RowName {
+            objectName: "budgetName"
+            Layout.fillWidth: true
+            text: budget.name
+            font: EFonts.body(12)
+            color: row.look.text
+        }
+        VQTextField {
+            id: field
+            objectName: "budgetField"
+            Layout.preferredWidth: 100
+            look: row.look
+            placeholderText: "no limit"
+            horizontalAlignment: TextInput.AlignRight
+            text: budget.text
+            Accessible.description: note.visible ? note.text : ""
+            onTextEdited: budget.text = text
+            onAccepted: budget.commit()
+            onActiveFocusChanged: {
+                if (!activeFocus)
+                    budget.entry.take()
+            }
+            // The rim of a text that does not read.
+            Rectangle {
+                anchors.fill: parent
+                radius: 6
+                visible: !budget.entry.reads
+                color: "transparent"
+                border.width: 1
+                border.color: row.look.red
+            }
+        }
     }
-    VQTextField {
-        objectName: "budgetField"
-        Layout.preferredWidth: 100
-        look: row.look
-        placeholderText: "no limit"
-        horizontalAlignment: TextInput.AlignRight
-        text: budget.text
-        onTextEdited: budget.text = text
-        onAccepted: budget.commit()
+    Text {
+        id: note
+        objectName: "budgetNote"
+        Layout.fillWidth: true
+        visible: !budget.entry.reads
+        text: budget.entry.note
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignRight
+        font: EFonts.body(10.5)
+        color: row.look.red
     }
 }

@@ -110,10 +110,12 @@ bool AccountsModel::showBackupsFolder() {
 
 // ---- BudgetRowModel ------------------------------------------------------------
 
-BudgetRowModel::BudgetRowModel(QObject* parent) : QObject(parent) {}
+BudgetRowModel::BudgetRowModel(QObject* parent) : QObject(parent), m_entry(this) {
+    connect(&m_entry, &AmountEntry::textChanged, this, &BudgetRowModel::textChanged);
+}
 
 BudgetRowModel::~BudgetRowModel() {
-    commit();
+    write();
 }
 
 void BudgetRowModel::setStore(Store* store) {
@@ -149,27 +151,32 @@ QString BudgetRowModel::name() const {
 }
 
 void BudgetRowModel::setText(const QString& text) {
-    if (text == m_text) return;
-    m_text = text;
-    if (m_drafts) m_drafts->setBudgetDraft(m_index, m_text);
-    Q_EMIT textChanged();
+    if (text == m_entry.text()) return;
+    m_entry.type(text);
+    if (m_drafts) m_drafts->setBudgetDraft(m_index, text);
 }
 
 void BudgetRowModel::load() {
     const Category* c = category();
     if (!c) return;
-    if (const std::optional<QString> draft =
-            m_drafts ? m_drafts->budgetDraft(m_index) : std::nullopt) {
-        setText(*draft);
-        return;
-    }
-    setText(c->budget ? c->budget->toQString() : QString());
+    m_entry.show(c->budget);
+    const std::optional<QString> draft = m_drafts ? m_drafts->budgetDraft(m_index) : std::nullopt;
+    if (!draft || *draft == m_entry.text()) return;
+    // Typed before and kept: a text that was refused says so again.
+    m_entry.type(*draft);
+    m_entry.take();
 }
 
 bool BudgetRowModel::commit() {
+    m_entry.take();
+    return write();
+}
+
+bool BudgetRowModel::write() {
     const Category* c = category();
     if (!c) return false;
-    const std::optional<Decimal> typed = Money::parse(m_text);
+    const std::optional<Decimal> typed = m_entry.value();
+    if (!typed && !m_entry.isBlank()) return false;
     if (typed == c->budget) return false;
     Book book = m_store->book();
     book.categories[m_index].budget = typed && typed->sign() > 0 ? typed : std::optional<Decimal>();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ui/amountentry.h"
 #include "ui/keyedlistmodel.h"
 #include "ui/onceperturn.h"
 #include "ui/rootstate.h"
@@ -100,7 +101,9 @@ private:
 // commits once more when it is destroyed (scrolled out of sight, the screen
 // left, the window rebuilt or closed), so typing without Return is kept;
 // once the store is gone it does nothing. A position outside the categories
-// is neither read nor written.
+// is neither read nor written. The text is read as every typed amount is
+// (AmountEntry): one that does not read is never stored, and the field
+// says why on Return, when it is left and when the row comes back with it.
 class BudgetRowModel : public QObject, public QQmlParserStatus {
     Q_OBJECT
     Q_INTERFACES(QQmlParserStatus)
@@ -113,6 +116,8 @@ class BudgetRowModel : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QString name READ name NOTIFY nameChanged)
     // What the field shows and the user types.
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
+    // The same text, with what it reads as and the note of a refused one.
+    Q_PROPERTY(AmountEntry* entry READ entry CONSTANT)
 
 public:
     explicit BudgetRowModel(QObject* parent = nullptr);
@@ -125,16 +130,19 @@ public:
     AccountsModel* drafts() const { return m_drafts; }
     void setDrafts(AccountsModel* drafts);
     QString name() const;
-    QString text() const { return m_text; }
+    QString text() const { return m_entry.text(); }
     void setText(const QString& text);
+    AmountEntry* entry() { return &m_entry; }
 
-    // The text becomes the budget's plain decimal text ("250", "99.5"), or
-    // empty when the category has none.
+    // The text becomes the budget's decimal text in the user's locale
+    // ("250", "99.5"; "99,5" in German), or empty when the category has
+    // none.
     Q_INVOKABLE void load();
-    // Reads the text as money. When that equals the stored budget (both
-    // absent, or the same amount) nothing happens; otherwise the budget
-    // becomes the amount when it is above zero and none otherwise, and the
-    // book is assigned once. True when it was.
+    // Reads the text as money. A text that does not read changes nothing.
+    // When it equals the stored budget (both absent, or the same amount)
+    // nothing happens; otherwise the budget becomes the amount when it is
+    // above zero and none otherwise, and the book is assigned once. True
+    // when it was.
     Q_INVOKABLE bool commit();
 
     void classBegin() override {}
@@ -149,9 +157,11 @@ Q_SIGNALS:
 
 private:
     const Category* category() const;
+    // commit() without a word in the field: the row may be on its way out.
+    bool write();
 
     QPointer<Store> m_store;
     QPointer<AccountsModel> m_drafts;
     int m_index = -1;
-    QString m_text;
+    AmountEntry m_entry;
 };

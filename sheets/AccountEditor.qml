@@ -55,8 +55,7 @@ Item {
         MoneyField {
             objectName: "openingField"
             label: "Starting balance"
-            text: editor.opening
-            onEdited: text => editor.opening = text
+            entry: editor.openingEntry
         }
         SheetNote {
             objectName: "openingNote"

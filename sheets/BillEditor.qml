@@ -48,8 +48,7 @@ Item {
         MoneyField {
             objectName: "amountField"
             label: "Amount"
-            text: editor.amount
-            onEdited: text => editor.amount = text
+            entry: editor.amountEntry
         }
         DayField {
             objectName: "dueField"

@@ -39,8 +39,7 @@ Item {
             id: amount
             objectName: "amountField"
             label: "Amount paid"
-            text: payer.amount
-            onEdited: text => payer.amount = text
+            entry: payer.amountEntry
         }
         DayField {
             objectName: "dateField"

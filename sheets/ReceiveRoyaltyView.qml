@@ -39,8 +39,7 @@ Item {
             id: amount
             objectName: "amountField"
             label: "Amount that came in"
-            text: receiver.amount
-            onEdited: text => receiver.amount = text
+            entry: receiver.amountEntry
         }
         DayField {
             objectName: "dateField"

@@ -67,8 +67,7 @@ Item {
         MoneyField {
             objectName: "amountField"
             label: "Expected amount (a guess is fine)"
-            text: editor.amount
-            onEdited: text => editor.amount = text
+            entry: editor.amountEntry
         }
         DayField {
             objectName: "expectedField"
@@ -91,8 +90,7 @@ Item {
             objectName: "gotField"
             visible: editor.received
             label: "Amount received"
-            text: editor.got
-            onEdited: text => editor.got = text
+            entry: editor.gotEntry
         }
         SheetToggle {
             objectName: "followUpField"

@@ -47,8 +47,7 @@ Item {
             id: amount
             objectName: "amountField"
             label: "Amount"
-            text: editor.amount
-            onEdited: text => editor.amount = text
+            entry: editor.amountEntry
         }
         DayField {
             objectName: "dateField"

@@ -49,8 +49,7 @@ Item {
             id: amount
             objectName: "amountField"
             label: "Amount"
-            text: editor.amount
-            onEdited: text => editor.amount = text
+            entry: editor.amountEntry
         }
         // Return here proposes a category and saves nothing.
         SheetTextField {

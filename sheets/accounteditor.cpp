@@ -1,10 +1,10 @@
 #include "sheets/accounteditor.h"
 
-#include "book/money.h"
-
 #include <QMetaObject>
 
-AccountEditorModel::AccountEditorModel(QObject* parent) : SheetModel(parent) {}
+AccountEditorModel::AccountEditorModel(QObject* parent) : SheetModel(parent), m_opening(this) {
+    connect(&m_opening, &AmountEntry::textChanged, this, &SheetModel::changed);
+}
 
 void AccountEditorModel::load() {
     const std::optional<Account> given = currentSheet().kind() == TLSheet::Case::editAccount
@@ -13,7 +13,7 @@ void AccountEditorModel::load() {
     m_isNew = !given;
     m_account = given.value_or(Account{});
     // A new account's field shows its prompt, not 0.
-    m_opening = given ? given->opening.toQString() : QString();
+    m_opening.show(given ? std::optional(given->opening) : std::nullopt);
     m_hasTransactions = !m_isNew && store()->hasTransactions(m_account);
 }
 
@@ -40,7 +40,7 @@ QString AccountEditorModel::title() const {
 
 bool AccountEditorModel::canSave() const {
     if (m_account.name.isEmpty()) return false;
-    return m_opening.trimmed().isEmpty() || Money::parse(m_opening).has_value();
+    return m_opening.isBlank() || m_opening.value().has_value();
 }
 
 bool AccountEditorModel::canRemove() const {
@@ -71,12 +71,6 @@ void AccountEditorModel::pickKind(int index) {
     Q_EMIT changed();
 }
 
-void AccountEditorModel::setOpening(const QString& text) {
-    if (text == m_opening) return;
-    m_opening = text;
-    Q_EMIT changed();
-}
-
 void AccountEditorModel::setArchived(bool archived) {
     if (archived == m_account.archived) return;
     m_account.archived = archived;
@@ -86,7 +80,7 @@ void AccountEditorModel::setArchived(bool archived) {
 void AccountEditorModel::commit() {
     // An empty field means no starting balance; the sign stays (what is
     // owed on a card).
-    m_account.opening = Money::parse(m_opening).value_or(Decimal());
+    m_account.opening = m_opening.value().value_or(Decimal());
     store()->saveAccount(m_account);
 }
 

@@ -2,6 +2,8 @@
 
 #include "sheets/sheetmodel.h"
 
+#include "ui/amountentry.h"
+
 #include "book/records.h"
 
 #include <QString>
@@ -21,6 +23,7 @@ class AccountEditorModel : public SheetModel {
     Q_PROPERTY(int kindIndex READ kindIndex NOTIFY changed)
     // The starting balance as typed.
     Q_PROPERTY(QString opening READ opening WRITE setOpening NOTIFY changed)
+    Q_PROPERTY(AmountEntry* openingEntry READ openingEntry CONSTANT)
     // "Closed / hide this account".
     Q_PROPERTY(bool archived READ archived WRITE setArchived NOTIFY changed)
     // The stored account has transactions (then it can be closed, not
@@ -43,8 +46,9 @@ public:
     QStringList kindChoices() const;
     int kindIndex() const;
     Q_INVOKABLE void pickKind(int index);
-    QString opening() const { return m_opening; }
-    void setOpening(const QString& text);
+    QString opening() const { return m_opening.text(); }
+    void setOpening(const QString& text) { m_opening.type(text); }
+    AmountEntry* openingEntry() { return &m_opening; }
     bool archived() const { return m_account.archived; }
     void setArchived(bool archived);
     bool hasTransactions() const { return m_hasTransactions; }
@@ -60,7 +64,7 @@ private:
 
     bool m_isNew = true;
     Account m_account;
-    QString m_opening;
+    AmountEntry m_opening;
     bool m_hasTransactions = false;
     bool m_asking = false;
 };

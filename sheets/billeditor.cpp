@@ -53,7 +53,8 @@ bool hasBill(const Store& store, const QUuid& id) {
 // ---- BillEditorModel -------------------------------------------------------
 
 BillEditorModel::BillEditorModel(QObject* parent)
-    : SheetModel(parent), m_due(this), m_account(this) {
+    : SheetModel(parent), m_amount(this), m_due(this), m_account(this) {
+    connect(&m_amount, &AmountEntry::textChanged, this, &SheetModel::changed);
     connect(&m_account, &AccountChoice::changed, this, &SheetModel::changed);
     connect(&m_due, &DayChoice::changed, this, &SheetModel::changed);
 }
@@ -66,7 +67,7 @@ void BillEditorModel::load() {
     m_account.setStore(store());
     if (given) {
         m_bill = *given;
-        m_amount = m_bill.amount.toQString();
+        m_amount.show(m_bill.amount);
         // The id of an account deleted since is none: saving drops it.
         m_bill.accountID = existingAccount(*store(), m_bill.accountID);
     } else {
@@ -75,7 +76,7 @@ void BillEditorModel::load() {
         m_bill.repeats = Repeat::monthly;
         const QList<Account> active = store()->activeAccounts();
         if (!active.isEmpty()) m_bill.accountID = active.first().id;
-        m_amount.clear();
+        m_amount.show(std::nullopt);
     }
     m_due.setInstant(m_bill.due);
     m_account.setId(m_bill.accountID);
@@ -94,18 +95,12 @@ QString BillEditorModel::title() const {
 }
 
 bool BillEditorModel::canSave() const {
-    return !m_bill.name.isEmpty() && Money::parse(m_amount).has_value();
+    return !m_bill.name.isEmpty() && m_amount.value().has_value();
 }
 
 void BillEditorModel::setName(const QString& name) {
     if (name == m_bill.name) return;
     m_bill.name = name;
-    Q_EMIT changed();
-}
-
-void BillEditorModel::setAmount(const QString& text) {
-    if (text == m_amount) return;
-    m_amount = text;
     Q_EMIT changed();
 }
 
@@ -174,7 +169,7 @@ void BillEditorModel::commit() {
         return;
     }
     Bill bill = m_bill;
-    bill.amount = Money::parse(m_amount).value_or(Decimal()).magnitude();
+    bill.amount = m_amount.value().value_or(Decimal()).magnitude();
     bill.due = m_due.instant();
     bill.accountID = m_account.id();
     store()->saveBill(bill);
@@ -188,22 +183,18 @@ void BillEditorModel::erase() {
 // ---- MoneyMovedModel -------------------------------------------------------
 
 MoneyMovedModel::MoneyMovedModel(QObject* parent)
-    : SheetModel(parent), m_date(this), m_account(this) {
+    : SheetModel(parent), m_amount(this), m_date(this), m_account(this) {
+    connect(&m_amount, &AmountEntry::textChanged, this, &SheetModel::changed);
     connect(&m_account, &AccountChoice::changed, this, &SheetModel::changed);
     connect(&m_date, &DayChoice::changed, this, &SheetModel::changed);
 }
 
-void MoneyMovedModel::start(const QString& amount, const std::optional<QUuid>& accountID) {
-    m_amount = amount;
+void MoneyMovedModel::start(const std::optional<Decimal>& amount,
+                            const std::optional<QUuid>& accountID) {
+    m_amount.show(amount);
     m_date.setInstant(now());
     m_account.setStore(store());
     m_account.setId(accountOrFirst(*store(), accountID));
-}
-
-void MoneyMovedModel::setAmount(const QString& text) {
-    if (text == m_amount) return;
-    m_amount = text;
-    Q_EMIT changed();
 }
 
 // ---- PayBillModel ----------------------------------------------------------
@@ -211,7 +202,7 @@ void MoneyMovedModel::setAmount(const QString& text) {
 void PayBillModel::load() {
     const TLSheet& sheet = currentSheet();
     m_bill = sheet.kind() == TLSheet::Case::payBill ? sheet.bill().value_or(Bill{}) : Bill{};
-    start(m_bill.amount.toQString(), m_bill.accountID);
+    start(m_bill.amount, m_bill.accountID);
     m_url = billWebsite(m_bill.website);
 }
 
@@ -220,7 +211,7 @@ QString PayBillModel::title() const {
 }
 
 bool PayBillModel::canSave() const {
-    return Money::parse(amount()).has_value() && store() && store()->account(accountId());
+    return typed().has_value() && store() && store()->account(accountId());
 }
 
 QString PayBillModel::websiteTitle() const {
@@ -240,6 +231,6 @@ void PayBillModel::commit() {
         store()->setStatus(QStringLiteral("Not paid: that bill is no longer in the book."));
         return;
     }
-    const Decimal paid = Money::parse(amount()).value_or(m_bill.amount).magnitude();
+    const Decimal paid = typed().value_or(m_bill.amount).magnitude();
     store()->pay(m_bill, paid, date()->instant(), accountId());
 }

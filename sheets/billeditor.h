@@ -3,6 +3,8 @@
 #include "sheets/dayfield.h"
 #include "sheets/sheetmodel.h"
 
+#include "ui/amountentry.h"
+
 #include "book/decimal.h"
 #include "book/records.h"
 
@@ -32,6 +34,7 @@ class BillEditorModel : public SheetModel {
     Q_PROPERTY(bool isNew READ isNew NOTIFY changed)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY changed)
     Q_PROPERTY(QString amount READ amount WRITE setAmount NOTIFY changed)
+    Q_PROPERTY(AmountEntry* amountEntry READ amountEntry CONSTANT)
     Q_PROPERTY(DayChoice* due READ due CONSTANT)
     // The titles of the repeats, in order.
     Q_PROPERTY(QStringList repeatChoices READ repeatChoices CONSTANT)
@@ -64,8 +67,9 @@ public:
     bool isNew() const { return m_isNew; }
     QString name() const { return m_bill.name; }
     void setName(const QString& name);
-    QString amount() const { return m_amount; }
-    void setAmount(const QString& text);
+    QString amount() const { return m_amount.text(); }
+    void setAmount(const QString& text) { m_amount.type(text); }
+    AmountEntry* amountEntry() { return &m_amount; }
     DayChoice* due() { return &m_due; }
     QStringList repeatChoices() const;
     int repeatIndex() const;
@@ -98,7 +102,7 @@ protected:
 private:
     bool m_isNew = true;
     Bill m_bill;
-    QString m_amount;
+    AmountEntry m_amount;
     DayChoice m_due;
     AccountChoice m_account;
     QStringList m_categories;
@@ -112,6 +116,7 @@ class MoneyMovedModel : public SheetModel {
     Q_OBJECT
     QML_ANONYMOUS
     Q_PROPERTY(QString amount READ amount WRITE setAmount NOTIFY changed)
+    Q_PROPERTY(AmountEntry* amountEntry READ amountEntry CONSTANT)
     Q_PROPERTY(DayChoice* date READ date CONSTANT)
     Q_PROPERTY(AccountChoice* account READ account CONSTANT)
     Q_PROPERTY(QString note READ note NOTIFY changed)
@@ -119,8 +124,9 @@ class MoneyMovedModel : public SheetModel {
 public:
     explicit MoneyMovedModel(QObject* parent = nullptr);
 
-    QString amount() const { return m_amount; }
-    void setAmount(const QString& text);
+    QString amount() const { return m_amount.text(); }
+    void setAmount(const QString& text) { m_amount.type(text); }
+    AmountEntry* amountEntry() { return &m_amount; }
     DayChoice* date() { return &m_date; }
     AccountChoice* account() { return &m_account; }
     virtual QString note() const = 0;
@@ -128,12 +134,14 @@ public:
     std::optional<QUuid> accountId() const { return m_account.id(); }
 
 protected:
-    // The amount's text, the day now, and the account picker from the
-    // record's account.
-    void start(const QString& amount, const std::optional<QUuid>& accountID);
+    // The amount shown (none: an empty field), the day now, and the account
+    // picker from the record's account.
+    void start(const std::optional<Decimal>& amount, const std::optional<QUuid>& accountID);
+    // What the amount field stands for now.
+    std::optional<Decimal> typed() const { return m_amount.value(); }
 
 private:
-    QString m_amount;
+    AmountEntry m_amount;
     DayChoice m_date;
     AccountChoice m_account;
 };

@@ -14,15 +14,17 @@ bool hasRoyalty(const Store& store, const QUuid& id) {
 }
 
 // Empty, or text that reads as an amount.
-bool emptyOrReadable(const QString& text) {
-    return text.trimmed().isEmpty() || Money::parse(text).has_value();
+bool emptyOrReadable(const AmountEntry& entry) {
+    return entry.isBlank() || entry.value().has_value();
 }
 } // namespace
 
 // ---- RoyaltyEditorModel ----------------------------------------------------
 
 RoyaltyEditorModel::RoyaltyEditorModel(QObject* parent)
-    : SheetModel(parent), m_expected(this), m_account(this) {
+    : SheetModel(parent), m_amount(this), m_expected(this), m_account(this), m_got(this) {
+    for (AmountEntry* entry : {&m_amount, &m_got})
+        connect(entry, &AmountEntry::textChanged, this, &SheetModel::changed);
     connect(&m_account, &AccountChoice::changed, this, &SheetModel::changed);
     connect(&m_expected, &DayChoice::changed, this, &SheetModel::changed);
 }
@@ -35,15 +37,15 @@ void RoyaltyEditorModel::load() {
     m_account.setStore(store());
     if (given) {
         m_royalty = *given;
-        m_amount = m_royalty.expectedAmount.toQString();
-        m_got = m_royalty.receivedAmount ? m_royalty.receivedAmount->toQString() : QString();
+        m_amount.show(m_royalty.expectedAmount);
+        m_got.show(m_royalty.receivedAmount);
         // The id of an account deleted since is none: saving drops it.
         m_royalty.accountID = existingAccount(*store(), m_royalty.accountID);
     } else {
         m_royalty = Royalty{};
         m_royalty.expectedDate = Cal::addMonths(now(), 1);
-        m_amount.clear();
-        m_got.clear();
+        m_amount.show(std::nullopt);
+        m_got.show(std::nullopt);
     }
     m_expected.setInstant(m_royalty.expectedDate);
     m_account.setId(m_royalty.accountID);
@@ -94,12 +96,6 @@ void RoyaltyEditorModel::setPeriod(const QString& text) {
     Q_EMIT changed();
 }
 
-void RoyaltyEditorModel::setAmount(const QString& text) {
-    if (text == m_amount) return;
-    m_amount = text;
-    Q_EMIT changed();
-}
-
 QStringList RoyaltyEditorModel::repeatChoices() const {
     QStringList titles;
     for (const Repeat r : allCases<Repeat>())
@@ -115,12 +111,6 @@ void RoyaltyEditorModel::pickRepeat(int index) {
     const QList<Repeat> cases = allCases<Repeat>();
     if (index < 0 || index >= cases.size() || cases[index] == m_royalty.repeats) return;
     m_royalty.repeats = cases[index];
-    Q_EMIT changed();
-}
-
-void RoyaltyEditorModel::setGot(const QString& text) {
-    if (text == m_got) return;
-    m_got = text;
     Q_EMIT changed();
 }
 
@@ -144,9 +134,9 @@ void RoyaltyEditorModel::commit() {
         return;
     }
     Royalty royalty = m_royalty;
-    royalty.expectedAmount = Money::parse(m_amount).value_or(Decimal()).magnitude();
+    royalty.expectedAmount = m_amount.value().value_or(Decimal()).magnitude();
     if (received()) {
-        const auto got = Money::parse(m_got);
+        const auto got = m_got.value();
         royalty.receivedAmount = got ? std::optional<Decimal>(got->magnitude()) : std::nullopt;
     }
     royalty.expectedDate = m_expected.instant();
@@ -164,7 +154,8 @@ void ReceiveRoyaltyModel::load() {
     const TLSheet& sheet = currentSheet();
     m_royalty = sheet.kind() == TLSheet::Case::receiveRoyalty ? sheet.royalty().value_or(Royalty{})
                                                               : Royalty{};
-    start(m_royalty.expectedAmount > Decimal() ? m_royalty.expectedAmount.toQString() : QString(),
+    start(m_royalty.expectedAmount > Decimal() ? std::optional(m_royalty.expectedAmount)
+                                               : std::nullopt,
           m_royalty.accountID);
 }
 
@@ -173,7 +164,7 @@ QString ReceiveRoyaltyModel::title() const {
 }
 
 bool ReceiveRoyaltyModel::canSave() const {
-    return Money::parse(amount()).value_or(Decimal()) > Decimal();
+    return typed().value_or(Decimal()) > Decimal();
 }
 
 QString ReceiveRoyaltyModel::note() const {
@@ -189,6 +180,6 @@ void ReceiveRoyaltyModel::commit() {
         store()->setStatus(QStringLiteral("Not logged: that royalty is no longer in the book."));
         return;
     }
-    const Decimal got = Money::parse(amount()).value_or(Decimal()).magnitude();
+    const Decimal got = typed().value_or(Decimal()).magnitude();
     store()->receive(m_royalty, got, date()->instant(), accountId());
 }

@@ -25,6 +25,7 @@ class RoyaltyEditorModel : public SheetModel {
     Q_PROPERTY(QString period READ period WRITE setPeriod NOTIFY changed)
     // The expected amount as typed.
     Q_PROPERTY(QString amount READ amount WRITE setAmount NOTIFY changed)
+    Q_PROPERTY(AmountEntry* amountEntry READ amountEntry CONSTANT)
     Q_PROPERTY(DayChoice* expected READ expected CONSTANT)
     Q_PROPERTY(QStringList repeatChoices READ repeatChoices CONSTANT)
     Q_PROPERTY(int repeatIndex READ repeatIndex NOTIFY changed)
@@ -33,6 +34,7 @@ class RoyaltyEditorModel : public SheetModel {
     Q_PROPERTY(bool received READ received NOTIFY changed)
     // The received amount as typed.
     Q_PROPERTY(QString got READ got WRITE setGot NOTIFY changed)
+    Q_PROPERTY(AmountEntry* gotEntry READ gotEntry CONSTANT)
     // "Late or wrong — I'm following up on it": status disputed.
     Q_PROPERTY(bool followingUp READ followingUp WRITE setFollowingUp NOTIFY changed)
     Q_PROPERTY(QString note READ note WRITE setNote NOTIFY changed)
@@ -56,16 +58,18 @@ public:
     void setWork(const QString& text);
     QString period() const { return m_royalty.period; }
     void setPeriod(const QString& text);
-    QString amount() const { return m_amount; }
-    void setAmount(const QString& text);
+    QString amount() const { return m_amount.text(); }
+    void setAmount(const QString& text) { m_amount.type(text); }
+    AmountEntry* amountEntry() { return &m_amount; }
     DayChoice* expected() { return &m_expected; }
     QStringList repeatChoices() const;
     int repeatIndex() const;
     Q_INVOKABLE void pickRepeat(int index);
     AccountChoice* account() { return &m_account; }
     bool received() const { return m_royalty.status == RoyaltyStatus::received; }
-    QString got() const { return m_got; }
-    void setGot(const QString& text);
+    QString got() const { return m_got.text(); }
+    void setGot(const QString& text) { m_got.type(text); }
+    AmountEntry* gotEntry() { return &m_got; }
     bool followingUp() const { return m_royalty.status == RoyaltyStatus::disputed; }
     void setFollowingUp(bool on);
     QString note() const { return m_royalty.note; }
@@ -79,10 +83,11 @@ protected:
 private:
     bool m_isNew = true;
     Royalty m_royalty;
-    QString m_amount;
-    QString m_got;
+    // In the form's order.
+    AmountEntry m_amount;
     DayChoice m_expected;
     AccountChoice m_account;
+    AmountEntry m_got;
 };
 
 // ReceiveRoyaltyView: logs that an expected royalty arrived

@@ -2,6 +2,8 @@
 
 #include "sheets/dayfield.h"
 
+#include "ui/amountentry.h"
+
 #include "platform/clock.h"
 
 SheetModel::SheetModel(QObject* parent) : QObject(parent) {}
@@ -55,13 +57,19 @@ void SheetModel::reload() {
 
 bool SheetModel::save() {
     if (m_finished || !m_store) return false;
-    // A day still being typed is read now: Save may be pressed with the
-    // field still holding the keyboard, and a text that does not read must
-    // neither save the day from before nor be dropped.
-    bool daysRead = true;
-    for (DayChoice* day : findChildren<DayChoice*>(Qt::FindDirectChildrenOnly))
-        daysRead = (daysRead ? day->takeForSave() : day->take()) && daysRead;
-    if (!daysRead || !canSave()) return false;
+    // A day or an amount still being typed is read now: Save may be pressed
+    // with the field still holding the keyboard, and a text that does not
+    // read must neither save what was there before nor be dropped. The
+    // first field, in the form's order, that does not read takes the
+    // keyboard.
+    bool fieldsRead = true;
+    for (QObject* child : children()) {
+        if (auto* day = qobject_cast<DayChoice*>(child))
+            fieldsRead = (fieldsRead ? day->takeForSave() : day->take()) && fieldsRead;
+        else if (auto* amount = qobject_cast<AmountEntry*>(child))
+            fieldsRead = (fieldsRead ? amount->takeForSave() : amount->take()) && fieldsRead;
+    }
+    if (!fieldsRead || !canSave()) return false;
     m_finished = true;
     commit();
     Q_EMIT finishedChanged();

@@ -24,8 +24,11 @@
 //                    onSubmitted() }
 //       a caption and a one-line text field; with takesReturn, Return in
 //       the field emits submitted() and never reaches the frame
-//   MoneyField { label; text; onEdited(text) }
-//       the text field of an amount: prompt "0.00", read-out font, any text
+//   MoneyField { label; entry: AmountEntry }
+//       the text field of an amount: the prompt (zero in the locale's form,
+//       "0.00"), the read-out font, any text; what it reads as is the
+//       entry's (ui/amountentry.h), and a text that is refused when the
+//       field is left, on Return or by save() stays with a note under it
 //   AccountPicker { label; choice: AccountChoice }
 //   DayField { label; choice: DayChoice }
 //       a day with a month grid in a pop-up; the time of day stays; a
@@ -46,7 +49,8 @@
 //     picker rows and indices) is a read-only property; all of them notify
 //     through changed(). Pickers of accounts and days are AccountChoice
 //     and DayChoice objects that the model owns: they write their id or
-//     day only when the user picks.
+//     day only when the user picks. Amounts are AmountEntry objects that
+//     the model owns, made in the form's order.
 //  2. canSave() says whether the confirming button may run; commit() does
 //     the one store operation and writes the status line; canRemove() and
 //     erase() the same for the destructive button. save() and remove() run
@@ -65,8 +69,7 @@
 //                 canSave: model.canSave
 //                 cancel: view.done
 //                 save: () => { if (model.save()) view.done() }
-//                 MoneyField { label: "Amount"; text: model.amount
-//                              onEdited: text => model.amount = text }
+//                 MoneyField { label: "Amount"; entry: model.amountEntry }
 //             }
 //         }
 //
@@ -126,8 +129,8 @@ public:
     bool finished() const { return m_finished; }
 
     // The confirming button: commit() when canSave, once per sheet, after
-    // reading any day still being typed (a text that does not read saves
-    // nothing). True when it ran (the sheet then closes).
+    // reading any day or amount still being typed (a text that does not
+    // read saves nothing). True when it ran (the sheet then closes).
     Q_INVOKABLE bool save();
     // The destructive button: erase() when canRemove, once per sheet.
     Q_INVOKABLE bool remove();

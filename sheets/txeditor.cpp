@@ -9,7 +9,9 @@ const QString kRoyalties = QStringLiteral("Royalties");
 
 // ---- TxEditorModel ---------------------------------------------------------
 
-TxEditorModel::TxEditorModel(QObject* parent) : SheetModel(parent), m_account(this), m_date(this) {
+TxEditorModel::TxEditorModel(QObject* parent)
+    : SheetModel(parent), m_amount(this), m_account(this), m_date(this) {
+    connect(&m_amount, &AmountEntry::textChanged, this, &SheetModel::changed);
     connect(&m_account, &AccountChoice::changed, this, &SheetModel::changed);
     connect(&m_date, &DayChoice::changed, this, &SheetModel::changed);
 }
@@ -21,7 +23,7 @@ void TxEditorModel::load() {
     m_income = sheet.income();
     if (m_tx) {
         m_date.setInstant(m_tx->date);
-        m_amount = m_tx->amount.magnitude().toQString();
+        m_amount.show(m_tx->amount.magnitude());
         m_payee = m_tx->payee;
         m_category = m_tx->category;
         m_account.setId(m_tx->accountID);
@@ -29,7 +31,7 @@ void TxEditorModel::load() {
         m_cleared = m_tx->cleared;
     } else {
         m_date.setInstant(now());
-        m_amount.clear();
+        m_amount.show(std::nullopt);
         m_payee.clear();
         m_category = m_income ? QStringLiteral("Other income") : QStringLiteral("Other spending");
         const QList<Account> active = store()->activeAccounts();
@@ -53,7 +55,7 @@ QString TxEditorModel::title() const {
 }
 
 std::optional<Decimal> TxEditorModel::parsed() const {
-    const auto value = Money::parse(m_amount);
+    const auto value = m_amount.value();
     if (!value) return std::nullopt;
     return value->magnitude();
 }
@@ -73,12 +75,6 @@ void TxEditorModel::setIncome(bool income) {
     // The list follows the Type; the chosen category stays (as the extra
     // last row when it is not in the list).
     if (store()) m_categories = store()->categories(m_income);
-    Q_EMIT changed();
-}
-
-void TxEditorModel::setAmount(const QString& text) {
-    if (text == m_amount) return;
-    m_amount = text;
     Q_EMIT changed();
 }
 
@@ -186,7 +182,8 @@ void TxEditorModel::erase() {
 // ---- TransferEditorModel ---------------------------------------------------
 
 TransferEditorModel::TransferEditorModel(QObject* parent)
-    : SheetModel(parent), m_from(this), m_to(this), m_date(this) {
+    : SheetModel(parent), m_from(this), m_to(this), m_amount(this), m_date(this) {
+    connect(&m_amount, &AmountEntry::textChanged, this, &SheetModel::changed);
     for (AccountChoice* choice : {&m_from, &m_to})
         connect(choice, &AccountChoice::changed, this, &SheetModel::changed);
     connect(&m_date, &DayChoice::changed, this, &SheetModel::changed);
@@ -198,7 +195,7 @@ void TransferEditorModel::load() {
     const QList<Account> active = store()->activeAccounts();
     m_from.setId(active.size() > 0 ? std::optional<QUuid>(active[0].id) : std::nullopt);
     m_to.setId(active.size() > 1 ? std::optional<QUuid>(active[1].id) : std::nullopt);
-    m_amount.clear();
+    m_amount.show(std::nullopt);
     m_date.setInstant(now());
     m_note.clear();
 }
@@ -209,14 +206,8 @@ QString TransferEditorModel::title() const {
 
 bool TransferEditorModel::canSave() const {
     // The sign is not dropped here: -45 or (45) is no amount to move.
-    const auto amount = Money::parse(m_amount);
+    const auto amount = m_amount.value();
     return amount && *amount > Decimal() && m_from.id() && m_to.id() && *m_from.id() != *m_to.id();
-}
-
-void TransferEditorModel::setAmount(const QString& text) {
-    if (text == m_amount) return;
-    m_amount = text;
-    Q_EMIT changed();
 }
 
 void TransferEditorModel::setNote(const QString& text) {
@@ -226,7 +217,7 @@ void TransferEditorModel::setNote(const QString& text) {
 }
 
 void TransferEditorModel::commit() {
-    const Decimal amount = *Money::parse(m_amount);
+    const Decimal amount = *m_amount.value();
     store()->transfer(*m_from.id(), *m_to.id(), amount, m_date.instant(), m_note);
     store()->setStatus(QStringLiteral("Moved ") + Money::s(amount.magnitude()) +
                        QStringLiteral("."));

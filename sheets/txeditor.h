@@ -3,6 +3,8 @@
 #include "sheets/dayfield.h"
 #include "sheets/sheetmodel.h"
 
+#include "ui/amountentry.h"
+
 #include "book/decimal.h"
 #include "book/records.h"
 
@@ -22,6 +24,7 @@ class TxEditorModel : public SheetModel {
     // Money in; the Type control.
     Q_PROPERTY(bool income READ income WRITE setIncome NOTIFY changed)
     Q_PROPERTY(QString amount READ amount WRITE setAmount NOTIFY changed)
+    Q_PROPERTY(AmountEntry* amountEntry READ amountEntry CONSTANT)
     Q_PROPERTY(QString payee READ payee WRITE setPayee NOTIFY changed)
     Q_PROPERTY(QString payeeLabel READ payeeLabel NOTIFY changed)
     // The income or spending categories, and the chosen one last when it
@@ -45,8 +48,9 @@ public:
     bool isNew() const { return !m_tx.has_value(); }
     bool income() const { return m_income; }
     void setIncome(bool income);
-    QString amount() const { return m_amount; }
-    void setAmount(const QString& text);
+    QString amount() const { return m_amount.text(); }
+    void setAmount(const QString& text) { m_amount.type(text); }
+    AmountEntry* amountEntry() { return &m_amount; }
     QString payee() const { return m_payee; }
     void setPayee(const QString& text);
     QString payeeLabel() const;
@@ -83,7 +87,7 @@ private:
 
     std::optional<Transaction> m_tx;
     bool m_income = false;
-    QString m_amount;
+    AmountEntry m_amount;
     QString m_payee;
     QString m_category;
     AccountChoice m_account;
@@ -100,6 +104,7 @@ class TransferEditorModel : public SheetModel {
     Q_PROPERTY(AccountChoice* from READ from CONSTANT)
     Q_PROPERTY(AccountChoice* to READ to CONSTANT)
     Q_PROPERTY(QString amount READ amount WRITE setAmount NOTIFY changed)
+    Q_PROPERTY(AmountEntry* amountEntry READ amountEntry CONSTANT)
     Q_PROPERTY(DayChoice* date READ date CONSTANT)
     Q_PROPERTY(QString note READ note WRITE setNote NOTIFY changed)
 
@@ -111,8 +116,9 @@ public:
 
     AccountChoice* from() { return &m_from; }
     AccountChoice* to() { return &m_to; }
-    QString amount() const { return m_amount; }
-    void setAmount(const QString& text);
+    QString amount() const { return m_amount.text(); }
+    void setAmount(const QString& text) { m_amount.type(text); }
+    AmountEntry* amountEntry() { return &m_amount; }
     DayChoice* date() { return &m_date; }
     QString note() const { return m_note; }
     void setNote(const QString& text);
@@ -124,7 +130,7 @@ protected:
 private:
     AccountChoice m_from;
     AccountChoice m_to;
-    QString m_amount;
+    AmountEntry m_amount;
     DayChoice m_date;
     QString m_note;
 };

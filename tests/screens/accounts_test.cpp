@@ -235,7 +235,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CommitCase{"money", std::nullopt, "$1,200.50", "1200.50"_dec, true},
                       CommitCase{"sameAmount", "250"_dec, "250.00", "250"_dec, false},
                       CommitCase{"changed", "250"_dec, " 300 ", "300"_dec, true},
-                      CommitCase{"wordsClear", "250"_dec, "abc", std::nullopt, true},
+                      // Text that does not read is never stored.
+                      CommitCase{"wordsKeep", "250"_dec, "abc", "250"_dec, false},
                       CommitCase{"zeroClears", "250"_dec, "0", std::nullopt, true, true},
                       CommitCase{"negativeClears", "250"_dec, "-5", std::nullopt, true, true},
                       CommitCase{"emptyClears", "250"_dec, "", std::nullopt, true},
@@ -245,8 +246,8 @@ INSTANTIATE_TEST_SUITE_P(
                       CommitCase{"emptyOnNone", std::nullopt, "", std::nullopt, false},
                       CommitCase{"wordsOnNone", std::nullopt, "abc", std::nullopt, false},
                       // Too large to be money here: unreadable.
-                      CommitCase{"huge", "250"_dec, "10000000000000000000000000000000",
-                                 std::nullopt, true}),
+                      CommitCase{"huge", "250"_dec, "10000000000000000000000000000000", "250"_dec,
+                                 false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(Accounts, ARowCommitsWhenItGoesAndDoesNothingOnceTheStoreIsGone) {

@@ -30,7 +30,8 @@ const AmountCase kCases[] = {
     {"LeadingMinus", "-45", "45"_dec, std::nullopt, "-45"_dec},
     {"TrailingMinus", "45-", "45"_dec, std::nullopt, "-45"_dec},
     {"Parentheses", "(45)", "45"_dec, std::nullopt, "-45"_dec},
-    {"ThreeDecimals", "12.345", "12.345"_dec, "12.345"_dec, "12.345"_dec},
+    // A cent is the smallest amount a person types.
+    {"ThreeDecimals", "12.345", std::nullopt, std::nullopt, std::nullopt},
     {"DollarsAndCommas", "$1,234.56", "1234.56"_dec, "1234.56"_dec, "1234.56"_dec},
     {"Zero", "0", std::nullopt, std::nullopt, "0"_dec},
     {"Empty", "", std::nullopt, std::nullopt, "0"_dec},

@@ -52,14 +52,14 @@ TEST_F(BillSheets, ANewBillStartsAWeekOnMonthlyFromTheFirstAccount) {
     EXPECT_TRUE(editor.history().isEmpty());
 
     editor.setName(QStringLiteral("Water"));
-    editor.setAmount(QStringLiteral("(45.125)"));
+    editor.setAmount(QStringLiteral("(45.12)"));
     editor.pickRepeat(4); // Every 3 months
     EXPECT_TRUE(editor.save());
     EXPECT_FALSE(editor.save());
     ASSERT_EQ(store->book().bills.size(), 1);
     const Bill& b = store->book().bills[0];
     EXPECT_EQ(b.name, "Water");
-    EXPECT_EQ(b.amount, "45.125"_dec);
+    EXPECT_EQ(b.amount, "45.12"_dec);
     EXPECT_EQ(b.repeats, Repeat::quarterly);
     EXPECT_EQ(b.accountID, checking().id);
     EXPECT_EQ(store->status(), "Saved bill Water.");

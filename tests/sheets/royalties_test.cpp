@@ -116,10 +116,10 @@ TEST_F(RoyaltySheets, TheFollowUpToggleAndTheReceivedAmount) {
     EXPECT_EQ(editor.title(), "Change royalty");
     EXPECT_FALSE(editor.followingUp());
     editor.setFollowingUp(true);
-    editor.setAmount(QStringLiteral("-12.345"));
+    editor.setAmount(QStringLiteral("-12.34"));
     ASSERT_TRUE(editor.save());
     EXPECT_EQ(royalty(r.id)->status, RoyaltyStatus::disputed);
-    EXPECT_EQ(royalty(r.id)->expectedAmount, "12.345"_dec);
+    EXPECT_EQ(royalty(r.id)->expectedAmount, "12.34"_dec);
 
     const Royalty got = stored(RoyaltyStatus::received);
     RoyaltyEditorModel received;
