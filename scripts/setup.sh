@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Installs every Debian package the project needs (the one list is
-# scripts/packages.txt) and the two locales the tests use. Safe to run again.
+# scripts/packages.txt) and the locales the tests use. Safe to run again.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 SUDO=""
@@ -18,10 +18,10 @@ if [ ${#missing[@]} -gt 0 ]; then
   DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
-# en_US for the normal run, de_DE for the tests that prove a locale with a
-# decimal comma is noticed.
+# en_US for the normal run; de_DE, fr_FR and de_CH for the tests of what
+# a locale with another decimal mark or digit grouping writes and reads.
 need_gen=0
-for loc in en_US.UTF-8 de_DE.UTF-8; do
+for loc in en_US.UTF-8 de_DE.UTF-8 fr_FR.UTF-8 de_CH.UTF-8; do
   if ! locale -a 2>/dev/null | grep -qi "^${loc%%.*}\.utf-\?8$"; then
     $SUDO sed -i "s/^# *\(${loc} UTF-8\)/\1/" /etc/locale.gen
     grep -q "^${loc} UTF-8" /etc/locale.gen || echo "${loc} UTF-8" | $SUDO tee -a /etc/locale.gen >/dev/null
