@@ -4,8 +4,10 @@ import Tillora.Appearance
 
 // Lays its page out at the size that fits the host at the current page zoom
 // (never below minSize), scales it from the top-left corner, and scrolls
-// when the scaled page is more than one point larger than the host. The
-// page's children should fill it (anchors.fill: parent). Follows every
+// when the scaled page is more than one point larger than the host: the
+// wheel moves it, and a sideways turn (Shift with the wheel, or a wheel or
+// touchpad that turns sideways) moves it sideways wherever the pointer is.
+// The page's children should fill it (anchors.fill: parent). Follows every
 // write of "vlq.zoom".
 Item {
     id: host
@@ -41,6 +43,34 @@ Item {
             height: host.layout.height
             transformOrigin: Item.TopLeft
             scale: host.layout.zoom
+        }
+    }
+
+    // A list under the pointer would take a sideways turn for its own and
+    // scroll up or down: the turn is the page's before anything on it sees
+    // it. A turn mostly up or down goes on to what is under the pointer.
+    MouseArea {
+        objectName: "zoomSideways"
+        anchors.fill: parent
+        enabled: flick.contentWidth > flick.width
+        acceptedButtons: Qt.NoButton
+        onWheel: wheel => {
+            const shift = (wheel.modifiers & Qt.ShiftModifier) !== 0
+            const pixels = wheel.pixelDelta.x !== 0 || wheel.pixelDelta.y !== 0
+            let dx = pixels ? wheel.pixelDelta.x : wheel.angleDelta.x / 2
+            let dy = pixels ? wheel.pixelDelta.y : wheel.angleDelta.y / 2
+            // The desktop's habit: Shift turns the wheel sideways (unless the
+            // platform has already done so).
+            if (shift && dx === 0) {
+                dx = dy
+                dy = 0
+            }
+            if (Math.abs(dx) <= Math.abs(dy)) {
+                wheel.accepted = false
+                return
+            }
+            flick.contentX = Math.max(0, Math.min(flick.contentWidth - flick.width,
+                                                  flick.contentX - dx))
         }
     }
 

@@ -885,3 +885,100 @@ TEST_F(ScreensWindow, TheWheelScrollsTheListNotThePageAtTwiceTheSize) {
     EXPECT_GT(list->property("contentY").toReal(), 0);
     EXPECT_EQ(pageFlick->property("contentY").toReal(), 0);
 }
+
+namespace {
+
+// A turn of the wheel or the touchpad at `at` in the window.
+void turn(QQuickWindow* window, QPoint at, QPoint pixels, QPoint angle,
+          Qt::KeyboardModifiers modifiers) {
+    QWheelEvent wheel(at, window->mapToGlobal(at), pixels, angle, Qt::NoButton, modifiers,
+                      Qt::NoScrollPhase, false);
+    QGuiApplication::sendEvent(window, &wheel);
+}
+
+struct SidewaysCase {
+    const char* name;
+    QPoint pixels;
+    QPoint angle;
+    Qt::KeyboardModifiers modifiers;
+};
+
+void PrintTo(const SidewaysCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class SidewaysTurn : public ScreensWindow, public ::testing::WithParamInterface<SidewaysCase> {};
+
+} // namespace
+
+// At twice the size the header's keys lie off to the right of the default
+// window. A sideways turn moves the page sideways until they are in view,
+// with the pointer over the list too, which must not take the turn for its
+// own; and the key then works where it is.
+TEST_P(SidewaysTurn, BringsTheHeaderKeysIntoViewAtTwiceTheSize) {
+    const SidewaysCase& c = GetParam();
+    ShellHarness::Options o;
+    o.zoom = 2.0;
+    o.seed = [](Store& store) {
+        Book book = generatedBook(GeneratedBookSize{.transactions = 2000});
+        store.setBook(book);
+    };
+    ShellHarness shell(o);
+    ASSERT_EQ(shell.window()->size(), QSize(1380, 900));
+    showRegister(shell);
+    QQuickItem* list = shell.find("registerList");
+    QQuickItem* key = shell.find("transferKey");
+    ASSERT_TRUE(list && key);
+    QQuickItem* pageFlick = shell.find("zoomPage")->parentItem()->parentItem();
+    ASSERT_TRUE(pageFlick->inherits("QQuickFlickable"));
+    const auto keyInView = [&] {
+        return key->mapRectToScene(QRectF(0, 0, key->width(), key->height())).right() <=
+               shell.window()->width();
+    };
+    ASSERT_FALSE(keyInView());
+
+    const QPoint over = list->mapToScene(QPointF(40, 40)).toPoint();
+    for (int i = 0; i < 60 && !keyInView(); ++i)
+        turn(shell.window(), over, c.pixels, c.angle, c.modifiers);
+    shell.settle();
+    EXPECT_TRUE(keyInView()) << "the page moved " << pageFlick->property("contentX").toReal();
+    EXPECT_EQ(pageFlick->property("contentY").toReal(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->property("moving").toBool(); }));
+    EXPECT_EQ(list->property("contentY").toReal(), 0) << "the list took none of it";
+
+    shell.click(key);
+    EXPECT_EQ(text(shell.find("sheetName")), "MOVE MONEY BETWEEN ACCOUNTS");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Turns, SidewaysTurn,
+    ::testing::Values(
+        SidewaysCase{"ShiftWheel", QPoint(), QPoint(0, -120), Qt::ShiftModifier},
+        SidewaysCase{"SidewaysWheel", QPoint(), QPoint(-120, 0), Qt::NoModifier},
+        // A platform that turns Shift and the wheel sideways itself.
+        SidewaysCase{"ShiftWheelTurnedByThePlatform", QPoint(), QPoint(-120, 0), Qt::ShiftModifier},
+        SidewaysCase{"Touchpad", QPoint(-40, 3), QPoint(-120, 9), Qt::NoModifier},
+        SidewaysCase{"ShiftTouchpad", QPoint(0, -40), QPoint(0, -120), Qt::ShiftModifier}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A touchpad turn mostly down, a little sideways, is the list's: the page
+// stays where it is.
+TEST_F(ScreensWindow, ATurnMostlyDownStaysWithTheListAtTwiceTheSize) {
+    ShellHarness::Options o;
+    o.zoom = 2.0;
+    o.seed = [](Store& store) {
+        Book book = generatedBook(GeneratedBookSize{.transactions = 2000});
+        store.setBook(book);
+    };
+    ShellHarness shell(o);
+    showRegister(shell);
+    QQuickItem* list = shell.find("registerList");
+    ASSERT_TRUE(list);
+    QQuickItem* pageFlick = shell.find("zoomPage")->parentItem()->parentItem();
+    const QPoint over = list->mapToScene(QPointF(40, 40)).toPoint();
+    turn(shell.window(), over, QPoint(-3, -40), QPoint(-9, -120), Qt::NoModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !list->property("moving").toBool(); }));
+    EXPECT_GT(list->property("contentY").toReal(), 0);
+    EXPECT_EQ(pageFlick->property("contentX").toReal(), 0);
+    EXPECT_EQ(pageFlick->property("contentY").toReal(), 0);
+}
