@@ -2,7 +2,6 @@
 
 #include "sheets/billeditor.h" // existingAccount
 
-#include "book/money.h"
 #include "platform/clock.h"
 
 #include <algorithm>
