@@ -377,6 +377,11 @@ Typed readTyped(const QString& input, const Marks& m) {
 
 QString typedText(const Decimal& amount, const Marks& m) {
     QString text = amount.toQString();
+    // Cents always, as the screen writes the amount: 12.5 shows as "12.50".
+    const qsizetype point = text.indexOf(u'.');
+    const qsizetype decimals = point < 0 ? 0 : text.size() - point - 1;
+    if (point < 0) text += u'.';
+    if (decimals < 2) text += QString(2 - decimals, u'0');
     text.replace(u'.', m.decimal);
     return text;
 }

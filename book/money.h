@@ -102,7 +102,8 @@ struct Typed {
 // "12.50" in German (where "." groups thousands) is refused, never 1250.
 Typed readTyped(const QString& text, const Marks& marks);
 // An amount as an amount field shows it for editing: the plain decimal
-// text with the locale's decimal mark ("-1234,5" in German), which
+// text, with cents at least, and the locale's decimal mark ("-1234,50" in
+// German), which
 // readTyped() reads back as the same amount when it has at most two
 // decimals.
 QString typedText(const Decimal& amount, const Marks& marks);

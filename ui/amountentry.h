@@ -15,8 +15,8 @@
 // "12,50" is twelve and a half in German and "12.50" there is refused,
 // never read as 1250.
 //
-// A stored amount is shown in the form Money::typedText gives ("12,5" in
-// German, "12.5" in US English), and while the text stays as shown it
+// A stored amount is shown in the form Money::typedText gives ("12,50" in
+// German, "12.50" in US English), and while the text stays as shown it
 // stands for exactly the stored amount, also one with more decimals than a
 // person may type: saving without a change keeps the amount.
 //

@@ -233,11 +233,12 @@ TEST(MoneyReadTypedBack, WhatTheScreenAndTheFieldShowReadsAsTheAmount) {
     }
 }
 
-TEST(MoneyTypedText, ThePlainDecimalWithTheLocalesMark) {
-    EXPECT_EQ(Money::typedText("-1234.5"_dec, Money::marks("en_US", "USD")), "-1234.5");
-    EXPECT_EQ(Money::typedText("-1234.5"_dec, Money::marks("de_DE", "USD")), "-1234,5");
+TEST(MoneyTypedText, ThePlainDecimalWithCentsAndTheLocalesMark) {
+    EXPECT_EQ(Money::typedText("-1234.5"_dec, Money::marks("en_US", "USD")), "-1234.50");
+    EXPECT_EQ(Money::typedText("-1234.5"_dec, Money::marks("de_DE", "USD")), "-1234,50");
     EXPECT_EQ(Money::typedText("12.345"_dec, Money::marks("fr_FR", "USD")), "12,345");
-    EXPECT_EQ(Money::typedText("250"_dec, Money::marks("de_CH", "USD")), "250");
+    EXPECT_EQ(Money::typedText("250"_dec, Money::marks("de_CH", "USD")), "250.00");
+    EXPECT_EQ(Money::typedText("0.07"_dec, Money::marks("de_DE", "USD")), "0,07");
 }
 
 // ---- Locale ----------------------------------------------------------------

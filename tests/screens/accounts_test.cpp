@@ -187,10 +187,10 @@ TEST_F(Accounts, ABudgetRowLoadsThePlainTextOnce) {
     row.setIndex(rent);
     row.load();
     EXPECT_EQ(row.name(), "Rent / mortgage");
-    EXPECT_EQ(row.text(), "250");
+    EXPECT_EQ(row.text(), "250.00");
     row.setIndex(food);
     row.load();
-    EXPECT_EQ(row.text(), "99.5");
+    EXPECT_EQ(row.text(), "99.50");
     row.setIndex(position("Dining out"));
     row.load();
     EXPECT_EQ(row.text(), "");

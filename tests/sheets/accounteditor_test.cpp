@@ -47,7 +47,7 @@ TEST_F(AccountEditor, ANewAccountIsACheckingAccountWithNoBalanceTyped) {
 
 TEST_F(AccountEditor, AnExistingAccountShowsItsBalanceAsPlainText) {
     const QList<std::pair<Decimal, const char*>> cases{
-        {"0"_dec, "0"}, {"-450"_dec, "-450"}, {"1234.50"_dec, "1234.5"}, {"0.001"_dec, "0.001"}};
+        {"0"_dec, "0.00"}, {"-450"_dec, "-450.00"}, {"1234.50"_dec, "1234.50"}, {"0.001"_dec, "0.001"}};
     for (const auto& [stored, shown] : cases) {
         Account a = checking();
         a.opening = stored;

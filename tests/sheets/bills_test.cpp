@@ -139,7 +139,7 @@ TEST_F(BillSheets, EditingKeepsHistoryFinishedAndAnUnlistedCategory) {
     editor.open(store.get(), TLSheet::editBill(b));
     EXPECT_EQ(editor.title(), "Change bill");
     EXPECT_TRUE(editor.canRemove());
-    EXPECT_EQ(editor.amount(), "1200");
+    EXPECT_EQ(editor.amount(), "1200.00");
     EXPECT_EQ(editor.categoryIndex(), -1);
     const QVariantList history = editor.history();
     ASSERT_EQ(history.size(), 12);
@@ -187,7 +187,7 @@ TEST_F(BillSheets, PayingBooksTheMagnitudeOnceAndMovesTheBillOn) {
     PayBillModel payer;
     payer.open(store.get(), TLSheet::payBill(b));
     EXPECT_EQ(payer.title(), "Pay Rent");
-    EXPECT_EQ(payer.amount(), "1200");
+    EXPECT_EQ(payer.amount(), "1200.00");
     EXPECT_EQ(payer.date()->instant(), SheetModel::now());
     EXPECT_EQ(payer.account()->id(), checking().id);
     EXPECT_EQ(payer.note(), "Next one will be due Apr 16, 2026.");

@@ -153,7 +153,7 @@ TEST_F(RoyaltySheets, LoggingBooksItOnceIntoAnAccountThatExists) {
     ReceiveRoyaltyModel receiver;
     receiver.open(store.get(), TLSheet::receiveRoyalty(r));
     EXPECT_EQ(receiver.title(), "Royalty from PRO");
-    EXPECT_EQ(receiver.amount(), "250");
+    EXPECT_EQ(receiver.amount(), "250.00");
     EXPECT_EQ(receiver.account()->id(), savings().id);
     EXPECT_EQ(receiver.note(), "It's added to your income under Royalties. The next every 3 "
                                "months statement is lined up automatically.");

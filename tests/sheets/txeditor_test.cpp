@@ -111,7 +111,7 @@ TEST_F(TxEditor, AChangeKeepsWhatTheSheetDoesNotShow) {
     edit(editor, t.id);
     EXPECT_EQ(editor.title(), "Change transaction");
     EXPECT_FALSE(editor.income());
-    EXPECT_EQ(editor.amount(), "12.5");
+    EXPECT_EQ(editor.amount(), "12.50");
     EXPECT_EQ(editor.payee(), "Bank line");
     EXPECT_EQ(editor.category(), "Groceries");
     EXPECT_EQ(editor.account()->id(), checking().id);
@@ -131,7 +131,7 @@ TEST_F(TxEditor, AZeroAmountOpensAsMoneyOutAndCannotBeSavedUntilChanged) {
     TxEditorModel editor;
     edit(editor, t.id);
     EXPECT_FALSE(editor.income());
-    EXPECT_EQ(editor.amount(), "0");
+    EXPECT_EQ(editor.amount(), "0.00");
     EXPECT_FALSE(editor.canSave());
     editor.setAmount(QStringLiteral("1"));
     EXPECT_TRUE(editor.canSave());

@@ -459,19 +459,19 @@ TEST_P(UnchangedAmount, IsShownInTheLocalesFormAndStoredAgainAsItWas) {
 INSTANTIATE_TEST_SUITE_P(en_US, UnchangedAmount,
                          ::testing::Values(LocaleCase{
                              "en_US",
-                             {"12.5", "1234.567", "1200.75", "250.5", "98.04", "-1500.25"}}));
+                             {"12.50", "1234.567", "1200.75", "250.50", "98.04", "-1500.25"}}));
 INSTANTIATE_TEST_SUITE_P(de_DE, UnchangedAmount,
                          ::testing::Values(LocaleCase{
                              "de_DE",
-                             {"12,5", "1234,567", "1200,75", "250,5", "98,04", "-1500,25"}}));
+                             {"12,50", "1234,567", "1200,75", "250,50", "98,04", "-1500,25"}}));
 INSTANTIATE_TEST_SUITE_P(fr_FR, UnchangedAmount,
                          ::testing::Values(LocaleCase{
                              "fr_FR",
-                             {"12,5", "1234,567", "1200,75", "250,5", "98,04", "-1500,25"}}));
+                             {"12,50", "1234,567", "1200,75", "250,50", "98,04", "-1500,25"}}));
 INSTANTIATE_TEST_SUITE_P(de_CH, UnchangedAmount,
                          ::testing::Values(LocaleCase{
                              "de_CH",
-                             {"12.5", "1234.567", "1200.75", "250.5", "98.04", "-1500.25"}}));
+                             {"12.50", "1234.567", "1200.75", "250.50", "98.04", "-1500.25"}}));
 
 // ---- The monthly budgets ---------------------------------------------------
 
@@ -581,19 +581,19 @@ TEST_P(TypedBudget, IsReadInTheLocaleAndNeverGuessed) {
 
 INSTANTIATE_TEST_SUITE_P(en_US, TypedBudget,
                          ::testing::Values(BudgetCase{
-                             "en_US", "99.5", u"1,234.56", "1234.56"_dec, u"12,50",
+                             "en_US", "99.50", u"1,234.56", "1234.56"_dec, u"12,50",
                              u"\u201C,\u201D groups thousands here. Type it like 1,234.56."}));
 INSTANTIATE_TEST_SUITE_P(de_DE, TypedBudget,
                          ::testing::Values(BudgetCase{
-                             "de_DE", "99,5", u"1.234,56", "1234.56"_dec, u"12.50",
+                             "de_DE", "99,50", u"1.234,56", "1234.56"_dec, u"12.50",
                              u"\u201C.\u201D groups thousands here. Type it like 1.234,56."}));
 INSTANTIATE_TEST_SUITE_P(fr_FR, TypedBudget,
                          ::testing::Values(BudgetCase{
-                             "fr_FR", "99,5", u"1\u202F234,56", "1234.56"_dec, u"12,505",
+                             "fr_FR", "99,50", u"1\u202F234,56", "1234.56"_dec, u"12,505",
                              u"Two decimals at most. Type it like 1\u202F234,56."}));
 INSTANTIATE_TEST_SUITE_P(de_CH, TypedBudget,
                          ::testing::Values(BudgetCase{
-                             "de_CH", "99.5", u"1'234.56", "1234.56"_dec, u"12,50",
+                             "de_CH", "99.50", u"1'234.56", "1234.56"_dec, u"12,50",
                              u"Not an amount. Type it like 1\u2019234.56."}));
 
 } // namespace

@@ -196,7 +196,8 @@ TEST_F(SheetsWindow, AClosedAccountIsKeptWhenThePickerIsLeftAlone) {
     ASSERT_EQ(text(shell.find("sheetName")), "CHANGE TRANSACTION");
     EXPECT_EQ(text(shell.find("extraButton")), "Delete");
     EXPECT_EQ(pickerIndex(shell, "accountField"), -1);
-    EXPECT_EQ(text(control(shell, "amountField")), "12.5");
+    EXPECT_EQ(text(control(shell, "amountField")), "12.50");
+    shell.key(Qt::Key_Backspace);
     shell.type("0");
     shell.key(Qt::Key_Return);
     EXPECT_FALSE(nav(shell)->sheetOpen());
