@@ -742,6 +742,23 @@ TEST_F(Export, AnExportWhoseDialogOrScreenGoesIsWrittenOrToldSo) {
              dialog.reset();
          },
          "Saved new.csv.", "new.csv"},
+        // The desktop's own dialog stays up when its chooser goes with the
+        // screen, and its question with it.
+        {"the chooser goes, its question stays and is answered",
+         [this](Screen& screen, Dialog& dialog) {
+             const auto question = dialog->chosen;
+             screen.reset();
+             dialog.reset();
+             question(SaveFileChooser::Choice{out("new.csv"), false});
+         },
+         "Saved new.csv.", "new.csv"},
+        {"the chooser goes, its question stays and is answered with a file that is there",
+         [this](Screen&, Dialog& dialog) {
+             const auto question = dialog->chosen;
+             dialog.reset();
+             question(SaveFileChooser::Choice{out("old.csv"), false});
+         },
+         "Could not save: \u201Cold.csv\u201D already exists.", nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
