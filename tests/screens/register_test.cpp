@@ -680,11 +680,20 @@ TEST_F(Export, NothingIsWrittenIntoTheApplicationFolder) {
     EXPECT_FALSE(QFile::exists(dir + "/new.csv"));
 }
 
+// Said in the status line, and on the screen that asked, until the next
+// export.
 TEST_F(Export, AFailedWriteSaysWhy) {
     choose(tmp.filePath("no such folder/out.csv"));
     model.exportCSV();
     EXPECT_TRUE(store->status().startsWith("Could not save: ")) << store->status().toStdString();
     EXPECT_GT(store->status().size(), QStringLiteral("Could not save: ").size());
+    EXPECT_EQ(model.exportProblem(), store->status());
+
+    QDir().mkpath(tmp.filePath("out"));
+    choose(out("fine.csv"));
+    model.exportCSV();
+    EXPECT_EQ(store->status(), "Saved fine.csv.");
+    EXPECT_EQ(model.exportProblem(), "");
 }
 
 namespace {

@@ -170,3 +170,94 @@ TEST(FileDialogs, AnExportWhoseDialogGoesWithItsScreenSaysNothingWasSaved) {
               "Could not save: the save dialog closed before it was answered.");
     EXPECT_TRUE(QDir(shell.folder.path()).entryList({"*.csv"}, QDir::Files).isEmpty());
 }
+
+namespace {
+
+QQuickItem* focused(const ShellHarness& shell) {
+    return shell.window()->activeFocusItem();
+}
+
+// Qt's own save dialog of the Transactions screen, opened in the test's
+// folder from the keyboard: Return on the Export key.
+QObject* exportFromTheKeyboard(const ShellHarness& shell) {
+    shell.click(shell.findText(QStringLiteral("Transactions")));
+    QQuickItem* view = shell.find(QStringLiteral("registerView"));
+    if (!view) return nullptr;
+    QObject* chooser = view->property("chooser").value<QObject*>();
+    QQuickItem* key = shell.find(QStringLiteral("exportKey"));
+    if (!chooser || !key) return nullptr;
+    chooser->setProperty("folder", shell.folder.path());
+    key->forceActiveFocus(Qt::TabFocusReason);
+    shell.key(Qt::Key_Return);
+    QObject* dialog = view->findChild<QObject*>(QStringLiteral("saveFileDialog"));
+    return dialog && dialog->property("visible").toBool() ? dialog : nullptr;
+}
+
+// Tab until the dialog's key with that caption has the keyboard and wears
+// the ring.
+bool tabToKey(const ShellHarness& shell, const QString& caption) {
+    for (int i = 0; i < 20; ++i) {
+        QQuickItem* item = focused(shell);
+        if (item && item->inherits("QQuickButton") && item->property("text") == caption &&
+            item->property("visualFocus").toBool())
+            return true;
+        shell.key(Qt::Key_Tab);
+    }
+    return false;
+}
+
+} // namespace
+
+// Qt's own save dialog from the keyboard alone: the name field has the
+// keyboard as it opens; Return there, or on the key with the ring, does
+// what that key does; and an answer that writes nothing says why on the
+// Transactions screen, where the user asked for it, as well as in the
+// status line.
+TEST(FileDialogs, TheExportDialogTakesReturnAndAFailureIsToldWhereTheExportWasAsked) {
+    struct Row {
+        const char* name;
+        // Typed into the name field; "%1" stands for the test's folder.
+        const char* typed;
+        // The dialog's key that Tab brings the ring to before Return; none
+        // for Return in the name field.
+        const char* ringOn;
+        const char* written; // the file there afterwards, or none
+        const char* status;
+        const char* problem; // on the Transactions screen
+    };
+    const Row rows[] = {
+        {"Return in the name field", "answered", nullptr, "answered.csv", "Saved answered.csv.",
+         ""},
+        {"Return on Save", "answered", "Save", "answered.csv", "Saved answered.csv.", ""},
+        {"Return on Cancel", "answered", "Cancel", nullptr, "", ""},
+        {"a folder that is not there", "%1/not there/answered", nullptr, nullptr,
+         "Could not save: No such file or directory", "Could not save: No such file or directory"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ShellHarness shell({});
+        shell.window()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+        QObject* dialog = exportFromTheKeyboard(shell);
+        ASSERT_TRUE(dialog);
+        ASSERT_TRUE(focused(shell));
+        EXPECT_EQ(focused(shell)->objectName(), "fileNameTextField");
+
+        shell.key(Qt::Key_A, Qt::ControlModifier);
+        shell.type(QString::fromUtf8(row.typed).replace(QStringLiteral("%1"), shell.folder.path()));
+        const bool ringed = !row.ringOn || tabToKey(shell, QString::fromLatin1(row.ringOn));
+        ASSERT_TRUE(ringed) << "Tab never brought the ring to " << row.ringOn;
+        shell.key(Qt::Key_Return);
+        shell.settle();
+
+        EXPECT_FALSE(dialog->property("visible").toBool());
+        const QStringList files =
+            QDir(shell.folder.path()).entryList({"*.csv"}, QDir::Files | QDir::NoDotAndDotDot);
+        EXPECT_EQ(files, row.written ? QStringList{row.written} : QStringList{});
+        EXPECT_EQ(shell.store->status(), row.status);
+        QQuickItem* problem = shell.find(QStringLiteral("exportProblem"), false);
+        ASSERT_TRUE(problem);
+        EXPECT_EQ(problem->property("text").toString(), row.problem);
+        EXPECT_EQ(problem->isVisible(), *row.problem != '\0');
+    }
+}
