@@ -261,3 +261,48 @@ TEST(FileDialogs, TheExportDialogTakesReturnAndAFailureIsToldWhereTheExportWasAs
         EXPECT_EQ(problem->isVisible(), *row.problem != '\0');
     }
 }
+
+// The question before an existing file is replaced opens with the ring on
+// its Cancel: Return keeps the file; the ring moved to Replace, Return
+// replaces it.
+TEST(FileDialogs, TheReplaceQuestionStartsOnCancelAndReturnPressesTheKeyWithTheRing) {
+    struct Row {
+        const char* name;
+        int tabs;           // before Return
+        const char* ringOn; // the question's key with the ring at Return
+        const char* starts; // what the file then starts with
+        const char* status;
+    };
+    const Row rows[] = {
+        {"Return", 0, "replaceCancelKey", "old", ""},
+        {"Tab, Return", 1, "replaceKey", "Date,Account,Payee,Category,Amount", "Saved kept.csv."},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ShellHarness shell({});
+        const QString path = shell.folder.filePath(QStringLiteral("kept.csv"));
+        {
+            QFile old(path);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("old");
+        }
+        shell.window()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+        ASSERT_TRUE(exportFromTheKeyboard(shell));
+        shell.key(Qt::Key_A, Qt::ControlModifier);
+        shell.type(QStringLiteral("kept"));
+        shell.key(Qt::Key_Return);
+        ASSERT_TRUE(shell.find(QStringLiteral("replaceTitle")));
+
+        for (int i = 0; i < row.tabs; ++i)
+            shell.key(Qt::Key_Tab);
+        ASSERT_TRUE(focused(shell));
+        EXPECT_EQ(focused(shell)->objectName(), row.ringOn);
+        shell.key(Qt::Key_Return);
+        EXPECT_FALSE(shell.find(QStringLiteral("replaceTitle")));
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(written.readAll().startsWith(row.starts));
+        EXPECT_EQ(shell.store->status(), row.status);
+    }
+}
