@@ -1,5 +1,7 @@
 #include "platform/quick/filedialogquestion.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QQuickItem>
@@ -87,6 +89,7 @@ void FileDialogQuestion::fitQtsOwn() {
         child->setProperty("closePolicy", int(QQuickPopupCloseOnEscape));
         // Modal: only the one just opened shows.
         if (!child->property("visible").toBool()) continue;
+        m_popup = child;
         if (auto* content = child->property("contentItem").value<QQuickItem*>())
             m_popupItem = content->parentItem();
     }
@@ -94,10 +97,34 @@ void FileDialogQuestion::fitQtsOwn() {
     // Shown only when the dialog asks for a name to save under.
     QQuickItem* field = findItem(m_popupItem, QStringLiteral("fileNameTextField"));
     if (!field || !field->isVisible()) return;
+    m_nameField = field;
     field->forceActiveFocus(Qt::PopupFocusReason);
+    // Qt 6.4 puts whatever was typed after the folder shown, a whole path
+    // too, and then shows only its last part: the path as typed is kept, and
+    // taken once the dialog has taken its own.
+    connect(field, SIGNAL(textEdited()), this, SLOT(keepTypedText()));
+    connect(field, SIGNAL(textChanged()), this, SLOT(forgetTypedText()));
+    connect(field, SIGNAL(editingFinished()), this, SLOT(takeTypedPath()));
     // The field takes in the typed name as Return finishes the editing,
     // after it says accepted: the button is pressed once it has.
     connect(field, SIGNAL(accepted()), this, SLOT(pressAcceptButton()), Qt::QueuedConnection);
+}
+
+void FileDialogQuestion::keepTypedText() {
+    if (m_nameField) m_typed = m_nameField->property("text").toString();
+}
+
+void FileDialogQuestion::forgetTypedText() {
+    if (!m_nameField || m_typed.isEmpty()) return;
+    // The dialog showing the last part of the path typed keeps it; a file
+    // picked in the list replaces it.
+    const QString shown = m_nameField->property("text").toString();
+    if (shown != m_typed && shown != QFileInfo(m_typed).fileName()) m_typed.clear();
+}
+
+void FileDialogQuestion::takeTypedPath() {
+    if (!m_answer || !m_popup || !QDir::isAbsolutePath(m_typed)) return;
+    m_popup->setProperty("selectedFile", QUrl::fromLocalFile(QDir::cleanPath(m_typed)));
 }
 
 void FileDialogQuestion::pressAcceptButton() {

@@ -16,9 +16,10 @@ class QQuickWindow;
 // Qt's own dialog, where the desktop offers none, is a popup in the window
 // that asked, and goes with the view that holds it. It is kept modal (a
 // click outside it would otherwise close it as a silent cancel); asking for
-// a name to save under, it opens with the keyboard in its file name field;
-// and Return presses its button with the ring, or from the name field its
-// accepting button, as the desktop's dialogs do.
+// a name to save under, it opens with the keyboard in its file name field,
+// which takes a whole path as well as a name; and Return presses its button
+// with the ring, or from the name field its accepting button, as the
+// desktop's dialogs do.
 //
 // The desktop's own dialog is a window of another program: it stays up
 // whatever becomes of the view that asked. So the window holds the dialog
@@ -54,6 +55,9 @@ private Q_SLOTS:
     void dialogAccepted();
     void dialogRejected();
     void pressAcceptButton();
+    void keepTypedText();
+    void forgetTypedText();
+    void takeTypedPath();
 
 private:
     FileDialogQuestion(QObject* dialog, Answer answer);
@@ -67,8 +71,12 @@ private:
     Answer m_answer;
     bool m_qtsOwn = false;
     QPointer<QQuickWindow> m_window;
-    // Qt's own dialog: its popup's item, which holds all of its controls.
+    // Qt's own dialog: the popup, and its item, which holds all of its
+    // controls; the name field when it asks for a name.
+    QPointer<QObject> m_popup;
     QPointer<QQuickItem> m_popupItem;
+    QPointer<QQuickItem> m_nameField;
+    QString m_typed; // in the name field, as the user typed it
     // The desktop's dialog, held by the window: the object that held it
     // before, gone once its view has.
     bool m_held = false;

@@ -5,6 +5,7 @@
 #include "tests/shell/shell_harness.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QPointer>
 #include <QTest>
@@ -230,12 +231,14 @@ TEST(FileDialogs, TheExportDialogTakesReturnAndAFailureIsToldWhereTheExportWasAs
          ""},
         {"Return on Save", "answered", "Save", "answered.csv", "Saved answered.csv.", ""},
         {"Return on Cancel", "answered", "Cancel", nullptr, "", ""},
+        {"a whole path", "%1/sub/answered", nullptr, "sub/answered.csv", "Saved answered.csv.", ""},
         {"a folder that is not there", "%1/not there/answered", nullptr, nullptr,
          "Could not save: No such file or directory", "Could not save: No such file or directory"},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
         ShellHarness shell({});
+        ASSERT_TRUE(QDir(shell.folder.path()).mkpath(QStringLiteral("sub")));
         shell.window()->requestActivate();
         ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
         QObject* dialog = exportFromTheKeyboard(shell);
@@ -251,8 +254,10 @@ TEST(FileDialogs, TheExportDialogTakesReturnAndAFailureIsToldWhereTheExportWasAs
         shell.settle();
 
         EXPECT_FALSE(dialog->property("visible").toBool());
-        const QStringList files =
-            QDir(shell.folder.path()).entryList({"*.csv"}, QDir::Files | QDir::NoDotAndDotDot);
+        QStringList files;
+        QDirIterator csv(shell.folder.path(), {"*.csv"}, QDir::Files, QDirIterator::Subdirectories);
+        while (csv.hasNext())
+            files << QDir(shell.folder.path()).relativeFilePath(csv.next());
         EXPECT_EQ(files, row.written ? QStringList{row.written} : QStringList{});
         EXPECT_EQ(shell.store->status(), row.status);
         QQuickItem* problem = shell.find(QStringLiteral("exportProblem"), false);
@@ -305,4 +310,30 @@ TEST(FileDialogs, TheReplaceQuestionStartsOnCancelAndReturnPressesTheKeyWithTheR
         EXPECT_TRUE(written.readAll().startsWith(row.starts));
         EXPECT_EQ(shell.store->status(), row.status);
     }
+}
+
+// A whole path typed into Qt's own save dialog counts only until a file
+// picked in its list takes the field's place.
+TEST(FileDialogs, AFilePickedInTheListAfterAWholePathWasTypedIsTheOneSaved) {
+    ShellHarness shell({});
+    ASSERT_TRUE(QDir(shell.folder.path()).mkpath(QStringLiteral("sub")));
+    {
+        QFile picked(shell.folder.filePath(QStringLiteral("picked.csv")));
+        ASSERT_TRUE(picked.open(QIODevice::WriteOnly));
+        picked.write("old");
+    }
+    shell.window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+    ASSERT_TRUE(exportFromTheKeyboard(shell));
+    shell.key(Qt::Key_A, Qt::ControlModifier);
+    shell.type(shell.folder.filePath(QStringLiteral("sub/typed")));
+    shell.click(shell.findText(QStringLiteral("picked.csv")));
+    // Back in the name field, and out again by the Save key.
+    shell.click(shell.find(QStringLiteral("fileNameTextField")));
+    shell.click(shell.findText(QStringLiteral("Save")));
+
+    QQuickItem* question = shell.find(QStringLiteral("replaceTitle"));
+    ASSERT_TRUE(question) << "no question before picked.csv is replaced";
+    EXPECT_TRUE(question->property("text").toString().contains("picked.csv"));
+    EXPECT_FALSE(QFile::exists(shell.folder.filePath(QStringLiteral("sub/typed.csv"))));
 }
