@@ -23,8 +23,8 @@ FocusScope {
     readonly property look look: Looks.current
 
     // The confirming button, also for Return and Enter: only while saving
-    // is allowed. A button with the keyboard (Cancel, the destructive one,
-    // a button in a row) and a row that takes Return for itself (the payee)
+    // is allowed. A button with the ring (Cancel, the destructive one, a
+    // button in a row) and a row that takes Return for itself (the payee)
     // take the key before it gets here.
     function confirm() {
         if (frame.canSave)

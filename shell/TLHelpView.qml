@@ -24,7 +24,7 @@ Item {
     }
 
     // Return and Enter press Done, wherever the focus is in the view, but
-    // on another button, which takes them itself.
+    // on another button with the ring, which takes them itself.
     Shortcut {
         sequences: ["Return", "Enter"]
         onActivated: view.done()
