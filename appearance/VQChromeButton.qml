@@ -4,13 +4,30 @@ import Tillora.Appearance
 
 // The kit's capsule button: grey, or filled with the kit's accent when
 // `prominent`; smaller when `compact`; its caption red when `destructive`;
-// dimmed while disabled. Set `text` and handle clicked().
+// dimmed while disabled. Set `text` and handle clicked(). Space presses it
+// while it has the keyboard; Return and Enter too while it shows the ring
+// (the keyboard brought it there), before any default button or key of the
+// sheet or view around it. A button that a click focused wears no ring and
+// leaves Return to the default.
 T.Button {
     id: root
     property bool prominent: false
     property bool compact: false
     property bool destructive: false
     readonly property var kit: VQUI.theme
+
+    function isReturn(event) {
+        return visualFocus && (event.key === Qt.Key_Return || event.key === Qt.Key_Enter)
+                && (event.modifiers & ~Qt.KeypadModifier) === Qt.NoModifier
+    }
+    Keys.onShortcutOverride: event => event.accepted = isReturn(event)
+    Keys.onPressed: event => {
+        if (!isReturn(event))
+            return
+        event.accepted = true
+        if (!event.isAutoRepeat)
+            root.clicked()
+    }
 
     leftPadding: compact ? 12 : 16
     rightPadding: compact ? 12 : 16

@@ -25,7 +25,10 @@ public:
     using QObject::QObject;
 
     // Shows the dialog; `done` gets the chosen file's absolute local path,
-    // or none when the user cancelled.
+    // or none when the user cancelled. A question that goes unanswered (its
+    // dialog gone with its view) destroys `done` uncalled; one may also
+    // outlive the chooser and answer later (a dialog of the desktop's that
+    // stays up).
     virtual void choose(const Request& request,
                         std::function<void(std::optional<QString>)> done) = 0;
 };

@@ -66,23 +66,25 @@ QString refusal(const QString& path, const QStringList& protectedFolders) {
 void choose(SaveFileChooser& chooser, const SaveFileChooser::Request& request,
             const QStringList& protectedFolders, std::function<void(Outcome)> answer) {
     QPointer<SaveFileChooser> guard(&chooser);
-    // Whatever happens to the chooser, the caller hears once how it ended:
-    // a dialog that goes with its view must not take a save with it unsaid.
+    // Whatever happens to the chooser, the caller hears once how it ended. A
+    // question dropped unanswered (its dialog gone with its view) drops the
+    // last copy of `done` with it, and that says so; one that outlives its
+    // chooser (the desktop's own dialog) still answers.
     struct Pending {
         std::function<void(Outcome)> answer;
-        QMetaObject::Connection gone;
+        ~Pending() {
+            if (answer)
+                answer(Outcome{Outcome::Kind::interrupted,
+                               {},
+                               QStringLiteral("the save dialog closed before it was answered.")});
+        }
     };
-    auto pending = std::make_shared<Pending>(Pending{std::move(answer), {}});
+    auto pending = std::make_shared<Pending>();
+    pending->answer = std::move(answer);
     const auto done = [pending](const Outcome& outcome) {
-        auto answer = std::exchange(pending->answer, nullptr);
-        QObject::disconnect(pending->gone);
-        if (answer) answer(outcome);
+        if (auto answer = std::exchange(pending->answer, nullptr)) answer(outcome);
     };
-    pending->gone = QObject::connect(&chooser, &QObject::destroyed, [done] {
-        done(Outcome{Outcome::Kind::interrupted,
-                     {},
-                     QStringLiteral("the save dialog closed before it was answered.")});
-    });
+    pending.reset();
     chooser.choose(request, [guard, request, protectedFolders,
                              done](std::optional<SaveFileChooser::Choice> choice) {
         if (!choice || choice->path.isEmpty()) {
@@ -101,7 +103,14 @@ void choose(SaveFileChooser& chooser, const SaveFileChooser::Request& request,
             done(Outcome{Outcome::Kind::chosen, path, {}});
             return;
         }
-        if (!guard) return;
+        // The chooser that would ask has gone with its view: nothing is
+        // replaced unasked.
+        if (!guard) {
+            done(Outcome{Outcome::Kind::refused, path,
+                         u'\u201C' + QFileInfo(path).fileName() +
+                             QStringLiteral("\u201D already exists.")});
+            return;
+        }
         guard->confirmReplace(path, [path, done](bool replace) {
             done(replace ? Outcome{Outcome::Kind::chosen, path, {}} : Outcome{});
         });

@@ -36,7 +36,9 @@ public:
     using QObject::QObject;
 
     // Shows the dialog; `done` gets the chosen path, or none when the user
-    // cancelled.
+    // cancelled. A question that goes unanswered (its dialog gone with its
+    // view) destroys `done` uncalled; one may also outlive the chooser and
+    // answer later (a dialog of the desktop's that stays up).
     virtual void choose(const Request& request,
                         std::function<void(std::optional<Choice>)> done) = 0;
     // Asks whether the existing file at `path` may be replaced; `done` gets
@@ -51,8 +53,9 @@ public:
 namespace SaveTarget {
 
 struct Outcome {
-    // interrupted: the chooser went (with the view that showed its dialog)
-    // before the user answered it, so nothing is known to write to.
+    // interrupted: the chooser dropped the question before the user
+    // answered it (its dialog went with the view that showed it), so
+    // nothing is known to write to.
     enum class Kind { cancelled, chosen, refused, interrupted };
     Kind kind = Kind::cancelled;
     // The path to write (chosen).
@@ -63,7 +66,9 @@ struct Outcome {
 };
 
 // Asks `chooser` for a file and applies the safeguards; `done` runs exactly
-// once, also when the chooser is destroyed before it answers.
+// once, also when the chooser drops the question unanswered. An existing
+// file whose replacing nobody is left to ask about (the chooser has gone
+// and its question lived on) is refused.
 void choose(SaveFileChooser& chooser, const SaveFileChooser::Request& request,
             const QStringList& protectedFolders, std::function<void(Outcome)> done);
 

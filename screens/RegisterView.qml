@@ -49,6 +49,22 @@ Item {
                     subtitle: "Every deposit, payment and transfer. Double-click a line to change it."
                 }
                 Item { Layout.fillWidth: true }
+                // Why an export wrote nothing, beside the key that asked
+                // for it; the Dashboard's status line says it too.
+                Text {
+                    objectName: "exportProblem"
+                    visible: text !== ""
+                    Layout.maximumWidth: 420
+                    Layout.rightMargin: 6
+                    text: registerModel.exportProblem
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignRight
+                    font: EFonts.body(12)
+                    color: view.look.red
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: text
+                }
                 Key {
                     objectName: "exportKey"
                     look: view.look

@@ -573,25 +573,38 @@ void RegisterModel::exportCSV() {
         QStringLiteral("Comma-separated text"),
         QStringLiteral("csv"),
     };
+    setExportProblem({});
     QPointer<Store> store = m_store;
-    SaveTarget::choose(*m_chooser, request, {m_store->dir()}, [store](SaveTarget::Outcome o) {
+    QPointer<RegisterModel> self = this;
+    SaveTarget::choose(*m_chooser, request, {m_store->dir()}, [store, self](SaveTarget::Outcome o) {
         if (!store) return;
+        QString problem;
         switch (o.kind) {
         case SaveTarget::Outcome::Kind::cancelled:
             return;
         case SaveTarget::Outcome::Kind::refused:
         case SaveTarget::Outcome::Kind::interrupted:
-            store->setStatus(QStringLiteral("Could not save: ") + o.reason);
-            return;
+            problem = QStringLiteral("Could not save: ") + o.reason;
+            break;
         case SaveTarget::Outcome::Kind::chosen: {
             QString error;
-            if (store->exportCSV(o.path, &error))
+            if (store->exportCSV(o.path, &error)) {
                 store->setStatus(QStringLiteral("Saved ") + QFileInfo(o.path).fileName() +
                                  QStringLiteral("."));
-            else
-                store->setStatus(QStringLiteral("Could not save: ") + error);
-            return;
+                return;
+            }
+            problem = QStringLiteral("Could not save: ") + error;
+            break;
         }
         }
+        store->setStatus(problem);
+        // The status line shows on the Dashboard; the user is here.
+        if (self) self->setExportProblem(problem);
     });
+}
+
+void RegisterModel::setExportProblem(const QString& problem) {
+    if (problem == m_exportProblem) return;
+    m_exportProblem = problem;
+    Q_EMIT exportProblemChanged();
 }

@@ -54,6 +54,10 @@ class RegisterModel : public QAbstractListModel {
     Q_PROPERTY(QString summaryText READ summaryText NOTIFY summaryChanged)
     // Where the export asks for a file.
     Q_PROPERTY(SaveFileChooser* chooser READ chooser WRITE setChooser NOTIFY chooserChanged)
+    // Why the last export from this screen wrote nothing ("Could not
+    // save: …"), shown where it was asked for; "" when it wrote or was
+    // cancelled.
+    Q_PROPERTY(QString exportProblem READ exportProblem NOTIFY exportProblemChanged)
 
 public:
     // Which amounts pass: all, above zero, below zero (an amount of zero
@@ -98,6 +102,7 @@ public:
 
     SaveFileChooser* chooser() const { return m_chooser; }
     void setChooser(SaveFileChooser* chooser);
+    QString exportProblem() const { return m_exportProblem; }
 
     // The transactions that pass, in stored order.
     QList<Transaction> rows() const;
@@ -113,7 +118,8 @@ public:
     Q_INVOKABLE bool toggleCleared(const QString& id);
     Q_INVOKABLE bool remove(const QString& id);
     // "Export CSV": asks for a file and writes the whole book there; the
-    // outcome goes to the store's status line (nothing on cancel).
+    // outcome goes to the store's status line (nothing on cancel), and a
+    // failure to exportProblem too.
     Q_INVOKABLE void exportCSV();
 
     // Takes in any change of the book or the filters now rather than at the
@@ -126,6 +132,7 @@ Q_SIGNALS:
     void filtersChanged();
     void summaryChanged();
     void chooserChanged();
+    void exportProblemChanged();
     // The rows were listed anew for a change of the filters: a list shows
     // them from the first.
     void listedAnew();
@@ -153,6 +160,7 @@ private:
     // m_in and m_out from the sums of the rows.
     void takeSums(const Sums& sums, const std::vector<qsizetype>& rows);
     void takeInAccounts();
+    void setExportProblem(const QString& problem);
     // The positions in the book of the transactions whose lower-cased
     // payee, category or note holds the lower-cased query, in order. A query
     // that holds the previous one looks only among the previous hits.
@@ -164,6 +172,7 @@ private:
     // The store's own, what the filters, the sums and the search read.
     QPointer<RegisterIndex> m_index;
     QPointer<SaveFileChooser> m_chooser;
+    QString m_exportProblem;
     OncePerTurn m_turn{this, [this] { recompute(); }};
     bool m_bookDirty = true;
     bool m_filtersDirty = true;

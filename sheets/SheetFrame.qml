@@ -23,8 +23,9 @@ FocusScope {
     readonly property look look: Looks.current
 
     // The confirming button, also for Return and Enter: only while saving
-    // is allowed. A row that takes Return for itself (the payee) accepts
-    // the key before it gets here.
+    // is allowed. A button with the ring (Cancel, the destructive one, a
+    // button in a row) and a row that takes Return for itself (the payee)
+    // take the key before it gets here.
     function confirm() {
         if (frame.canSave)
             frame.save()

@@ -362,10 +362,21 @@ void ImportModel::choose() {
     if (!m_chooser || over()) return;
     m_chooser->choose({QStringLiteral("Choose a bank CSV file"),
                        {QStringLiteral("Bank CSV files (*.csv *.CSV *.txt *.TXT)")}},
-                      [self = QPointer<ImportModel>(this)](std::optional<QString> path) {
-                          // Cancelled, or the sheet closed while the dialog was open.
-                          if (!path || !self || self->over()) return;
-                          self->loadFile(*path);
+                      [self = QPointer<ImportModel>(this),
+                       store = QPointer<Store>(store())](std::optional<QString> path) {
+                          if (!path) return;
+                          if (self && !self->over()) {
+                              self->loadFile(*path);
+                              return;
+                          }
+                          // The sheet closed while the desktop's dialog stayed
+                          // up: what the user then chose goes nowhere, and
+                          // they hear so rather than believe it imported.
+                          if (store)
+                              store->setStatus(QStringLiteral("Nothing imported from ") +
+                                               QFileInfo(*path).fileName() +
+                                               QStringLiteral(": the import sheet closed "
+                                                              "before it was chosen."));
                       });
 }
 

@@ -104,6 +104,8 @@ public:
     std::optional<CSVImporter::Preview> preview() const;
 
     // "Choose CSV file…": asks the chooser, then loads what the user chose.
+    // A file chosen after the sheet closed (the desktop's dialog stays up)
+    // is not read; the store's status line says so.
     Q_INVOKABLE void choose();
     // Starts reading the file at the absolute path: a regular file within
     // the reader's size that reads as a bank CSV. A refused one drops the

@@ -23,7 +23,8 @@ Item {
         id: help
     }
 
-    // Return and Enter press Done, wherever the focus is in the view.
+    // Return and Enter press Done, wherever the focus is in the view, but
+    // on another button with the ring, which takes them itself.
     Shortcut {
         sequences: ["Return", "Enter"]
         onActivated: view.done()

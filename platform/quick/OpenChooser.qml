@@ -21,7 +21,5 @@ Item {
         fileMode: FileDialog.OpenFile
         modality: Qt.WindowModal
         VQModal.showing: visible
-        onAccepted: impl.dialogAccepted(selectedFile)
-        onRejected: impl.dialogRejected()
     }
 }

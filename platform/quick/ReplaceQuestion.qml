@@ -31,6 +31,9 @@ Popup {
     padding: 0
     closePolicy: Popup.CloseOnEscape
     onAboutToShow: replied = false
+    // The keyboard starts on Cancel, with its ring: Return keeps the file,
+    // replacing takes a Tab or a click.
+    onOpened: cancelKey.forceActiveFocus(Qt.TabFocusReason)
     onClosed: reply(false)
 
     background: Item {}
@@ -63,12 +66,10 @@ Popup {
                 Layout.alignment: Qt.AlignRight
                 spacing: 10
                 Key {
+                    id: cancelKey
                     objectName: "replaceCancelKey"
                     look: question.look
                     title: "Cancel"
-                    // Return keeps the file: replacing takes a deliberate
-                    // click.
-                    focus: true
                     onClicked: question.reply(false)
                 }
                 Key {

@@ -28,8 +28,6 @@ Item {
         acceptLabel: "Save"
         modality: Qt.WindowModal
         VQModal.showing: visible
-        onAccepted: impl.dialogAccepted(selectedFile)
-        onRejected: impl.dialogRejected()
     }
 
     Component {

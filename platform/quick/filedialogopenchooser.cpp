@@ -27,8 +27,7 @@ void FileDialogOpenChooser::choose(const Request& request,
         return;
     }
     // A second request while one is open answers the first as cancelled.
-    if (auto previous = std::exchange(m_chosen, nullptr)) previous(std::nullopt);
-    m_chosen = std::move(done);
+    if (m_question) m_question->cancel();
 
     QString folder = m_folder;
     for (const auto location :
@@ -40,17 +39,9 @@ void FileDialogOpenChooser::choose(const Request& request,
     m_dialog->setProperty("title", request.title);
     m_dialog->setProperty("nameFilters", request.nameFilters);
     m_dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
-    QMetaObject::invokeMethod(m_dialog, "open");
-    keepQtsOwnDialogModal(m_dialog);
-}
-
-void FileDialogOpenChooser::dialogAccepted(const QUrl& file) {
-    auto done = std::exchange(m_chosen, nullptr);
-    if (!done) return;
-    const QString path = dialogLocalPath(file);
-    done(path.isEmpty() ? std::nullopt : std::optional<QString>(path));
-}
-
-void FileDialogOpenChooser::dialogRejected() {
-    if (auto done = std::exchange(m_chosen, nullptr)) done(std::nullopt);
+    m_question =
+        FileDialogQuestion::ask(m_dialog, [done = std::move(done)](std::optional<QUrl> file, bool) {
+            const QString path = file ? dialogLocalPath(*file) : QString();
+            done(path.isEmpty() ? std::nullopt : std::optional<QString>(path));
+        });
 }

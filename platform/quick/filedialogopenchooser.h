@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/openfilechooser.h"
+#include "platform/quick/filedialogquestion.h"
 
 #include <QObject>
 #include <QPointer>
@@ -23,7 +24,8 @@ struct OpenFileChooserForeign {
 
 // The real chooser over QtQuick.Dialogs' FileDialog: the desktop's own
 // dialog where the platform theme offers one (the portal), Qt's own
-// otherwise. OpenChooser.qml gives it its dialog.
+// otherwise. OpenChooser.qml gives it its dialog. A question to the
+// desktop's dialog outlives the chooser (see FileDialogQuestion).
 class FileDialogOpenChooser : public OpenFileChooser {
     Q_OBJECT
     QML_ELEMENT
@@ -43,10 +45,6 @@ public:
 
     void choose(const Request& request, std::function<void(std::optional<QString>)> done) override;
 
-    // The dialog's answers, from QML.
-    Q_INVOKABLE void dialogAccepted(const QUrl& file);
-    Q_INVOKABLE void dialogRejected();
-
 Q_SIGNALS:
     void dialogChanged();
     void folderChanged();
@@ -54,5 +52,5 @@ Q_SIGNALS:
 private:
     QPointer<QObject> m_dialog;
     QString m_folder;
-    std::function<void(std::optional<QString>)> m_chosen;
+    QPointer<FileDialogQuestion> m_question;
 };

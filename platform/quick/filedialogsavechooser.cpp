@@ -3,29 +3,11 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
-#include <QWindow>
-
-namespace {
-// Popup.CloseOnEscape: the popup type is private to Qt.
-constexpr int QQuickPopupCloseOnEscape = 0x10;
-} // namespace
 
 QString dialogLocalPath(const QUrl& file) {
     if (file.isLocalFile()) return file.toLocalFile();
     if (file.scheme().isEmpty() && QDir::isAbsolutePath(file.path())) return file.path();
     return {};
-}
-
-void keepQtsOwnDialogModal(QObject* dialog) {
-    auto* window = dialog ? dialog->property("parentWindow").value<QWindow*>() : nullptr;
-    if (!window) return;
-    // Made by the dialog's first opening, and owned by the window.
-    const auto children = window->findChildren<QObject*>();
-    for (QObject* child : children) {
-        if (!child->inherits("QQuickFileDialogImpl")) continue;
-        child->setProperty("modal", true);
-        child->setProperty("closePolicy", int(QQuickPopupCloseOnEscape));
-    }
 }
 
 FileDialogSaveChooser::FileDialogSaveChooser(QObject* parent) : SaveFileChooser(parent) {}
@@ -57,8 +39,7 @@ void FileDialogSaveChooser::choose(const Request& request,
         return;
     }
     // A second request while one is open answers the first as cancelled.
-    if (auto previous = std::exchange(m_chosen, nullptr)) previous(std::nullopt);
-    m_chosen = std::move(done);
+    if (m_asking) m_asking->cancel();
 
     QString folder = m_folder;
     if (folder.isEmpty())
@@ -71,35 +52,17 @@ void FileDialogSaveChooser::choose(const Request& request,
     m_dialog->setProperty("currentFolder", QUrl::fromLocalFile(folder));
     m_dialog->setProperty("selectedFile",
                           QUrl::fromLocalFile(QDir(folder).filePath(request.proposedName)));
-    QMetaObject::invokeMethod(m_dialog, "open");
-    m_ownDialog = dialogIsQtsOwn();
-    keepQtsOwnDialogModal(m_dialog);
-}
-
-bool FileDialogSaveChooser::dialogIsQtsOwn() const {
-    if (!m_dialog) return false;
-    // Qt's own dialog is a QML popup that the FileDialog makes and owns; a
-    // desktop dialog is another process or a native window.
-    const auto children = m_dialog->findChildren<QObject*>();
-    for (const QObject* child : children)
-        if (child->inherits("QQuickPlatformFileDialog") || child->inherits("QQuickFileDialogImpl"))
-            return true;
-    return false;
-}
-
-void FileDialogSaveChooser::dialogAccepted(const QUrl& file) {
-    auto done = std::exchange(m_chosen, nullptr);
-    if (!done) return;
-    const QString path = dialogLocalPath(file);
-    if (path.isEmpty()) {
-        done(std::nullopt);
-        return;
-    }
-    done(Choice{path, !m_ownDialog});
-}
-
-void FileDialogSaveChooser::dialogRejected() {
-    if (auto done = std::exchange(m_chosen, nullptr)) done(std::nullopt);
+    m_asking = FileDialogQuestion::ask(
+        m_dialog, [done = std::move(done)](std::optional<QUrl> file, bool qtsOwn) {
+            const QString path = file ? dialogLocalPath(*file) : QString();
+            if (path.isEmpty()) {
+                done(std::nullopt);
+                return;
+            }
+            // Qt's own dialog lets the user pick an existing file without
+            // asking first; the desktop's own dialogs ask.
+            done(Choice{path, !qtsOwn});
+        });
 }
 
 void FileDialogSaveChooser::confirmReplace(const QString& path, std::function<void(bool)> done) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/quick/filedialogquestion.h"
 #include "platform/savefilechooser.h"
 
 #include <QObject>
@@ -17,12 +18,6 @@
 // absolute path.
 QString dialogLocalPath(const QUrl& file);
 
-// Qt's own file dialog (where the desktop offers none) is a popup in the
-// window that a click anywhere outside it closes as a silent cancel: once
-// the dialog is open, this makes it modal, closed only by its own keys and
-// Escape. The desktop's own dialogs are modal windows already.
-void keepQtsOwnDialogModal(QObject* dialog);
-
 // SaveFileChooser as QML sees it: handed to the models that save, never
 // made in QML.
 struct SaveFileChooserForeign {
@@ -35,7 +30,9 @@ struct SaveFileChooserForeign {
 // The real chooser over QtQuick.Dialogs' FileDialog, which is the desktop's
 // own dialog where the platform offers one (through the portal) and Qt's
 // own otherwise. SaveChooser.qml gives it its dialog and shows the replace
-// question it asks for; this side holds the pending answers.
+// question it asks for; this side holds the pending answer to that
+// question. A question to the desktop's dialog outlives the chooser (see
+// FileDialogQuestion).
 class FileDialogSaveChooser : public SaveFileChooser {
     Q_OBJECT
     QML_ELEMENT
@@ -61,14 +58,8 @@ public:
     void choose(const Request& request, std::function<void(std::optional<Choice>)> done) override;
     void confirmReplace(const QString& path, std::function<void(bool)> done) override;
 
-    // The dialog's answers, from QML.
-    Q_INVOKABLE void dialogAccepted(const QUrl& file);
-    Q_INVOKABLE void dialogRejected();
+    // The replace question's answer, from QML.
     Q_INVOKABLE void answerQuestion(bool replace);
-
-    // Whether the dialog on show is Qt's own, which lets the user pick an
-    // existing file without asking first; the desktop's own dialogs ask.
-    bool dialogIsQtsOwn() const;
 
 Q_SIGNALS:
     void dialogChanged();
@@ -80,8 +71,7 @@ Q_SIGNALS:
 private:
     QPointer<QObject> m_dialog;
     QString m_folder;
-    std::function<void(std::optional<Choice>)> m_chosen;
-    bool m_ownDialog = false;
+    QPointer<FileDialogQuestion> m_asking;
     QString m_question;
     std::function<void(bool)> m_answer;
 };

@@ -680,11 +680,20 @@ TEST_F(Export, NothingIsWrittenIntoTheApplicationFolder) {
     EXPECT_FALSE(QFile::exists(dir + "/new.csv"));
 }
 
+// Said in the status line, and on the screen that asked, until the next
+// export.
 TEST_F(Export, AFailedWriteSaysWhy) {
     choose(tmp.filePath("no such folder/out.csv"));
     model.exportCSV();
     EXPECT_TRUE(store->status().startsWith("Could not save: ")) << store->status().toStdString();
     EXPECT_GT(store->status().size(), QStringLiteral("Could not save: ").size());
+    EXPECT_EQ(model.exportProblem(), store->status());
+
+    QDir().mkpath(tmp.filePath("out"));
+    choose(out("fine.csv"));
+    model.exportCSV();
+    EXPECT_EQ(store->status(), "Saved fine.csv.");
+    EXPECT_EQ(model.exportProblem(), "");
 }
 
 namespace {
@@ -742,6 +751,23 @@ TEST_F(Export, AnExportWhoseDialogOrScreenGoesIsWrittenOrToldSo) {
              dialog.reset();
          },
          "Saved new.csv.", "new.csv"},
+        // The desktop's own dialog stays up when its chooser goes with the
+        // screen, and its question with it.
+        {"the chooser goes, its question stays and is answered",
+         [this](Screen& screen, Dialog& dialog) {
+             const auto question = dialog->chosen;
+             screen.reset();
+             dialog.reset();
+             question(SaveFileChooser::Choice{out("new.csv"), false});
+         },
+         "Saved new.csv.", "new.csv"},
+        {"the chooser goes, its question stays and is answered with a file that is there",
+         [this](Screen&, Dialog& dialog) {
+             const auto question = dialog->chosen;
+             dialog.reset();
+             question(SaveFileChooser::Choice{out("old.csv"), false});
+         },
+         "Could not save: \u201Cold.csv\u201D already exists.", nullptr},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);

@@ -11,6 +11,10 @@
 
 #include <sys/stat.h>
 
+#include <functional>
+#include <memory>
+#include <optional>
+
 using namespace sheetstest;
 
 namespace {
@@ -263,4 +267,58 @@ TEST_F(ImportSheet, WhatTheUserDidLastDecides) {
     ASSERT_EQ(store->book().transactions.size(), 5);
     for (const Transaction& t : store->book().transactions)
         EXPECT_EQ(t.accountID, savings().id);
+}
+
+namespace {
+
+// An open dialog that waits, as a real one does, until the test answers it.
+class WaitingOpenFileChooser final : public OpenFileChooser {
+public:
+    std::function<void(std::optional<QString>)> chosen;
+
+    void choose(const Request&, std::function<void(std::optional<QString>)> done) override {
+        chosen = std::move(done);
+    }
+};
+
+} // namespace
+
+// The desktop's own open dialog stays up whatever the sheet does: a file
+// chosen there after the sheet has closed is read by nobody, and the user
+// is told so rather than left to believe it was imported.
+TEST_F(ImportSheet, AFileChosenAfterTheSheetClosedIsToldNotDropped) {
+    const QString path = purchases("march.csv", 2);
+    using Sheet = std::unique_ptr<ImportModel>;
+    struct Row {
+        const char* name;
+        std::function<void(Sheet&)> before; // what happens to the sheet first
+        std::optional<QString> chosen;
+        QString status;
+        bool loaded;
+    };
+    const QString told =
+        "Nothing imported from march.csv: the import sheet closed before it was chosen.";
+    const Row rows[] = {
+        {"the sheet shows", [](Sheet&) {}, path, "Before", true},
+        {"the sheet closed", [](Sheet& sheet) { sheet->close(); }, path, told, false},
+        {"the sheet and its model gone", [](Sheet& sheet) { sheet.reset(); }, path, told, false},
+        {"the sheet closed, the dialog cancelled", [](Sheet& sheet) { sheet->close(); },
+         std::nullopt, "Before", false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        store->setStatus(QStringLiteral("Before"));
+        WaitingOpenFileChooser dialog;
+        auto sheet = std::make_unique<ImportModel>();
+        sheet->setChooser(&dialog);
+        open(*sheet);
+        sheet->choose();
+        ASSERT_TRUE(dialog.chosen);
+        row.before(sheet);
+        dialog.chosen(row.chosen);
+        const bool loaded = sheet && idle(*sheet) && sheet->loaded();
+        EXPECT_EQ(loaded, row.loaded);
+        EXPECT_EQ(store->status(), row.status);
+        EXPECT_TRUE(store->book().transactions.isEmpty());
+    }
 }

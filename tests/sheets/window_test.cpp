@@ -7,8 +7,12 @@
 #include "tests/support/decimal.h"
 #include "tests/support/times.h"
 
+#include <QDesktopServices>
 #include <QFile>
 #include <QTest>
+#include <QUrl>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -387,3 +391,219 @@ TEST_F(SheetsWindow, TheAccountEditorOffersDeleteOnlyForAnUnusedAccount) {
     EXPECT_FALSE(nav(shell)->sheetOpen());
     EXPECT_EQ(shell.store->book().accounts.size(), 2);
 }
+
+namespace {
+
+// Where Qt.openUrlExternally goes while it lives: into this list, not to a
+// browser.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QList<QUrl> urls;
+
+public Q_SLOTS:
+    void open(const QUrl& url) { urls.append(url); }
+};
+
+QString focusedName(const ShellHarness& shell) {
+    QQuickItem* item = shell.window()->activeFocusItem();
+    return item ? item->objectName() : QString();
+}
+
+// Tab until the named item has the keyboard and wears the ring; false when
+// Tab never gets there.
+bool tabTo(const ShellHarness& shell, const QString& name) {
+    for (int i = 0; i < 30; ++i) {
+        QQuickItem* item = shell.window()->activeFocusItem();
+        if (item && item->objectName() == name && item->property("visualFocus").toBool())
+            return true;
+        shell.key(Qt::Key_Tab);
+    }
+    return false;
+}
+
+// Loads a bank file through the import sheet's open dialog (Qt's own).
+void loadBankFile(const ShellHarness& shell) {
+    const QString path = shell.folder.filePath(QStringLiteral("bank.csv"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("Date,Description,Amount\n2026-03-02,Shop,-4.25\n");
+    file.close();
+    QQuickItem* view = shell.find("importView");
+    ASSERT_TRUE(view);
+    QObject* dialog = view->findChild<QObject*>("openFileDialog");
+    ASSERT_TRUE(dialog);
+    dialog->setProperty("currentFolder", QUrl::fromLocalFile(shell.folder.path()));
+    dialog->setProperty("selectedFile", QUrl::fromLocalFile(path));
+    shell.click(shell.find("chooseKey"));
+    ASSERT_TRUE(dialog->property("visible").toBool());
+    QMetaObject::invokeMethod(dialog, "accept");
+    // Read off the window's thread.
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QQuickItem* save = shell.find("saveButton");
+        return save && save->isEnabled();
+    }));
+}
+
+Bill powerBill(const Store& store) {
+    Bill bill{.name = "Power", .amount = "80"_dec, .due = pinnedNow()};
+    bill.accountID = store.book().accounts[0].id;
+    bill.remindDays = 1;
+    bill.website = "power.example/pay";
+    return bill;
+}
+
+Royalty proRoyalty(const Store& store) {
+    return Royalty{.payer = "PRO",
+                   .expectedAmount = "250"_dec,
+                   .expectedDate = pinnedNow(),
+                   .accountID = store.book().accounts[0].id};
+}
+
+} // namespace
+
+// Return presses the button with the ring, not the sheet's confirming
+// button: every sheet below can save as it stands, so a Return that went
+// to the confirming button would leave a record behind.
+TEST_F(SheetsWindow, ReturnPressesTheButtonWithTheRing) {
+    struct Row {
+        const char* name;
+        // Opens the sheet over a book the row has seeded, ready to save.
+        std::function<void(ShellHarness&)> open;
+        const char* button;
+        // What that button, and nothing else, leaves.
+        std::function<void(const ShellHarness&, const OpenedUrls&)> expect;
+    };
+    const auto closedWithNothingSaved = [](const ShellHarness& shell, const OpenedUrls&) {
+        EXPECT_FALSE(nav(shell)->sheetOpen());
+        EXPECT_TRUE(shell.store->book().transactions.isEmpty());
+        EXPECT_EQ(shell.store->status(), "");
+    };
+    const auto payBill = [](ShellHarness& shell) {
+        shell.store->saveBill(powerBill(*shell.store));
+        nav(shell)->open(TLSheet::payBill(shell.store->book().bills[0]));
+        shell.settle();
+    };
+    const auto editBill = [](ShellHarness& shell) {
+        shell.store->saveBill(powerBill(*shell.store));
+        nav(shell)->open(TLSheet::editBill(shell.store->book().bills[0]));
+        shell.settle();
+    };
+    const Row rows[] = {
+        {"money out, Cancel",
+         [](ShellHarness& shell) {
+             shell.click(shell.find("moneyOutKey"));
+             shell.type("10");
+             shell.click(control(shell, "payeeField"));
+             shell.type("Cafe");
+         },
+         "cancelButton", closedWithNothingSaved},
+        {"a transaction changed, Delete",
+         [](ShellHarness& shell) {
+             addExpense(*shell.store, "Cafe");
+             nav(shell)->open(TLSheet::editTx(shell.store->book().transactions[0]));
+             shell.settle();
+             shell.type("0");
+         },
+         "extraButton", closedWithNothingSaved},
+        {"a transfer, Cancel",
+         [](ShellHarness& shell) {
+             shell.click(shell.find("transferKey"));
+             shell.type("40");
+         },
+         "cancelButton", closedWithNothingSaved},
+        {"pay bill, Cancel", payBill, "cancelButton",
+         [](const ShellHarness& shell, const OpenedUrls&) {
+             EXPECT_FALSE(nav(shell)->sheetOpen());
+             EXPECT_TRUE(shell.store->book().transactions.isEmpty());
+             EXPECT_EQ(shell.store->book().bills[0].due, pinnedNow());
+         }},
+        {"pay bill, the website", payBill, "websiteKey",
+         [](const ShellHarness& shell, const OpenedUrls& opened) {
+             EXPECT_TRUE(nav(shell)->sheetOpen());
+             EXPECT_TRUE(shell.store->book().transactions.isEmpty());
+             EXPECT_EQ(opened.urls, QList<QUrl>{QUrl("https://power.example/pay")});
+         }},
+        {"log a royalty, Cancel",
+         [](ShellHarness& shell) {
+             shell.store->saveRoyalty(proRoyalty(*shell.store));
+             nav(shell)->open(TLSheet::receiveRoyalty(shell.store->book().royalties[0]));
+             shell.settle();
+         },
+         "cancelButton",
+         [](const ShellHarness& shell, const OpenedUrls&) {
+             EXPECT_FALSE(nav(shell)->sheetOpen());
+             EXPECT_TRUE(shell.store->book().transactions.isEmpty());
+             EXPECT_EQ(shell.store->book().royalties[0].status, RoyaltyStatus::expected);
+         }},
+        {"a royalty changed, Delete",
+         [](ShellHarness& shell) {
+             shell.store->saveRoyalty(proRoyalty(*shell.store));
+             nav(shell)->open(TLSheet::editRoyalty(shell.store->book().royalties[0]));
+             shell.settle();
+         },
+         "extraButton",
+         [](const ShellHarness& shell, const OpenedUrls&) {
+             EXPECT_FALSE(nav(shell)->sheetOpen());
+             EXPECT_TRUE(shell.store->book().royalties.isEmpty());
+         }},
+        {"a bill changed, one more day's reminder", editBill, "stepUp",
+         [](const ShellHarness& shell, const OpenedUrls&) {
+             EXPECT_EQ(shell.store->book().bills[0].remindDays, 1);
+             ASSERT_TRUE(nav(shell)->sheetOpen());
+             QQuickItem* remind = shell.find("remindField");
+             ASSERT_TRUE(remind);
+             EXPECT_EQ(remind->property("label").toString(),
+                       "Remind me 2 days before (and on the day)");
+         }},
+        {"a bill changed, Delete bill", editBill, "extraButton",
+         [](const ShellHarness& shell, const OpenedUrls&) {
+             EXPECT_FALSE(nav(shell)->sheetOpen());
+             EXPECT_TRUE(shell.store->book().bills.isEmpty());
+         }},
+        {"a new account, Cancel",
+         [](ShellHarness& shell) {
+             nav(shell)->open(TLSheet::newAccount());
+             shell.settle();
+             shell.type("Visa");
+         },
+         "cancelButton",
+         [](const ShellHarness& shell, const OpenedUrls&) {
+             EXPECT_FALSE(nav(shell)->sheetOpen());
+             EXPECT_EQ(shell.store->book().accounts.size(), 2);
+         }},
+        {"import, Choose CSV file…",
+         [](ShellHarness& shell) {
+             shell.click(shell.find("importKey"));
+             loadBankFile(shell);
+         },
+         "chooseKey",
+         [](const ShellHarness& shell, const OpenedUrls&) {
+             EXPECT_TRUE(nav(shell)->sheetOpen());
+             QQuickItem* view = shell.find("importView");
+             ASSERT_TRUE(view);
+             QObject* dialog = view->findChild<QObject*>("openFileDialog");
+             ASSERT_TRUE(dialog);
+             EXPECT_TRUE(dialog->property("visible").toBool()) << "the open dialog did not open";
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ShellHarness shell({});
+        shell.window()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+        OpenedUrls opened;
+        row.open(shell);
+        ASSERT_TRUE(nav(shell)->sheetOpen());
+        ASSERT_TRUE(saveEnabled(shell)) << "a Return that saved would go unseen";
+        ASSERT_TRUE(tabTo(shell, QString::fromLatin1(row.button)))
+            << "Tab never brought the ring to " << row.button << "; it stopped at "
+            << focusedName(shell).toStdString();
+        shell.key(Qt::Key_Return);
+        row.expect(shell, opened);
+    }
+}
+
+#include "window_test.moc"
