@@ -486,6 +486,12 @@ protected:
     std::unique_ptr<TilloraApp> app;
 };
 
+// Once launching has finished, the desktop is asked for notifications.
+TEST_F(InProcessStart, TheLaunchAsksForNotifications) {
+    start(SingleWriter::Claim::Held);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return notifications->permissionRequests() == 1; }, 10000));
+}
+
 // Nobody can take the lock (a folder that cannot be written, say): the book
 // opens from memory, the window says from the start that changes cannot be
 // saved, the copy answers later ones, and the first save once the lock is
