@@ -10,6 +10,7 @@
 #include "platform/ownercheck.h"
 #include "platform/regularfile.h"
 #include "platform/settings.h"
+#include "platform/singlewriter.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,13 +105,17 @@ void Store::readAhead(const QString& dataHome) {
 }
 
 Store::Store(Settings& settings, OwnerCheck& owner, NotificationScheduler& notifications,
-             const QString& dataHome, QObject* parent)
+             const QString& dataHome, SingleWriter* writer, QObject* parent)
     : QObject(parent), m_settings(settings), m_owner(owner), m_notifications(notifications),
-      m_reminders(std::make_unique<ReminderRebuilder>(notifications)),
+      m_writer(writer), m_reminders(std::make_unique<ReminderRebuilder>(notifications)),
       m_sums(std::make_unique<BookSums>()) {
     m_dir = vlqAppFolder(dataHome, QStringLiteral("VLQ Tillora"));
     AtomicFile::makePrivateFolder(m_dir);
 
+    // A copy that keeps the book in memory until it may write sets nothing
+    // aside and makes no backup meanwhile; the user sees from the start
+    // that changes cannot be saved.
+    const bool writing = mayWrite();
     m_loading = true;
     const QString path = QDir(m_dir).filePath(kMoneyFile);
     if (AtomicFile::entryExists(path)) {
@@ -126,7 +131,7 @@ Store::Store(Settings& settings, OwnerCheck& owner, NotificationScheduler& notif
             // it goes out of the way under a new name rather than under the
             // default book's first save.
             m_unreadable = true;
-            setAsideUnreadable();
+            if (writing) setAsideUnreadable();
         }
     }
     if (m_book.accounts.isEmpty()) {
@@ -143,7 +148,7 @@ Store::Store(Settings& settings, OwnerCheck& owner, NotificationScheduler& notif
     }
     Money::setCode(m_book.currency);
     m_locked = requireUnlock();
-    dailyBackup();
+    if (writing) dailyBackup();
 }
 
 Store::~Store() = default;
@@ -195,6 +200,7 @@ QString Store::backupsFolder() const {
 
 void Store::save() {
     if (m_loading) return;
+    if (!mayWrite()) return;
     const auto refused = [this](const QString& refusal) {
         setSaveError(QStringLiteral("Could not write %1: %2").arg(kMoneyFile, refusal));
     };
@@ -228,6 +234,27 @@ void Store::save() {
         return;
     }
     setSaveError({});
+}
+
+bool Store::mayWrite() {
+    if (!m_writer) return true;
+    if (m_anotherCopyWrites) return false;
+    switch (m_writer->claim()) {
+    case SingleWriter::Claim::Held:
+        return true;
+    case SingleWriter::Claim::HeldElsewhere:
+        m_anotherCopyWrites = true;
+        setSaveError(QStringLiteral("Another copy of Tillora has the money book now; the changes "
+                                    "made in this window are not saved."));
+        Q_EMIT anotherCopyWritesChanged();
+        return false;
+    case SingleWriter::Claim::NotYet:
+    case SingleWriter::Claim::Unguarded:
+        break;
+    }
+    setSaveError(QStringLiteral("Could not lock %1: %2")
+                     .arg(QFileInfo(m_writer->path()).fileName(), m_writer->failure()));
+    return false;
 }
 
 bool Store::setAsideUnreadable() {
@@ -290,6 +317,7 @@ void Store::dailyBackup() {
 // ---- What crashed saves left behind ---------------------------------------------
 
 void Store::sweepLeftovers() {
+    if (!mayWrite()) return;
     AtomicFile::removeLeftovers(m_dir);
     AtomicFile::removeLeftovers(backupsFolder());
     // Saves through a link write beside the file it leads to.

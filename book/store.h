@@ -21,6 +21,7 @@ class NotificationScheduler;
 class OwnerCheck;
 class ReminderRebuilder;
 class Settings;
+class SingleWriter;
 
 // A closed range of instants: both ends belong to it.
 struct DateRange {
@@ -136,6 +137,7 @@ class Store final : public QObject {
     Q_PROPERTY(QString backupsFolder READ backupsFolder CONSTANT)
     Q_PROPERTY(QString setAsidePath READ setAsidePath NOTIFY setAsidePathChanged)
     Q_PROPERTY(QString saveError READ saveError NOTIFY saveErrorChanged)
+    Q_PROPERTY(bool anotherCopyWrites READ anotherCopyWrites NOTIFY anotherCopyWritesChanged)
 
 public:
     // Runs the whole start-up: works out and creates the application folder
@@ -144,8 +146,14 @@ public:
     // categories where they are missing, sets the currency, the lock and
     // makes the day's backup. Never fails: what goes wrong is absorbed, and
     // an unreadable money file is set aside rather than overwritten.
+    //
+    // `writer`, when given, is claimed before anything is written in the
+    // application folder (every save, the backup, setting a file aside):
+    // while the claim is not Held nothing is written, the book stays in
+    // memory and saveError() says why; once another process holds the
+    // lock, nothing is ever written again (anotherCopyWrites()).
     Store(Settings& settings, OwnerCheck& owner, NotificationScheduler& notifications,
-          const QString& dataHome, QObject* parent = nullptr);
+          const QString& dataHome, SingleWriter* writer = nullptr, QObject* parent = nullptr);
     ~Store() override;
 
     // The one store of the process, for start-up and the application
@@ -185,15 +193,22 @@ public:
     // it); empty when there was none or it could not be moved yet.
     QString setAsidePath() const { return m_setAsidePath; }
 
-    // Why the last write of the money file failed; empty after a good one.
-    // The book in memory stays current and the next change writes it whole.
+    // Why the last write of the money file failed, or why it could not be
+    // made (the lock could not be taken); empty after a good one. The book
+    // in memory stays current and the next change writes it whole.
     QString saveError() const { return m_saveError; }
+
+    // Another copy of the program took the lock over while this one ran
+    // (the lock file was removed or replaced, and no hand-over reached this
+    // one): whatever that copy saved is newer than this book, so this store
+    // writes nothing more, ever.
+    bool anotherCopyWrites() const { return m_anotherCopyWrites; }
 
     // Removes the temporary files that saves cut short by a crash left
     // behind: in the application folder, in its backups folder and, when the
-    // money file is a link to a file elsewhere, beside that file. Only the
-    // copy of the program that holds the single-instance claim may call it:
-    // any other copy could delete a file the running one is saving through.
+    // money file is a link to a file elsewhere, beside that file. Does
+    // nothing while the writer's claim is not Held: any other copy could
+    // delete a file the running one is saving through.
     void sweepLeftovers();
 
     // ---- Privacy lock and reminders ------------------------------------------
@@ -343,6 +358,8 @@ Q_SIGNALS:
     // When a write of the money file fails with a new reason, and when a
     // good write clears the reason.
     void saveErrorChanged();
+    // Once, when another copy is found to hold the lock.
+    void anotherCopyWritesChanged();
 
 private:
     void assigned();
@@ -356,6 +373,10 @@ private:
     // list newest first (another).
     void appendAndSort(QList<Transaction> transactions);
     void save();
+    // Whether this store may write in the application folder now: the
+    // writer's claim is Held (or there is no writer). Otherwise saveError()
+    // says why.
+    bool mayWrite();
     bool setAsideUnreadable();
     void setSaveError(const QString& error);
     void dailyBackup();
@@ -364,6 +385,7 @@ private:
     Settings& m_settings;
     OwnerCheck& m_owner;
     NotificationScheduler& m_notifications;
+    SingleWriter* m_writer;
     std::unique_ptr<ReminderRebuilder> m_reminders;
 
     Book m_book;
@@ -381,6 +403,7 @@ private:
     bool m_unreadable = false;
     QString m_setAsidePath;
     QString m_saveError;
+    bool m_anotherCopyWrites = false;
 
     static QPointer<Store> s_shared;
 };

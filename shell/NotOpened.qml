@@ -2,14 +2,16 @@ import QtQuick
 import QtQuick.Window
 import Tillora.Appearance
 
-// Why this copy opened no book: it could not make sure that it is the only
-// one writing it. The program ends when this window closes.
+// Why this copy shows no book: it could not make sure that it is the only
+// one writing it, or another copy has it and could not be brought to the
+// front. The window's title is given with the message. The program ends
+// when this window closes.
 Window {
     id: window
     objectName: "notOpened"
+    required property string heading
     required property string message
 
-    title: "VLQ Tillora"
     flags: Qt.Window | Qt.WindowTitleHint | Qt.WindowCloseButtonHint | Qt.CustomizeWindowHint
     width: 520
     height: content.implicitHeight + 40
@@ -30,7 +32,9 @@ Window {
         Keys.onEnterPressed: window.close()
         Keys.onEscapePressed: window.close()
         Text {
-            text: "THE MONEY BOOK WAS NOT OPENED"
+            visible: text !== ""
+            text: window.heading
+            textFormat: Text.PlainText
             font: EFonts.display(14)
             color: palette.windowText
         }

@@ -77,9 +77,19 @@ Item {
                     }
                 }
             }
-            SetAsideNotice {
-                notices: root.notices
+            BookNotice {
+                name: "setAside"
+                heading: "THE MONEY FILE COULD NOT BE READ"
+                message: root.notices.setAsideNotice
                 look: root.look
+                onAcknowledged: root.notices.acknowledgeSetAside()
+            }
+            BookNotice {
+                name: "otherCopy"
+                heading: "ANOTHER COPY HAS THE MONEY BOOK"
+                message: root.notices.otherCopyNotice
+                look: root.look
+                onAcknowledged: root.notices.acknowledgeOtherCopy()
             }
             OwnerPrompt {
                 lock: root.lock

@@ -10,6 +10,7 @@
 #include "appearance/look.h"
 #include "appearance/userdefaults.h"
 #include "platform/atomicfile.h"
+#include "platform/desktop/dbusnotificationscheduler.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -36,6 +37,18 @@ void showBackgroundFirst(QWindow* window, const QColor& color) {
     xcb_flush(x11->connection());
 }
 
+const QString kFolderName = QStringLiteral("VLQ Tillora");
+
+QString appFolder() {
+    return QDir(TilloraApp::dataHome()).filePath(kFolderName);
+}
+
+std::unique_ptr<NotificationScheduler> desktopNotifications() {
+    auto scheduler = std::make_unique<DBusNotificationScheduler>();
+    scheduler->setDesktopEntry(QGuiApplication::desktopFileName());
+    return scheduler;
+}
+
 } // namespace
 
 // Entering the event loop (or making the first accessible item) makes the
@@ -50,12 +63,14 @@ TilloraApp::BusAhead::~BusAhead() {
     if (thread.joinable()) thread.join();
 }
 
-TilloraApp::TilloraApp(std::unique_ptr<SingleWriter> writer)
+TilloraApp::TilloraApp(std::unique_ptr<SingleWriter> writer,
+                       std::unique_ptr<NotificationScheduler> notifications)
     : m_owner([this](const QString& reason, const QString& prompt, bool echo,
                      PamOwnerCheck::Answer answer) {
           m_lock.ask(reason, prompt, echo, std::move(answer));
-      }) {
-    if (!becomeTheWriter(std::move(writer))) return;
+      }),
+      m_notifications(notifications ? std::move(notifications) : desktopNotifications()) {
+    if (!claimTheBook(std::move(writer))) return;
     // The window's QML is read and compiled on the engine's loader thread
     // from the start, while the fonts are registered and the book is read
     // ahead (main()). Only the controls' style must be known before the QML
@@ -75,7 +90,6 @@ TilloraApp::TilloraApp(std::unique_ptr<SingleWriter> writer)
     Appearance::install(&m_settings);
     connectKit();
 
-    m_notifications.setDesktopEntry(QGuiApplication::desktopFileName());
     m_lock.setOwnerCheck(&m_owner);
 
     // The store is made once the types are read, right before the window:
@@ -89,78 +103,99 @@ TilloraApp::TilloraApp(std::unique_ptr<SingleWriter> writer)
         typesRead(component);
 }
 
-bool TilloraApp::becomeTheWriter(std::unique_ptr<SingleWriter> writer) {
-    const QString base = dataHome();
-    const QString name = QStringLiteral("VLQ Tillora");
+std::unique_ptr<SingleWriter> TilloraApp::folderLock() {
     // The folder, copied from its old name on a first start, is where the
     // lock lives; the copy is made whole under another name and renamed, so
     // it needs no lock of its own.
-    const QString folder = vlqAppFolder(base, name);
+    const QString folder = vlqAppFolder(dataHome(), kFolderName);
     AtomicFile::makePrivateFolder(folder);
-    m_writer = writer ? std::move(writer)
-                      : std::make_unique<LockFileWriter>(
-                            QDir(folder).filePath(QStringLiteral("tillora.lock")));
-    m_single = std::make_unique<SingleInstance>(QStringLiteral("tillora"), folder);
-    const auto handOver = [] {
+    return std::make_unique<LockFileWriter>(QDir(folder).filePath(QStringLiteral("tillora.lock")));
+}
+
+bool TilloraApp::showsTheBook(SingleWriter& writer) {
+    const SingleWriter::Claim claim = writer.claim();
+    return (claim == SingleWriter::Claim::Held || claim == SingleWriter::Claim::NotYet) &&
+           !SingleInstance(QStringLiteral("tillora"), appFolder()).answered();
+}
+
+bool TilloraApp::claimTheBook(std::unique_ptr<SingleWriter> writer) {
+    m_writer = writer ? std::move(writer) : folderLock();
+    m_single = std::make_unique<SingleInstance>(QStringLiteral("tillora"), appFolder());
+    const auto end = [this](int status) {
+        // A lock taken on the way goes at once: the copy that stays claims
+        // it again before its next save.
+        m_writer.reset();
         QMetaObject::invokeMethod(
-            qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+            qApp, [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
         return false;
     };
-    switch (m_writer->claim()) {
-    case SingleWriter::Claim::Held:
-        // With nowhere to listen, a later copy cannot reach this one; it
-        // ends all the same, without writing.
-        m_single->listen();
+    switch (m_single->start(*m_writer)) {
+    case SingleInstance::Role::Writer:
+        // Copies of the old folder cut short by an earlier start; a start
+        // still copying now loses its copy, and ends anyway, as the lock is
+        // held here.
+        removeInterruptedCopies(dataHome(), kFolderName);
         break;
-    case SingleWriter::Claim::HeldElsewhere:
-        m_single->askToComeForward();
-        return handOver();
-    case SingleWriter::Claim::Unguarded:
-        // An older copy that runs without the lock may still answer.
-        if (m_single->askToComeForward()) return handOver();
+    case SingleInstance::Role::FromMemory:
+        break;
+    case SingleInstance::Role::HandedOver:
+        return end(0);
+    case SingleInstance::Role::Unreached:
+        m_writer.reset();
+        tellAndEnd(QStringLiteral("Tillora is already open"), QString(),
+                   QStringLiteral("Tillora is already open, in another session or window: "
+                                  "carry on in that one, or quit it there and open Tillora "
+                                  "here again."),
+                   0);
+        return false;
+    case SingleInstance::Role::Refused:
         // Nothing would stop a second copy from saving over this one's
         // changes, or this one over the second's: no book is opened.
-        refuseToOpen();
+        tellAndEnd(QStringLiteral("Tillora: money book not opened"),
+                   QStringLiteral("THE MONEY BOOK WAS NOT OPENED"),
+                   QStringLiteral("Tillora did not open your money book, because it could not "
+                                  "lock the file %1 (%2); without that lock, a second copy of "
+                                  "Tillora could overwrite your changes.")
+                       .arg(QDir::toNativeSeparators(m_writer->path()), m_writer->failure()),
+                   1);
         return false;
     }
     connect(m_single.get(), &SingleInstance::activationRequested, this, &TilloraApp::raise);
-    // Copies of the old folder cut short by an earlier start; a start still
-    // copying now loses its copy, and ends anyway, as the lock is held here.
-    removeInterruptedCopies(base, name);
     return true;
 }
 
-void TilloraApp::refuseToOpen() {
-    const QString message =
-        QStringLiteral("Tillora did not open your money book, because it could not lock the file "
-                       "%1 (%2); without that lock, a second copy of Tillora could overwrite "
-                       "your changes.")
-            .arg(QDir::toNativeSeparators(m_writer->path()), m_writer->failure());
-    qCritical().noquote() << message;
+void TilloraApp::tellAndEnd(const QString& title, const QString& heading, const QString& message,
+                            int status) {
+    qWarning().noquote() << message;
+    m_notOpenedStatus = status;
     Appearance::chooseStyle();
     Shell::prepare(m_engine);
     Appearance::install(&m_settings);
     QQmlComponent component(&m_engine,
                             QUrl(QStringLiteral("qrc:/qt/qml/Tillora/Shell/NotOpened.qml")));
-    QObject* object = component.createWithInitialProperties({{QStringLiteral("message"), message}});
-    m_refusal = qobject_cast<QQuickWindow*>(object);
-    if (!m_refusal) {
+    QObject* object = component.createWithInitialProperties({
+        {QStringLiteral("title"), title},
+        {QStringLiteral("heading"), heading},
+        {QStringLiteral("message"), message},
+    });
+    m_notOpened = qobject_cast<QQuickWindow*>(object);
+    if (!m_notOpened) {
         qWarning().noquote() << component.errorString();
         delete object;
         QMetaObject::invokeMethod(
-            qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+            qApp, [status] { QCoreApplication::exit(status); }, Qt::QueuedConnection);
         return;
     }
-    m_refusal->installEventFilter(this);
-    m_refusal->show();
+    m_notOpened->installEventFilter(this);
+    m_notOpened->show();
 }
 
 bool TilloraApp::eventFilter(QObject* watched, QEvent* event) {
-    // However the refusal is closed (its button, a key, the desktop), the
-    // program ends with it, as having failed.
-    if (watched == m_refusal && event->type() == QEvent::Close) {
+    // However the window is closed (its button, a key, the desktop), the
+    // program ends with it.
+    if (watched == m_notOpened && event->type() == QEvent::Close) {
         event->ignore();
-        QCoreApplication::exit(1);
+        QCoreApplication::exit(m_notOpenedStatus);
         return true;
     }
     return QObject::eventFilter(watched, event);
@@ -173,7 +208,8 @@ void TilloraApp::typesRead(QQmlComponent* component) {
 }
 
 void TilloraApp::makeStore() {
-    m_store = std::make_unique<Store>(m_settings, m_owner, m_notifications, dataHome());
+    m_store =
+        std::make_unique<Store>(m_settings, m_owner, *m_notifications, dataHome(), m_writer.get());
     Store::setShared(m_store.get());
     m_firstNotifications = std::make_unique<FirstNotifications>(*m_store, kNotifyAtLatest);
     m_notices = std::make_unique<NoticeModel>(*m_store);
@@ -215,7 +251,7 @@ TilloraApp::~TilloraApp() {
     // stored. The views' list rows are handed to deleteLater(), which only
     // this runs now that the loop is over.
     delete m_window.data();
-    delete m_refusal.data();
+    delete m_notOpened.data();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
@@ -241,8 +277,8 @@ QQuickWindow* TilloraApp::mainWindow() const {
 }
 
 void TilloraApp::launchFinished() {
-    // Only the one copy that writes gets here: any other must never touch
-    // files that the writer may be saving through.
+    // Only while this copy holds the lock: any other must never touch files
+    // that the writer may be saving through.
     if (Store* store = Store::shared()) store->sweepLeftovers();
     if (QQuickWindow* window = mainWindow())
         (new WindowMemory(window, m_settings, window->size()))->show();

@@ -45,7 +45,10 @@ int main(int argc, char** argv) {
 
     // The book is read while the application object, the fonts and the
     // window's QML are made; the store takes it when start-up reaches it.
-    Store::readAhead(TilloraApp::dataHome());
+    // A copy that is to hand over to another, or to say why it shows no
+    // book, reads none.
+    std::unique_ptr<SingleWriter> writer = TilloraApp::folderLock();
+    if (TilloraApp::showsTheBook(*writer)) Store::readAhead(TilloraApp::dataHome());
 
     PlatformTheme::preferPortal(argc, argv);
     QGuiApplication app(argc, argv);
@@ -55,6 +58,6 @@ int main(int argc, char** argv) {
     // titles name the application themselves.
     QGuiApplication::setDesktopFileName(QStringLiteral("tillora"));
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/tillora/app/tillora.svg")));
-    TilloraApp tillora;
+    TilloraApp tillora(std::move(writer));
     return QGuiApplication::exec();
 }

@@ -6,6 +6,7 @@ NoticeModel::NoticeModel(Store& store, QObject* parent) : QObject(parent), m_sto
     connect(&store, &Store::statusChanged, this, &NoticeModel::statusLineChanged);
     connect(&store, &Store::saveErrorChanged, this, &NoticeModel::statusLineChanged);
     connect(&store, &Store::setAsidePathChanged, this, &NoticeModel::setAsideNoticeChanged);
+    connect(&store, &Store::anotherCopyWritesChanged, this, &NoticeModel::otherCopyNoticeChanged);
 }
 
 QString NoticeModel::statusLine() const {
@@ -26,4 +27,18 @@ void NoticeModel::acknowledgeSetAside() {
     if (m_acknowledged) return;
     m_acknowledged = true;
     Q_EMIT setAsideNoticeChanged();
+}
+
+QString NoticeModel::otherCopyNotice() const {
+    if (!m_store || m_otherCopyAcknowledged || !m_store->anotherCopyWrites()) return {};
+    return QStringLiteral("Another copy of Tillora has taken over your money book, so this window "
+                          "saves nothing from now on: your last change here, and any you make "
+                          "after it, are not saved. Carry on in the other copy, and close this "
+                          "window.");
+}
+
+void NoticeModel::acknowledgeOtherCopy() {
+    if (m_otherCopyAcknowledged) return;
+    m_otherCopyAcknowledged = true;
+    Q_EMIT otherCopyNoticeChanged();
 }

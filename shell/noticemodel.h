@@ -9,14 +9,16 @@
 
 // What the shell tells the user about the money file: the status line,
 // which puts a failed save before everything else until a save succeeds,
-// and the one-time notice that an unreadable money file was set aside.
-// One per process, so that a rebuilt window does not tell it twice.
+// the one-time notice that an unreadable money file was set aside, and the
+// one that another copy took the book over. One per process, so that a
+// rebuilt window does not tell them twice.
 class NoticeModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made at start-up with the store")
     Q_PROPERTY(QString statusLine READ statusLine NOTIFY statusLineChanged)
     Q_PROPERTY(QString setAsideNotice READ setAsideNotice NOTIFY setAsideNoticeChanged)
+    Q_PROPERTY(QString otherCopyNotice READ otherCopyNotice NOTIFY otherCopyNoticeChanged)
 
 public:
     explicit NoticeModel(Store& store, QObject* parent = nullptr);
@@ -28,12 +30,18 @@ public:
     // there is none or the user has read it.
     QString setAsideNotice() const;
     Q_INVOKABLE void acknowledgeSetAside();
+    // That this window saves nothing more, as another copy has the book; empty
+    // while this copy writes or once the user has read it.
+    QString otherCopyNotice() const;
+    Q_INVOKABLE void acknowledgeOtherCopy();
 
 Q_SIGNALS:
     void statusLineChanged();
     void setAsideNoticeChanged();
+    void otherCopyNoticeChanged();
 
 private:
     QPointer<Store> m_store;
     bool m_acknowledged = false;
+    bool m_otherCopyAcknowledged = false;
 };

@@ -9,6 +9,10 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
@@ -45,28 +49,75 @@ SingleInstance::SingleInstance(QString appId, QString folder, QObject* parent)
 
 SingleInstance::~SingleInstance() = default;
 
+SingleInstance::Role SingleInstance::start(SingleWriter& writer) {
+    using namespace std::chrono_literals;
+    const SingleWriter::Claim claim = writer.claim();
+    switch (claim) {
+    case SingleWriter::Claim::Held:
+    case SingleWriter::Claim::NotYet:
+        // An older copy that answers stays: the lock file was removed or
+        // replaced under it, or it keeps the book in memory as this one
+        // would. Either way this one would be a second window on one book.
+        if (askToComeForward(0ms)) return Role::HandedOver;
+        // One that started at the same moment may have listened since.
+        if (!listen() && answered() && askToComeForward(0ms)) return Role::HandedOver;
+        return claim == SingleWriter::Claim::Held ? Role::Writer : Role::FromMemory;
+    case SingleWriter::Claim::HeldElsewhere:
+        return askToComeForward() ? Role::HandedOver : Role::Unreached;
+    case SingleWriter::Claim::Unguarded:
+        // An older copy that runs without the lock may still answer.
+        return askToComeForward() ? Role::HandedOver : Role::Refused;
+    }
+    return Role::Refused;
+}
+
+bool SingleInstance::answered() const {
+    const QByteArray name = QFile::encodeName(m_path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (name.isEmpty() || name.size() >= qsizetype(sizeof address.sun_path)) return false;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    if (fd < 0) return false;
+    // A socket left by a copy that ended refuses; a full queue of a live
+    // one says "try again".
+    const bool answers =
+        ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0 ||
+        errno == EAGAIN;
+    ::close(fd);
+    return answers;
+}
+
 bool SingleInstance::listen() {
     if (m_server) return true;
     if (m_path.isEmpty()) return false;
-    // Only the copy that holds the lock listens, so a socket already there
-    // was left by one that ended without cleaning up.
-    QLocalServer::removeServer(m_path);
     auto* server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
     if (!server->listen(m_path)) {
-        delete server;
-        return false;
+        // Something is there already. A socket nobody answers on was left by
+        // a copy that ended without cleaning up and is taken over; one that
+        // is answered belongs to a copy that runs, and stays.
+        if (server->serverError() != QAbstractSocket::AddressInUseError || answered()) {
+            delete server;
+            return false;
+        }
+        QLocalServer::removeServer(m_path);
+        if (!server->listen(m_path)) {
+            delete server;
+            return false;
+        }
     }
+    // The runtime folder is the user's alone already; the socket is too.
+    ::chmod(QFile::encodeName(m_path).constData(), 0600);
     m_server = server;
     connect(m_server, &QLocalServer::newConnection, this, &SingleInstance::serve);
     return true;
 }
 
-bool SingleInstance::askToComeForward() {
+bool SingleInstance::askToComeForward(std::chrono::milliseconds wait) {
     if (m_path.isEmpty()) return false;
     // The holder listens right after it takes the lock; a copy started a
     // moment after it may look before then.
-    const QDeadlineTimer deadline(kWaitMs);
+    const QDeadlineTimer deadline(wait);
     while (true) {
         QLocalSocket other;
         other.connectToServer(m_path);

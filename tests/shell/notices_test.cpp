@@ -1,5 +1,6 @@
 // What the window tells the user about the money file: an unreadable one
-// that was set aside (once), and a save that failed (until one succeeds).
+// that was set aside (once), another copy that took the book over (once, and
+// on the status line for good), and a save that failed (until one succeeds).
 #include "tests/shell/shell_harness.h"
 #include "tests/support/decimal.h"
 
@@ -107,4 +108,51 @@ TEST(Notices, AFailedSaveStaysOnTheStatusLineUntilASaveSucceeds) {
     shell.settle();
     EXPECT_EQ(shell.find("statusLine")->property("text").toString(), "Spent $12.00");
     EXPECT_TRUE(QFile::exists(moneyFile));
+}
+
+// Another copy took the lock over while this window ran: the window says so
+// at once and keeps saying it on the status line;
+// nothing this window changes is written any more.
+TEST(Notices, AnotherCopyThatTookTheBookOverIsReportedOnceAndOnTheStatusLine) {
+    FakeSingleWriter writer(SingleWriter::Claim::Held);
+    ShellHarness::Options options;
+    options.writer = &writer;
+    ShellHarness shell(options);
+    shell.window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+    EXPECT_FALSE(shell.find("otherCopyText"));
+    const QString moneyFile = QDir(shell.store->dir()).filePath("tillora.json");
+    Transaction tx;
+    tx.date = QDateTime::currentDateTimeUtc();
+    tx.accountID = shell.store->activeAccounts().first().id;
+    tx.amount = "-12"_dec;
+    shell.store->add(tx);
+    const QByteArray saved = [&] {
+        QFile file(moneyFile);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    ASSERT_FALSE(saved.isEmpty());
+
+    writer.answer = SingleWriter::Claim::HeldElsewhere;
+    shell.store->add(tx);
+    shell.settle();
+    QQuickItem* text = shell.find("otherCopyText");
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->property("text").toString().startsWith(
+        "Another copy of Tillora has taken over your money book"));
+    shell.key(Qt::Key_Return);
+    EXPECT_FALSE(shell.find("otherCopyText"));
+
+    writer.answer = SingleWriter::Claim::Held;
+    shell.store->add(tx);
+    shell.settle();
+    EXPECT_FALSE(shell.find("otherCopyText")) << "said twice";
+    QQuickItem* line = shell.find("statusLine");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->property("text").toString(),
+              "Could not save the money file: Another copy of Tillora has the money book now; "
+              "the changes made in this window are not saved.");
+    QFile file(moneyFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), saved);
 }

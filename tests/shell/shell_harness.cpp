@@ -29,7 +29,7 @@ ShellHarness::ShellHarness(const Options& options) {
     const QString dataHome = folder.filePath(QStringLiteral("data"));
     QDir().mkpath(appFolderIn(dataHome));
     if (options.beforeStore) options.beforeStore(appFolderIn(dataHome));
-    store = std::make_unique<Store>(*settings, owner, notifications, dataHome);
+    store = std::make_unique<Store>(*settings, owner, notifications, dataHome, options.writer);
     if (options.seed) options.seed(*store);
     lock.setOwnerCheck(&owner);
     notices = std::make_unique<NoticeModel>(*store);

@@ -37,6 +37,8 @@ public:
         Settings* palette = nullptr;
         QSize size = QSize(1380, 900);
         QString defaultsFile; // empty: a fresh file in the throwaway folder
+        // Claimed by the store before it writes; none: it always may.
+        SingleWriter* writer = nullptr;
     };
 
     explicit ShellHarness(const Options& options);

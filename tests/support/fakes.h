@@ -9,6 +9,7 @@
 #include <QMutexLocker>
 
 #include <functional>
+#include <memory>
 
 // An owner check whose answers the test sets. authenticate() keeps the
 // callback until the test answers it, as a real prompt would.
@@ -82,14 +83,17 @@ class FakeSingleWriter final : public SingleWriter {
 public:
     explicit FakeSingleWriter(Claim answer) : answer(answer) {}
     Claim answer;
-    int claims = 0;
+    // Shared, so that it can be read after the writer is gone.
+    std::shared_ptr<int> claims = std::make_shared<int>(0);
     QString lockPath = QStringLiteral("/data/VLQ Tillora/tillora.lock");
-    QString why = QStringLiteral("Input/output error"); // for Unguarded
+    QString why = QStringLiteral("Input/output error"); // for NotYet and Unguarded
 
     Claim claim() override {
-        ++claims;
+        ++*claims;
         return answer;
     }
     QString path() const override { return lockPath; }
-    QString failure() const override { return answer == Claim::Unguarded ? why : QString(); }
+    QString failure() const override {
+        return answer == Claim::Unguarded || answer == Claim::NotYet ? why : QString();
+    }
 };

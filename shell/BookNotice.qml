@@ -3,13 +3,20 @@ import QtQuick.Controls
 import Tillora.Appearance
 import Tillora.Shell
 
-// Tells the user, once, that the money file could not be read and where it
-// was put so that nothing overwrites it.
+// Tells the user, once, what they must know about the money book (that the
+// money file could not be read and where it was put, that another copy took
+// the book over), and keeps the keyboard until it is closed. Its object
+// names begin with `name`.
 Popup {
     id: notice
-    objectName: "setAsideNotice"
-    required property NoticeModel notices
+    objectName: name + "Notice"
+    required property string name
+    required property string heading
+    // Shown while not empty.
+    required property string message
     required property look look
+    // Closed by the user.
+    signal acknowledged
 
     parent: Overlay.overlay
     anchors.centerIn: parent
@@ -20,8 +27,8 @@ Popup {
     focus: true
     closePolicy: Popup.CloseOnEscape
     padding: 20
-    visible: notices.setAsideNotice !== ""
-    onClosed: notices.acknowledgeSetAside()
+    visible: message !== ""
+    onClosed: acknowledged()
     Overlay.modal: Rectangle {
         color: Qt.rgba(0, 0, 0, 0.45)
     }
@@ -36,22 +43,24 @@ Popup {
         Keys.onReturnPressed: notice.close()
         Keys.onEnterPressed: notice.close()
         Text {
-            text: "THE MONEY FILE COULD NOT BE READ"
+            text: notice.heading
+            textFormat: Text.PlainText
             font: EFonts.display(14)
             color: palette.windowText
         }
         TextEdit {
-            objectName: "setAsideText"
+            objectName: notice.name + "Text"
             width: 460
             readOnly: true
             selectByMouse: true
             wrapMode: TextEdit.Wrap
-            text: notice.notices.setAsideNotice
+            textFormat: TextEdit.PlainText
+            text: notice.message
             font: EFonts.body(13)
             color: palette.windowText
         }
         VQChromeButton {
-            objectName: "setAsideOK"
+            objectName: notice.name + "OK"
             anchors.right: parent.right
             focus: true
             text: "OK"
