@@ -169,8 +169,8 @@ TEST_F(LedgerWindow, ABudgetTypedWithoutReturnIsKeptWhenTheScreenIsLeft) {
     EXPECT_EQ(shell.store->book().categories[groceries].budget, "75"_dec);
 
     show(shell, Screen::Value::accounts);
-    EXPECT_EQ(text(child(budgetRowOf(shell, "Groceries"), "budgetField")), "75");
-    EXPECT_EQ(text(child(budgetRowOf(shell, "Dining out"), "budgetField")), "1200.5");
+    EXPECT_EQ(text(child(budgetRowOf(shell, "Groceries"), "budgetField")), "75.00");
+    EXPECT_EQ(text(child(budgetRowOf(shell, "Dining out"), "budgetField")), "1200.50");
 }
 
 // Only the budget rows in sight are made: one scrolled away and back shows

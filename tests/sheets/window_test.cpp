@@ -505,7 +505,8 @@ TEST_F(SheetsWindow, ReturnPressesTheButtonWithTheRing) {
              addExpense(*shell.store, "Cafe");
              nav(shell)->open(TLSheet::editTx(shell.store->book().transactions[0]));
              shell.settle();
-             shell.type("0");
+             shell.key(Qt::Key_Backspace);
+             shell.type("1");
          },
          "extraButton", closedWithNothingSaved},
         {"a transfer, Cancel",
