@@ -51,10 +51,12 @@ TilloraApp::BusAhead::~BusAhead() {
 }
 
 TilloraApp::TilloraApp(std::unique_ptr<SingleWriter> writer)
-    : m_owner([this](const QString& reason, const QString& prompt, bool echo,
-                     PamOwnerCheck::Answer answer) {
-          m_lock.ask(reason, prompt, echo, std::move(answer));
-      }) {
+    : m_owner(
+          [this](const QString& reason, const QString& prompt, bool echo, bool refused,
+                 PamOwnerCheck::Answer answer) {
+              m_lock.ask(reason, prompt, echo, refused, std::move(answer));
+          },
+          [this] { m_lock.ended(); }) {
     if (!becomeTheWriter(std::move(writer))) return;
     // The window's QML is read and compiled on the engine's loader thread
     // from the start, while the fonts are registered and the book is read
