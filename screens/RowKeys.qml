@@ -19,7 +19,15 @@ Item {
     signal open(Item row)
     signal menu(Item row)
 
-    Component.onCompleted: if (listView) parent = listView.contentItem
+    Component.onCompleted: {
+        if (!listView) return
+        parent = listView.contentItem
+        // A list with no highlight of its own still moves an invisible one
+        // to its current row, gliding at 400 points a second: End in a
+        // long list would redraw the window for many seconds with nothing
+        // changing on screen. The ring follows the current row instead.
+        listView.highlightFollowsCurrentItem = false
+    }
 
     x: listView && row ? row.x : 0
     y: listView && row ? row.y : 0

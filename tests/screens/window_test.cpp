@@ -251,6 +251,22 @@ TEST_F(ScreensWindow, TheDashboardMakesTheBillLinesInSightAndTheRestAsTheyScroll
     EXPECT_EQ(current(), nameAt(bills - 1));
     EXPECT_TRUE(inSight().contains(nameAt(bills - 1)));
     checkPlaces();
+    // Nothing in the list goes on moving once the row is current: the list's
+    // own invisible highlight would glide after it past every row between,
+    // redrawing the window for seconds with nothing to see. A glide shows
+    // within a few frames; half a second is many.
+    {
+        const auto content = list->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(content);
+        const auto places = [&] {
+            QList<std::pair<QQuickItem*, QPointF>> out;
+            for (QQuickItem* child : content->childItems())
+                out.append({child, child->position()});
+            return out;
+        };
+        const auto before = places();
+        EXPECT_FALSE(QTest::qWaitFor([&] { return places() != before; }, 500));
+    }
     shell.key(Qt::Key_Return);
     ASSERT_EQ(nav(shell)->sheet().kind(), TLSheet::Case::editBill);
     EXPECT_EQ(nav(shell)->sheet().bill()->name, nameAt(bills - 1));
