@@ -450,10 +450,16 @@ TEST_F(ScreensWindow, EveryRowWithAMenuWorksFromTheKeyboard) {
         EXPECT_EQ(keys->mapToScene(QPointF()), row()->mapToScene(QPointF()));
         EXPECT_EQ(keys->size(), row()->size());
 
-        shell.key(Qt::Key_Return);
-        EXPECT_TRUE(sheetIs(c.returns)(shell));
-        shell.key(Qt::Key_Escape);
-        ASSERT_FALSE(nav(shell)->sheetOpen());
+        // Return, and the keypad's Enter alike.
+        for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier},
+                                             std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+            SCOPED_TRACE(key);
+            focusRows();
+            shell.key(key, modifiers);
+            EXPECT_TRUE(sheetIs(c.returns)(shell));
+            shell.key(Qt::Key_Escape);
+            ASSERT_FALSE(nav(shell)->sheetOpen());
+        }
 
         for (const auto& [key, modifiers] :
              {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {
