@@ -6,8 +6,10 @@ import Tillora.Shell
 
 // The help: the chapter list on the left, one chapter on the right, with
 // Back, Next and Done (which Return presses). The same view fills the help
-// window and the help sheet.
-Item {
+// window and the help sheet. A focus scope: whoever gives the view the
+// keyboard gives it to the chapter list, which shows its ring and takes the
+// arrows at once.
+FocusScope {
     id: view
     objectName: "helpView"
     // The sheet host hands every sheet view the store and its sheet; the
@@ -16,6 +18,7 @@ Item {
     property tlSheet sheet
     required property var done
 
+    focus: true
     implicitWidth: 860
     implicitHeight: 560
 

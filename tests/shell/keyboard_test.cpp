@@ -95,10 +95,18 @@ TEST(Keyboard, ArrowsMoveThroughTheHelpChapters) {
     ShellHarness shell({});
     shell.window()->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
-    shell.click(shell.find("helpKey"));
+    // Opened from the keyboard, the help sheet has the chapter list ringed
+    // and taking the arrows at once, as every sheet has its first field.
+    shell.find("helpKey")->forceActiveFocus(Qt::TabFocusReason);
+    shell.key(Qt::Key_Space);
     QQuickItem* list = shell.find("chapterList");
     ASSERT_TRUE(list);
-    list->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(list->hasActiveFocus());
+    QQuickItem* current = list->property("currentItem").value<QQuickItem*>();
+    ASSERT_TRUE(current);
+    QQuickItem* ring = ringOf(current);
+    ASSERT_TRUE(ring);
+    EXPECT_TRUE(ring->isVisible());
     shell.key(Qt::Key_Down);
     shell.key(Qt::Key_Down);
     EXPECT_EQ(shell.find("chapterHeading")->property("text").toString(), "MONEY IN & MONEY OUT");
