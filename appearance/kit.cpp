@@ -245,6 +245,10 @@ double VQUI::sceneScale(QQuickItem* item) {
     return scale > 0 ? scale : 1.0;
 }
 
+bool VQUI::scrollByKey(QQuickItem* page, int key, int modifiers) {
+    return VQFocusScroll::scrollByKey(page, key, Qt::KeyboardModifiers(modifiers));
+}
+
 void VQUI::reveal(QQuickItem* item) {
     VQFocusScroll::reveal(item);
 }

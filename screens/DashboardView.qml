@@ -17,6 +17,8 @@ Flickable {
     required property look look
     // The shell's status line (a failed save first).
     property string statusLine
+    // What Page Up, Page Down, Home and End scroll: the whole page.
+    readonly property Flickable scrolledByKeys: view
 
     readonly property color green: Looks.c(0x4ADE80)
     // The lists are filled once the page is complete. While the window is

@@ -27,6 +27,9 @@ Item {
     Loader {
         id: body
         anchors.fill: parent
+        // Holds the keyboard while no control has it, so that the page keys
+        // below work from the start.
+        focus: true
         sourceComponent: root.store.locked ? lockScreen : mainLayout
     }
 
@@ -43,6 +46,14 @@ Item {
         id: mainLayout
         Item {
             objectName: "mainLayout"
+            focus: true
+            // Page Up, Page Down, Home and End that no control used scroll
+            // the screen's page, wherever the keyboard is in the window.
+            Keys.onPressed: event => {
+                const screen = screens.screen
+                event.accepted = VQUI.scrollByKey(screen ? screen.scrolledByKeys ?? null : null,
+                                                  event.key, event.modifiers)
+            }
             Column {
                 id: column
                 anchors.fill: parent
@@ -68,6 +79,7 @@ Item {
                         look: root.look
                     }
                     ScreenSwitch {
+                        id: screens
                         width: parent.width - 220 - parent.spacing
                         height: parent.height
                         store: root.store

@@ -277,6 +277,83 @@ TEST_F(ScreensWindow, TheDashboardMakesTheBillLinesInSightAndTheRestAsTheyScroll
     EXPECT_TRUE(inSight().contains(nameAt(0)));
 }
 
+// Page Down, Page Up, End and Home scroll the pages, wherever the keyboard
+// is: nowhere yet, on the screen's row in the sidebar, or on a control in
+// the page. On the Accounts screen they scroll the accounts.
+TEST_F(ScreensWindow, PageKeysScrollThePageFromAnywhereInTheWindow) {
+    struct Case {
+        const char* name;
+        Screen::Value screen;
+        const char* scrolled;              // what the keys scroll
+        std::vector<const char*> startsAt; // what has the keyboard (null: nothing yet)
+    };
+    const std::vector<Case> cases{
+        {"Dashboard",
+         Screen::Value::dashboard,
+         "dashboardView",
+         {nullptr, "row_Dashboard", "allKey"}},
+        {"Calendar", Screen::Value::calendar, "calendarPage", {nullptr, "todayKey"}},
+        {"Reports", Screen::Value::reports, "reportsView", {"row_Reports", "periodPicker"}},
+        {"Accounts", Screen::Value::accounts, "accountsList", {nullptr, "backupsKey"}},
+    };
+    ShellHarness::Options o;
+    o.size = QSize(1380, 620);
+    o.seed = [](Store& store) {
+        for (int i = 0; i < 40; ++i)
+            store.saveBill(Bill{.name = QStringLiteral("Bill %1").arg(i),
+                                .amount = "10"_dec,
+                                .due = Cal::addDays(Cal::startOfToday(), -i)});
+        for (int i = 0; i < 30; ++i)
+            store.saveAccount(Account{.name = QStringLiteral("Account %1").arg(i)});
+        // Spending in every category this month: a long list in the Reports.
+        for (const Category& category : store.book().categories)
+            store.add(Transaction{.date = Cal::addDays(pinnedNow(), -1),
+                                  .accountID = store.activeAccounts()[0].id,
+                                  .amount = "-20"_dec,
+                                  .payee = "Shop",
+                                  .category = category.name});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellHarness shell(o);
+        show(shell, c.screen);
+        shell.window()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+        // May 2026 spans six weeks, taller than the smallest window.
+        if (c.screen == Screen::Value::calendar)
+            for (int i = 0; i < 2; ++i)
+                shell.click(shell.find("nextMonthKey"));
+        QQuickItem* page = shell.find(c.scrolled);
+        ASSERT_TRUE(page);
+        const auto y = [&] { return page->property("contentY").toReal(); };
+        const auto at = [&](const char* end) { return page->property(end).toBool(); };
+        for (const char* from : c.startsAt) {
+            SCOPED_TRACE(from ? from : "nothing");
+            if (from) shell.find(from)->forceActiveFocus(Qt::TabFocusReason);
+            shell.settle();
+            QQuickItem* focused = shell.window()->activeFocusItem();
+            page->setProperty("contentY", page->property("originY"));
+            ASSERT_TRUE(at("atYBeginning"));
+            ASSERT_FALSE(at("atYEnd")) << "nothing to scroll: the case shows nothing";
+
+            shell.key(Qt::Key_PageDown);
+            // Most of a page, or to the end of a page only a little taller.
+            const qreal down = y() - page->property("originY").toReal();
+            EXPECT_TRUE(down > page->height() / 2 || (down > 0 && at("atYEnd"))) << down;
+            EXPECT_LE(down, page->height());
+            shell.key(Qt::Key_PageUp);
+            EXPECT_TRUE(at("atYBeginning"));
+            shell.key(Qt::Key_End);
+            EXPECT_TRUE(at("atYEnd"));
+            shell.key(Qt::Key_PageDown, Qt::KeypadModifier);
+            EXPECT_TRUE(at("atYEnd"));
+            shell.key(Qt::Key_Home);
+            EXPECT_TRUE(at("atYBeginning"));
+            EXPECT_EQ(shell.window()->activeFocusItem(), focused) << "the keyboard stays put";
+        }
+    }
+}
+
 TEST_F(ScreensWindow, RegisterDoubleClickAndContextMenu) {
     ShellHarness shell(small());
     showRegister(shell);
