@@ -354,6 +354,133 @@ TEST_F(ScreensWindow, PageKeysScrollThePageFromAnywhereInTheWindow) {
     }
 }
 
+// The Dashboard's latest transactions and its accounts from the keyboard
+// alone: Tab reaches each list with its first row current and ringed, the
+// arrows move along it, and Return or the keypad's Enter does what a
+// double-click does (nothing on a transfer leg).
+TEST_F(ScreensWindow, DashboardTransactionAndAccountRowsWorkFromTheKeyboard) {
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString opens; // the record's name the editor opens with ("": none)
+    };
+    struct Case {
+        const char* name;
+        const char* tabFrom; // the control before the rows
+        const char* rowKeys; // the rows' stop
+        std::vector<Step> steps;
+    };
+    const auto payee = [](const ShellHarness& shell) {
+        const auto tx = nav(shell)->sheet().transaction();
+        return tx ? tx->payee : QString();
+    };
+    const auto accountName = [](const ShellHarness& shell) {
+        const auto account = nav(shell)->sheet().account();
+        return account ? account->name : QString();
+    };
+    const std::vector<Case> cases{
+        {"latest activity",
+         "allKey",
+         "latestRowKeys",
+         {{Qt::Key_Return, Qt::NoModifier, ""}, // a transfer leg
+          {Qt::Key_Down, Qt::NoModifier, ""},
+          {Qt::Key_Down, Qt::NoModifier, ""},
+          {Qt::Key_Return, Qt::NoModifier, markupPayee},
+          {Qt::Key_End, Qt::NoModifier, ""},
+          {Qt::Key_Enter, Qt::KeypadModifier, "Web design client"}}},
+        {"accounts",
+         "newAccountKey",
+         "accountRowKeys",
+         {{Qt::Key_Return, Qt::NoModifier, "Main checking"},
+          {Qt::Key_Down, Qt::NoModifier, ""},
+          {Qt::Key_Enter, Qt::KeypadModifier, "Savings"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellHarness shell(small());
+        shell.window()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+        QQuickItem* keys = shell.find(c.rowKeys);
+        ASSERT_TRUE(keys);
+        QQuickItem* ring = keys->findChild<QQuickItem*>(QStringLiteral("rowRing"));
+        ASSERT_TRUE(ring);
+        shell.find(c.tabFrom)->forceActiveFocus(Qt::TabFocusReason);
+        shell.key(Qt::Key_Tab);
+        ASSERT_TRUE(keys->hasActiveFocus());
+        EXPECT_TRUE(ring->isVisible());
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.key);
+            shell.key(step.key, step.modifiers);
+            EXPECT_EQ(nav(shell)->sheetOpen(), !step.opens.isEmpty());
+            EXPECT_EQ(c.rowKeys == std::string("accountRowKeys") ? accountName(shell)
+                                                                 : payee(shell),
+                      step.opens);
+            if (!nav(shell)->sheetOpen()) continue;
+            shell.key(Qt::Key_Escape);
+            keys->forceActiveFocus(Qt::TabFocusReason);
+        }
+    }
+}
+
+// Forty bills due: from the panel's "Bills" key, Tab reaches the list's row
+// stop, then each bill's Pay key in turn, each brought into sight although
+// only the lines in the page's sight are made, and then what follows the
+// list; Shift+Tab goes back the same way.
+TEST_F(ScreensWindow, TabReachesEveryBillOnTheDashboard) {
+    const int bills = 40;
+    ShellHarness::Options o;
+    o.seed = [](Store& store) {
+        for (int i = 0; i < bills; ++i)
+            store.saveBill(Bill{.name = QStringLiteral("Bill %1").arg(i, 2, 10, QLatin1Char('0')),
+                                .amount = "10"_dec,
+                                .due = Cal::addDays(Cal::startOfToday(), i - bills)});
+    };
+    ShellHarness shell(o);
+    shell.window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+    QQuickItem* view = shell.find("dashboardView");
+    ASSERT_TRUE(view);
+    // What has the keyboard: a bill's name for its Pay key, shown whole in
+    // the page, or the object's name.
+    const auto focused = [&] {
+        QQuickItem* item = shell.window()->activeFocusItem();
+        if (!item) return QStringLiteral("(nothing)");
+        if (item->objectName() != "payKey") return item->objectName();
+        const QRectF inView =
+            item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
+        EXPECT_GE(inView.top(), 0);
+        EXPECT_LE(inView.bottom(), view->height());
+        return item->parentItem()->parentItem()->property("name").toString();
+    };
+    QStringList expected{"billRowKeys"};
+    for (int i = 0; i < bills; ++i)
+        expected << QStringLiteral("Bill %1").arg(i, 2, 10, QLatin1Char('0'));
+    expected << "royaltiesKey";
+
+    shell.find("billsKey")->forceActiveFocus(Qt::TabFocusReason);
+    QStringList forth;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        shell.key(Qt::Key_Tab);
+        forth << focused();
+    }
+    EXPECT_EQ(forth, expected);
+    QStringList back{focused()};
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        shell.key(Qt::Key_Tab, Qt::ShiftModifier);
+        back.prepend(focused());
+    }
+    EXPECT_EQ(back, expected);
+    shell.key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), "billsKey");
+
+    // From a row the arrows made current, Tab goes to that row's key.
+    shell.key(Qt::Key_Tab);
+    shell.key(Qt::Key_End);
+    shell.key(Qt::Key_Up);
+    shell.key(Qt::Key_Tab);
+    EXPECT_EQ(focused(), "Bill 38");
+}
+
 TEST_F(ScreensWindow, RegisterDoubleClickAndContextMenu) {
     ShellHarness shell(small());
     showRegister(shell);
