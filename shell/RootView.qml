@@ -130,7 +130,11 @@ Item {
         // No taller than the window: a sheet's form scrolls inside it, its
         // buttons stay in view.
         height: Math.min(implicitHeight, parent ? parent.height - 24 : implicitHeight)
-        onClosed: root.nav.done()
+        onAboutToShow: focusReturn.remember()
+        onClosed: {
+            root.nav.done()
+            focusReturn.restore()
+        }
 
         background: Rectangle {
             color: palette.window
@@ -161,6 +165,12 @@ Item {
                 }
             }
         }
+    }
+
+    // However a sheet closes, the keyboard goes back to where it came from.
+    FocusReturn {
+        id: focusReturn
+        window: root.Window.window
     }
 
     // What happens when the root view comes on screen: with its window, or

@@ -481,6 +481,136 @@ TEST_F(ScreensWindow, TabReachesEveryBillOnTheDashboard) {
     EXPECT_EQ(focused(), "Bill 38");
 }
 
+// However a sheet closes (Escape, Cancel, its confirming button), the
+// keyboard goes back to where the sheet came from, with its ring: the key
+// that opened it, or the row stop, or, where the key went with its row (a
+// royalty received, a bill paid on to next month), the row stop at the row
+// that took its place, or the stop before it where its list has none. The
+// next Tab goes on from there, not from the window's first key.
+TEST_F(ScreensWindow, ClosingASheetGivesTheKeyboardBackToWhereItCameFrom) {
+    enum class Close { escape, cancel, confirm };
+    struct Case {
+        const char* name;
+        Screen::Value screen;
+        const char* from; // what has the keyboard
+        std::vector<Qt::Key> open;
+        Close close;
+        const char* back;    // what has it after
+        const char* nextTab; // what the next Tab reaches ...
+        bool shift = false;  // ... or Shift+Tab, from the window's last stop
+    };
+    const std::vector<Case> cases{
+        {"Got it, then Log it",
+         Screen::Value::royalties,
+         "gotItKey",
+         {Qt::Key_Space},
+         Close::confirm,
+         "royaltyRowKeys",
+         "gotItKey"},
+        {"Got it, then Escape",
+         Screen::Value::royalties,
+         "gotItKey",
+         {Qt::Key_Space},
+         Close::escape,
+         "gotItKey",
+         "gotItKey"},
+        {"Got it, then Cancel",
+         Screen::Value::royalties,
+         "gotItKey",
+         {Qt::Key_Space},
+         Close::cancel,
+         "gotItKey",
+         "gotItKey"},
+        {"a bill's Pay, paid on past the list",
+         Screen::Value::dashboard,
+         "payKey",
+         {Qt::Key_Space},
+         Close::confirm,
+         "billRowKeys",
+         "payKey"},
+        {"a royalty's Got it on the Dashboard",
+         Screen::Value::dashboard,
+         "gotItKey",
+         {Qt::Key_Space},
+         Close::confirm,
+         "royaltiesKey",
+         "gotItKey"},
+        {"a transaction row",
+         Screen::Value::register_,
+         "registerRowKeys",
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+         Close::cancel,
+         "registerRowKeys",
+         "searchField",
+         true},
+        {"a row's menu",
+         Screen::Value::bills,
+         "billRowKeys",
+         {Qt::Key_Menu, Qt::Key_Up, Qt::Key_Return},
+         Close::escape,
+         "billRowKeys",
+         "payKey"},
+        {"a header key",
+         Screen::Value::dashboard,
+         "moneyOutKey",
+         {Qt::Key_Space},
+         Close::escape,
+         "moneyOutKey",
+         "transferKey"},
+    };
+    ShellHarness::Options o;
+    o.seed = [](Store& store) {
+        seedSmallBook(store);
+        for (int i = 0; i < 2; ++i) {
+            store.saveBill(Bill{.name = QStringLiteral("Bill %1").arg(i),
+                                .amount = "10"_dec,
+                                .due = Cal::addDays(Cal::startOfToday(), 3 + i),
+                                .accountID = store.activeAccounts()[0].id});
+            store.saveRoyalty(Royalty{.payer = QStringLiteral("Payer %1").arg(i),
+                                      .expectedAmount = "100"_dec,
+                                      .expectedDate = Cal::addDays(pinnedNow(), 5 + i)});
+        }
+    };
+    const auto ringShown = [](QQuickItem* item) {
+        for (QQuickItem* child : item->findChildren<QQuickItem*>())
+            if (QByteArray(child->metaObject()->className()).startsWith("VQFocusRing") &&
+                child->isVisible())
+                return true;
+        return false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellHarness shell(o);
+        show(shell, c.screen);
+        shell.window()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+        QQuickItem* from = shell.find(c.from);
+        ASSERT_TRUE(from);
+        from->forceActiveFocus(Qt::TabFocusReason);
+        for (Qt::Key key : c.open)
+            shell.key(key);
+        ASSERT_TRUE(nav(shell)->sheetOpen());
+        switch (c.close) {
+        case Close::escape:
+            shell.key(Qt::Key_Escape);
+            break;
+        case Close::cancel:
+            shell.click(shell.find("cancelButton"));
+            break;
+        case Close::confirm:
+            shell.click(shell.find("saveButton"));
+            break;
+        }
+        ASSERT_FALSE(nav(shell)->sheetOpen());
+        QQuickItem* focused = shell.window()->activeFocusItem();
+        ASSERT_TRUE(focused);
+        EXPECT_EQ(focused->objectName(), c.back);
+        EXPECT_TRUE(ringShown(focused));
+        shell.key(Qt::Key_Tab, c.shift ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(shell.window()->activeFocusItem()->objectName(), c.nextTab);
+    }
+}
+
 TEST_F(ScreensWindow, RegisterDoubleClickAndContextMenu) {
     ShellHarness shell(small());
     showRegister(shell);
