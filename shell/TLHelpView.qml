@@ -70,11 +70,6 @@ FocusScope {
                     highlighted: ListView.isCurrentItem
                     focusPolicy: Qt.NoFocus
                     onClicked: help.topic = index
-                    VQFocusRing {
-                        anchors.margins: 1
-                        radius: 0
-                        shown: chapterRow.highlighted && list.activeFocus
-                    }
                     contentItem: RowLayout {
                         spacing: 8
                         Icon {
@@ -97,6 +92,15 @@ FocusScope {
                 width: 1
                 height: parent.height
                 color: palette.mid
+            }
+            // Round the whole list while it has the keyboard: on the
+            // chapter shown, filled with the accent, a ring of its own
+            // would not show.
+            VQFocusRing {
+                objectName: "chapterListRing"
+                anchors.margins: 2
+                radius: 0
+                shown: list.activeFocus
             }
         }
 
