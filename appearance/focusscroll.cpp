@@ -46,6 +46,12 @@ void scrollBy(QQuickItem* flickable, double dx, double dy) {
     move("contentY", "originY", "contentHeight", flickable->height(), dy);
 }
 
+// The flickable has more to show than its height.
+bool scrollsVertically(const QQuickItem* flickable) {
+    return flickable && flickable->isVisible() &&
+           flickable->property("contentHeight").toDouble() > flickable->height() + 0.5;
+}
+
 } // namespace
 
 namespace VQFocusScroll {
@@ -67,6 +73,47 @@ void reveal(QQuickItem* item) {
         from = p;
         area = r;
     }
+}
+
+bool scrollByKey(QQuickItem* page, int key, Qt::KeyboardModifiers modifiers) {
+    if ((modifiers & ~Qt::KeypadModifier) != Qt::NoModifier) return false;
+    if (key != Qt::Key_PageUp && key != Qt::Key_PageDown && key != Qt::Key_Home &&
+        key != Qt::Key_End)
+        return false;
+    if (!scrollsVertically(page)) return false;
+    // A list places its far rows itself: its content height is an
+    // estimate until it has made them.
+    const bool list = page->inherits("QQuickListView");
+    if (list && key == Qt::Key_Home) {
+        QMetaObject::invokeMethod(page, "positionViewAtBeginning");
+        return true;
+    }
+    if (list && key == Qt::Key_End) {
+        QMetaObject::invokeMethod(page, "positionViewAtEnd");
+        return true;
+    }
+    const double height = page->height();
+    const double top = page->property("originY").toDouble();
+    const double bottom = top + std::max(0.0, page->property("contentHeight").toDouble() - height);
+    const double now = page->property("contentY").toDouble();
+    double to = now;
+    switch (key) {
+    case Qt::Key_PageUp:
+        to = now - 0.9 * height;
+        break;
+    case Qt::Key_PageDown:
+        to = now + 0.9 * height;
+        break;
+    case Qt::Key_Home:
+        to = top;
+        break;
+    case Qt::Key_End:
+        to = bottom;
+        break;
+    }
+    to = std::clamp(to, top, bottom);
+    if (to != now) page->setProperty("contentY", to);
+    return true;
 }
 
 void install() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Qt>
+
 class QQuickItem;
 
 // A control that takes the keyboard focus where it cannot be seen (below
@@ -15,5 +17,12 @@ void install();
 
 // Brings `item` into view now.
 void reveal(QQuickItem* item);
+
+// Page Up, Page Down, Home and End, with no modifier but the keypad's,
+// scroll `page` (a flickable) vertically when it has more to show than its
+// height: Page Up and Page Down by nine tenths of its height, so that a
+// line of the last page stays in sight, Home and End to its ends. True
+// when the page took the key.
+bool scrollByKey(QQuickItem* page, int key, Qt::KeyboardModifiers modifiers);
 
 } // namespace VQFocusScroll

@@ -245,6 +245,17 @@ double VQUI::sceneScale(QQuickItem* item) {
     return scale > 0 ? scale : 1.0;
 }
 
+void VQUI::stackFirst(QQuickItem* item) {
+    QQuickItem* parent = item ? item->parentItem() : nullptr;
+    if (!parent) return;
+    const QList<QQuickItem*> siblings = parent->childItems();
+    if (siblings.first() != item) item->stackBefore(siblings.first());
+}
+
+bool VQUI::scrollByKey(QQuickItem* page, int key, int modifiers) {
+    return VQFocusScroll::scrollByKey(page, key, Qt::KeyboardModifiers(modifiers));
+}
+
 void VQUI::reveal(QQuickItem* item) {
     VQFocusScroll::reveal(item);
 }

@@ -272,6 +272,12 @@ public:
     // Scrolls every view around `item` as little as shows it with its focus
     // ring: for a ring that moves while its item keeps the focus.
     Q_INVOKABLE static void reveal(QQuickItem* item);
+    // Puts `item` first among its siblings, and so first in the Tab order
+    // among them.
+    Q_INVOKABLE static void stackFirst(QQuickItem* item);
+    // Page Up, Page Down, Home and End scroll a page: see
+    // VQFocusScroll::scrollByKey. True when it took the key.
+    Q_INVOKABLE static bool scrollByKey(QQuickItem* page, int key, int modifiers);
 
 Q_SIGNALS:
     void themeChanged();

@@ -20,6 +20,8 @@ Item {
     // unless something else is handed in.
     property FolderOpener opener: desktopOpener
     readonly property AccountsModel model: accounts
+    // What Page Up, Page Down, Home and End scroll: the accounts.
+    readonly property Flickable scrolledByKeys: scroller
 
     AccountsModel {
         id: accounts

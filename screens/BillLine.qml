@@ -19,6 +19,12 @@ RowBG {
     property string dot: "green"
     property string amountText
 
+    // Where Tab and Shift+Tab go from the Pay key, given the step (1 or -1):
+    // true when they went somewhere. Unset, they follow the Tab order.
+    property var tabTo: null
+    // The row's key for Tab from the list's row stop, where Tab steps.
+    readonly property Item tabStop: tabTo !== null ? payKey : null
+
     readonly property color dotColor: dot === "red" ? look.red
                                      : dot === "accent" ? look.accent : Looks.c(0x4ADE80)
 
@@ -95,6 +101,9 @@ RowBG {
             title: "Pay"
             lit: true
             onClicked: Records.payBill(line.store, line.nav, line.billId)
+            Keys.onTabPressed: event => event.accepted = line.tabTo !== null
+                               && line.tabTo(event.modifiers & Qt.ShiftModifier ? -1 : 1)
+            Keys.onBacktabPressed: event => event.accepted = line.tabTo !== null && line.tabTo(-1)
         }
     }
 

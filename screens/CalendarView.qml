@@ -16,6 +16,8 @@ Item {
     required property RootState nav
     required property look look
     readonly property CalendarModel model: calendarModel
+    // What Page Up, Page Down, Home and End scroll: the month's page.
+    readonly property Flickable scrolledByKeys: page
 
     CalendarModel {
         id: calendarModel

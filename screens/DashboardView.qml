@@ -17,6 +17,8 @@ Flickable {
     required property look look
     // The shell's status line (a failed save first).
     property string statusLine
+    // What Page Up, Page Down, Home and End scroll: the whole page.
+    readonly property Flickable scrolledByKeys: view
 
     readonly property color green: Looks.c(0x4ADE80)
     // The lists are filled once the page is complete. While the window is
@@ -78,6 +80,7 @@ Flickable {
             spacing: 10
 
             ColumnLayout {
+                id: mainColumn
                 Layout.fillWidth: true
                 // Whatever is left beside the side column: a long payee
                 // (its row's natural width) must not take the side column's
@@ -106,9 +109,11 @@ Flickable {
                 }
 
                 Panel {
+                    id: latestPanel
                     Layout.fillWidth: true
                     look: view.look
                     ColumnLayout {
+                        id: latestBox
                         spacing: 6
                         RowLayout {
                             Layout.fillWidth: true
@@ -131,9 +136,22 @@ Flickable {
                             look: view.look
                             text: "Nothing logged yet. Use MONEY IN or MONEY OUT at the top, or import your bank's CSV."
                         }
-                        Repeater {
+                        PageList {
+                            id: latestList
+                            objectName: "latestList"
+                            page: view
+                            pageTop: page.y + mainRow.y + mainColumn.y + latestPanel.y
+                                     + latestBox.parent.y + latestBox.y + y
+                            spacing: 6
                             model: view.ready ? dashboard.latest : null
-                            RowBG {
+                            // Tab reaches the rows; Return edits one.
+                            RowKeys {
+                                objectName: "latestRowKeys"
+                                listView: latestList
+                                look: view.look
+                                onOpen: row => dashboard.openTransaction(view.nav, row.rowId)
+                            }
+                            delegate: RowBG {
                                 id: latestRow
                                 required property string rowId
                                 required property string dateText
@@ -145,7 +163,7 @@ Flickable {
                                 required property string amountText
                                 required property bool belowZero
                                 objectName: "latestRow"
-                                Layout.fillWidth: true
+                                width: latestList.width
                                 look: view.look
                                 TxRow {
                                     look: view.look
@@ -198,12 +216,20 @@ Flickable {
                             }
                         }
                         PageList {
+                            id: accountList
                             objectName: "accountList"
                             page: view
                             pageTop: page.y + mainRow.y + sideColumn.y + accountsPanel.y
                                      + accountsBox.parent.y + accountsBox.y + y
                             spacing: 6
                             model: view.ready ? dashboard.accounts : null
+                            // Tab reaches the accounts; Return edits one.
+                            RowKeys {
+                                objectName: "accountRowKeys"
+                                listView: accountList
+                                look: view.look
+                                onOpen: row => dashboard.openAccount(view.nav, row.rowId)
+                            }
                             delegate: RowBG {
                                 id: accountRow
                                 required property string rowId
@@ -302,6 +328,7 @@ Flickable {
                                 onMenu: row => row.showMenu(24, row.height / 2)
                             }
                             delegate: BillLine {
+                                required property int index
                                 required property string rowId
                                 required name
                                 required status
@@ -314,6 +341,7 @@ Flickable {
                                 nav: view.nav
                                 look: view.look
                                 billId: rowId
+                                tabTo: step => billList.tabTo(index + step)
                             }
                         }
                     }

@@ -17,6 +17,8 @@ Flickable {
     required property RootState nav
     required property look look
     readonly property ReportsModel model: reportsModel
+    // What Page Up, Page Down, Home and End scroll: the whole page.
+    readonly property Flickable scrolledByKeys: view
     readonly property color green: Looks.c(0x4ADE80)
 
     contentWidth: width

@@ -19,7 +19,18 @@ Item {
     signal open(Item row)
     signal menu(Item row)
 
-    Component.onCompleted: if (listView) parent = listView.contentItem
+    Component.onCompleted: {
+        if (!listView) return
+        parent = listView.contentItem
+        // First among the rows, so that Tab into the list comes here before
+        // any row's own key.
+        VQUI.stackFirst(keys)
+        // A list with no highlight of its own still moves an invisible one
+        // to its current row, gliding at 400 points a second: End in a
+        // long list would redraw the window for many seconds with nothing
+        // changing on screen. The ring follows the current row instead.
+        listView.highlightFollowsCurrentItem = false
+    }
 
     x: listView && row ? row.x : 0
     y: listView && row ? row.y : 0
@@ -110,6 +121,12 @@ Item {
         case Qt.Key_PageDown:
             if (!listView) return
             keys.move(i + keys.pageRows(), 1)
+            break
+        // On to the current row's own key, where the row names one, rather
+        // than to whichever row the list happened to make first.
+        case Qt.Key_Tab:
+            if (event.modifiers & Qt.ShiftModifier || !row || !row.tabStop) return
+            row.tabStop.forceActiveFocus(Qt.TabFocusReason)
             break
         default:
             return

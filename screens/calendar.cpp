@@ -249,8 +249,20 @@ QString calendarColorName(CalendarItem::Color color) {
     return {};
 }
 
+namespace {
+
+// The text between U+2068 (first strong isolate) and U+2069 (pop
+// directional isolate) takes the direction of its own first strong letter
+// and leaves its neighbours' alone.
+QString isolated(const QString& text) {
+    return QChar(0x2068) + text + QChar(0x2069);
+}
+
+} // namespace
+
 QString calendarToolTipLine(const CalendarItem& item) {
-    return item.title + QStringLiteral(": ") + Money::s(item.amount.magnitude());
+    return isolated(item.title) + QStringLiteral(": ") +
+           isolated(Money::s(item.amount.magnitude()));
 }
 
 // ---- The model ----------------------------------------------------------------

@@ -109,7 +109,10 @@ CalendarMonth calendarMonth(const Store& store, const QDateTime& month, int firs
 // The name the QML side knows a colour by: "red", "accent", "accent2",
 // "green", "muted".
 QString calendarColorName(CalendarItem::Color color);
-// How an item reads in a day's tool tip: "Rent: $1,200.00".
+// How an item reads in a day's tool tip: "Rent: $1,200.00", the title and
+// the amount each set apart in its own direction, as a row shows them side
+// by side: a name in Arabic script would otherwise draw the currency sign
+// after the figures ("264.33$").
 QString calendarToolTipLine(const CalendarItem& item);
 
 // The Calendar screen: the month shown, with its header texts and the grid's

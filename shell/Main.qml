@@ -79,6 +79,9 @@ ApplicationWindow {
         id: content
         objectName: "windowContent"
         anchors.fill: parent
+        // On to the root view's, which holds the keyboard while no control
+        // has it.
+        focus: true
         sourceComponent: page
     }
     Component {

@@ -17,7 +17,8 @@ Popup {
     modal: true
     VQModal.showing: visible
     focus: true
-    closePolicy: Popup.CloseOnEscape
+    // While the answer is checked there is nothing to cancel.
+    closePolicy: lock.checking ? Popup.NoAutoClose : Popup.CloseOnEscape
     padding: 20
     width: 380
     visible: lock.asking

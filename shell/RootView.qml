@@ -27,6 +27,9 @@ Item {
     Loader {
         id: body
         anchors.fill: parent
+        // Holds the keyboard while no control has it, so that the page keys
+        // below work from the start.
+        focus: true
         sourceComponent: root.store.locked ? lockScreen : mainLayout
     }
 
@@ -43,6 +46,14 @@ Item {
         id: mainLayout
         Item {
             objectName: "mainLayout"
+            focus: true
+            // Page Up, Page Down, Home and End that no control used scroll
+            // the screen's page, wherever the keyboard is in the window.
+            Keys.onPressed: event => {
+                const screen = screens.screen
+                event.accepted = VQUI.scrollByKey(screen ? screen.scrolledByKeys ?? null : null,
+                                                  event.key, event.modifiers)
+            }
             Column {
                 id: column
                 anchors.fill: parent
@@ -68,6 +79,7 @@ Item {
                         look: root.look
                     }
                     ScreenSwitch {
+                        id: screens
                         width: parent.width - 220 - parent.spacing
                         height: parent.height
                         store: root.store
@@ -128,7 +140,11 @@ Item {
         // No taller than the window: a sheet's form scrolls inside it, its
         // buttons stay in view.
         height: Math.min(implicitHeight, parent ? parent.height - 24 : implicitHeight)
-        onClosed: root.nav.done()
+        onAboutToShow: focusReturn.remember()
+        onClosed: {
+            root.nav.done()
+            focusReturn.restore()
+        }
 
         background: Rectangle {
             color: palette.window
@@ -159,6 +175,12 @@ Item {
                 }
             }
         }
+    }
+
+    // However a sheet closes, the keyboard goes back to where it came from.
+    FocusReturn {
+        id: focusReturn
+        window: root.Window.window
     }
 
     // What happens when the root view comes on screen: with its window, or

@@ -18,6 +18,8 @@ Item {
     required property look look
 
     readonly property bool onDashboard: nav.screen === ScreenCase.Value.dashboard
+    // The view of the current screen.
+    readonly property Item screen: onDashboard ? dashboardLoader.item : screenLoader.item
 
     // Every screen but the Dashboard is loaded by its file when it is first
     // asked for, so that its types are not read before the first frame.

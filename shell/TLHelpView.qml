@@ -6,8 +6,10 @@ import Tillora.Shell
 
 // The help: the chapter list on the left, one chapter on the right, with
 // Back, Next and Done (which Return presses). The same view fills the help
-// window and the help sheet.
-Item {
+// window and the help sheet. A focus scope: whoever gives the view the
+// keyboard gives it to the chapter list, which shows its ring and takes the
+// arrows at once.
+FocusScope {
     id: view
     objectName: "helpView"
     // The sheet host hands every sheet view the store and its sheet; the
@@ -16,6 +18,7 @@ Item {
     property tlSheet sheet
     required property var done
 
+    focus: true
     implicitWidth: 860
     implicitHeight: 560
 
@@ -68,11 +71,6 @@ Item {
                     highlighted: ListView.isCurrentItem
                     focusPolicy: Qt.NoFocus
                     onClicked: help.topic = index
-                    VQFocusRing {
-                        anchors.margins: 1
-                        radius: 0
-                        shown: chapterRow.highlighted && list.activeFocus
-                    }
                     contentItem: RowLayout {
                         spacing: 8
                         Icon {
@@ -95,6 +93,15 @@ Item {
                 width: 1
                 height: parent.height
                 color: palette.mid
+            }
+            // Round the whole list while it has the keyboard: on the
+            // chapter shown, filled with the accent, a ring of its own
+            // would not show.
+            VQFocusRing {
+                objectName: "chapterListRing"
+                anchors.margins: 2
+                radius: 0
+                shown: list.activeFocus
             }
         }
 

@@ -65,10 +65,12 @@ TilloraApp::BusAhead::~BusAhead() {
 
 TilloraApp::TilloraApp(std::unique_ptr<SingleWriter> writer,
                        std::unique_ptr<NotificationScheduler> notifications)
-    : m_owner([this](const QString& reason, const QString& prompt, bool echo,
-                     PamOwnerCheck::Answer answer) {
-          m_lock.ask(reason, prompt, echo, std::move(answer));
-      }),
+    : m_owner(
+          [this](const QString& reason, const QString& prompt, bool echo, bool refused,
+                 PamOwnerCheck::Answer answer) {
+              m_lock.ask(reason, prompt, echo, refused, std::move(answer));
+          },
+          [this] { m_lock.ended(); }),
       m_notifications(notifications ? std::move(notifications) : desktopNotifications()) {
     if (!claimTheBook(std::move(writer))) return;
     // The window's QML is read and compiled on the engine's loader thread

@@ -23,12 +23,23 @@ void LockModel::refresh() {
     Q_EMIT canAuthenticateChanged();
 }
 
-void LockModel::ask(const QString& reason, const QString& prompt, bool echo, Answer answer) {
+void LockModel::ask(const QString& reason, const QString& prompt, bool echo, bool refused,
+                    Answer answer) {
     if (m_answer) std::exchange(m_answer, nullptr)(std::nullopt);
     m_reason = reason;
     m_prompt = prompt.trimmed();
     m_echo = echo;
+    m_refused = refused;
+    m_checking = false;
     m_answer = std::move(answer);
+    Q_EMIT askingChanged();
+}
+
+void LockModel::ended() {
+    if (!m_checking) return;
+    m_checking = false;
+    m_refused = false;
+    m_prompt.clear();
     Q_EMIT askingChanged();
 }
 
@@ -43,7 +54,10 @@ void LockModel::cancel() {
 void LockModel::finish(std::optional<QString> secret) {
     if (!m_answer) return;
     Answer answer = std::exchange(m_answer, nullptr);
-    m_prompt.clear();
+    // An answer keeps the prompt up until it is checked; a cancel ends it.
+    m_checking = secret.has_value();
+    m_refused = false;
+    if (!m_checking) m_prompt.clear();
     Q_EMIT askingChanged();
     answer(std::move(secret));
 }

@@ -71,6 +71,12 @@ struct PamOwnerCheck::Session : std::enable_shared_from_this<Session> {
     bool closed = false;
     std::optional<QByteArray> secret;
 
+    // The worker's own: what the person did in the current attempt, and
+    // whether the next prompt follows a turned-down answer.
+    int answers = 0;
+    bool cancelled = false;
+    bool refused = false;
+
     // A reply that is dropped unanswered cancels its prompt.
     struct Reply {
         Reply(std::shared_ptr<Session> s, quint64 r) : session(std::move(s)), round(r) {}
@@ -105,6 +111,15 @@ struct PamOwnerCheck::Session : std::enable_shared_from_this<Session> {
 
     // On the worker: shows one prompt at home and waits for its reply.
     std::optional<QByteArray> ask(const QString& text, bool echo) {
+        std::optional<QByteArray> out = askHome(text, echo, std::exchange(refused, false));
+        if (out)
+            ++answers;
+        else
+            cancelled = true;
+        return out;
+    }
+
+    std::optional<QByteArray> askHome(const QString& text, bool echo, bool again) {
         std::unique_lock lock(mutex);
         if (closed) return std::nullopt;
         const quint64 thisRound = ++round;
@@ -114,11 +129,12 @@ struct PamOwnerCheck::Session : std::enable_shared_from_this<Session> {
 
         QMetaObject::invokeMethod(
             home,
-            [self = shared_from_this(), thisRound, text, echo] {
+            [self = shared_from_this(), thisRound, text, echo, again] {
                 auto reply = std::make_shared<Reply>(self, thisRound);
-                self->prompt(self->reason, text, echo, [reply](std::optional<QString> answer) {
-                    reply->session->deliver(reply->round, std::move(answer));
-                });
+                self->prompt(self->reason, text, echo, again,
+                             [reply](std::optional<QString> answer) {
+                                 reply->session->deliver(reply->round, std::move(answer));
+                             });
             },
             Qt::QueuedConnection);
 
@@ -131,6 +147,21 @@ struct PamOwnerCheck::Session : std::enable_shared_from_this<Session> {
             out.reset();
         }
         return out;
+    }
+
+    // On the worker: the auth stack, run again for as long as it turns down
+    // an answer the person gave and the person goes on answering.
+    // PAM_AUTH_ERR is that one answer failing; PAM_MAXTRIES, a cancel or any
+    // other status ends it. A stack that fails without asking (pam_deny) is
+    // never run twice.
+    int authenticate(pam_handle_t* handle) {
+        for (;;) {
+            answers = 0;
+            cancelled = false;
+            const int status = pam_authenticate(handle, 0);
+            if (status != PAM_AUTH_ERR || answers == 0 || cancelled) return status;
+            refused = true;
+        }
     }
 
     static int converse(int count, const pam_message** messages, pam_response** responses,
@@ -172,8 +203,8 @@ struct PamOwnerCheck::Session : std::enable_shared_from_this<Session> {
     }
 };
 
-PamOwnerCheck::PamOwnerCheck(Prompt prompt, QString service)
-    : m_prompt(std::move(prompt)), m_service(std::move(service)) {}
+PamOwnerCheck::PamOwnerCheck(Prompt prompt, Ended ended, QString service)
+    : m_prompt(std::move(prompt)), m_ended(std::move(ended)), m_service(std::move(service)) {}
 
 PamOwnerCheck::~PamOwnerCheck() {
     for (const auto& weak : m_sessions)
@@ -200,14 +231,15 @@ void PamOwnerCheck::authenticate(const QString& reason, std::function<void(bool)
     session->reason = reason;
     m_sessions.push_back(session);
 
-    m_workers.start([session, service = m_service.toLocal8Bit(), done = std::move(done)] {
+    m_workers.start([session, service = m_service.toLocal8Bit(), done = std::move(done),
+                     ended = m_ended] {
         bool ok = false;
         if (const std::optional<QByteArray> user = currentUserName()) {
             const pam_conv conversation{&Session::converse, session.get()};
             pam_handle_t* handle = nullptr;
             int status = pam_start(service.constData(), user->constData(), &conversation, &handle);
             if (status == PAM_SUCCESS) {
-                status = pam_authenticate(handle, 0);
+                status = session->authenticate(handle);
                 if (status == PAM_SUCCESS) status = pam_acct_mgmt(handle, 0);
                 ok = status == PAM_SUCCESS;
             }
@@ -215,7 +247,8 @@ void PamOwnerCheck::authenticate(const QString& reason, std::function<void(bool)
         }
         QMetaObject::invokeMethod(
             session->home,
-            [done, ok] {
+            [ended, done, ok] {
+                if (ended) ended();
                 if (done) done(ok);
             },
             Qt::QueuedConnection);

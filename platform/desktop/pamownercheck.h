@@ -26,11 +26,17 @@ public:
     using Answer = std::function<void(std::optional<QString> secret)>;
     // Asks the person for what PAM wants. Called on the thread that built the
     // check, with the reason passed to authenticate() and PAM's own prompt
-    // ("Password: ", ...); `echo` says whether the typed text may be shown.
-    using Prompt =
-        std::function<void(const QString& reason, const QString& prompt, bool echo, Answer answer)>;
+    // ("Password: ", ...); `echo` says whether the typed text may be shown,
+    // and `refused` that PAM did not accept the last answer and asks again.
+    using Prompt = std::function<void(const QString& reason, const QString& prompt, bool echo,
+                                      bool refused, Answer answer)>;
+    // Told on the thread that built the check that an authentication is
+    // over, whatever its result, right before its `done`: a prompt kept up
+    // while PAM checked the last answer can go.
+    using Ended = std::function<void()>;
 
-    explicit PamOwnerCheck(Prompt prompt, QString service = QStringLiteral("tillora"));
+    explicit PamOwnerCheck(Prompt prompt, Ended ended = {},
+                           QString service = QStringLiteral("tillora"));
     // Cancels any prompt still waiting for an answer and waits for the
     // workers; a `done` that has not been delivered yet is never called.
     ~PamOwnerCheck() override;
@@ -40,13 +46,17 @@ public:
     // PAM can start a conversation for the service and the current user.
     bool canAuthenticate() const override;
     // Runs the service's auth and account stacks; `done` is true only when
-    // both succeed. Failures and cancels are plain false.
+    // both succeed. Failures and cancels are plain false. An answer that the
+    // auth stack turns down (PAM_AUTH_ERR) is asked for again, until the
+    // person cancels or the stack says there are no more tries; a stack that
+    // turned it down without asking anything is not run again.
     void authenticate(const QString& reason, std::function<void(bool)> done) override;
 
 private:
     struct Session; // one authentication in flight
 
     Prompt m_prompt;
+    Ended m_ended;
     QString m_service;
     // Lives on the thread that built the check: queued calls to it run there,
     // and are dropped with it.

@@ -127,7 +127,9 @@ TEST_F(CalendarReportsWindow, CalendarStepsMonthsAndShowsEveryItemOfADayAsWritte
     QQuickItem* tip = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (tip = shell.find("toolTipText")) != nullptr; }))
         << "no tip";
-    EXPECT_EQ(text(tip), markupBill + ": $1,200.00");
+    // (The name and the amount each keep their own direction.)
+    EXPECT_EQ(text(tip), QChar(0x2068) + markupBill + QChar(0x2069) + ": " + QChar(0x2068) +
+                             "$1,200.00" + QChar(0x2069));
     EXPECT_EQ(QQmlProperty::read(tip, "textFormat").toInt(), 0);
 
     shell.click(shell.find("nextMonthKey"));

@@ -7,6 +7,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
+#include <QTextLayout>
 
 using namespace screenstest;
 
@@ -69,6 +70,14 @@ protected:
         for (int row = 0; row < model.rowCount(); ++row)
             if (role(row, CalendarModel::DayNumberRole).toInt() == number) return row;
         return -1;
+    }
+    // The day's tool tip as it reads, without the marks that keep the
+    // directions of its parts apart.
+    QString toolTip(int number) const {
+        QString text = role(rowOfDay(number), CalendarModel::ToolTipRole).toString();
+        text.remove(QChar(0x2068));
+        text.remove(QChar(0x2069));
+        return text;
     }
 
     CalendarModel model;
@@ -176,9 +185,8 @@ TEST_F(Calendar, ADayShowsFourItemsThenHowManyMoreAndTheToolTipListsAll) {
     row = rowOfDay(20);
     EXPECT_EQ(shownLines(row).size(), 4);
     EXPECT_EQ(role(row, CalendarModel::MoreTextRole).toString(), "+2 more");
-    EXPECT_EQ(role(row, CalendarModel::ToolTipRole).toString(),
-              "Rent: $1,200.00\nPhone: $45.50\nGym: $30.00\nASCAP: $300.00\n"
-              "Money in: $250.00\nMoney out: $19.99");
+    EXPECT_EQ(toolTip(20), "Rent: $1,200.00\nPhone: $45.50\nGym: $30.00\nASCAP: $300.00\n"
+                           "Money in: $250.00\nMoney out: $19.99");
     EXPECT_EQ(role(rowOfDay(21), CalendarModel::ToolTipRole).toString(), "");
 }
 
@@ -263,8 +271,41 @@ TEST_F(Calendar, MoneyInBeforeMoneyOutAndTransfersLeftOut) {
     ASSERT_EQ(day(6).items.size(), 2);
     EXPECT_EQ(day(6).items[0], (CalendarItem{"Money in", "120"_dec, Color::green}));
     EXPECT_EQ(day(6).items[1], (CalendarItem{"Money out", "-42.5"_dec, Color::muted}));
-    EXPECT_EQ(role(rowOfDay(6), CalendarModel::ToolTipRole).toString(),
-              "Money in: $120.00\nMoney out: $42.50");
+    EXPECT_EQ(toolTip(6), "Money in: $120.00\nMoney out: $42.50");
+}
+
+// Laid out as the tip draws it, a line shows the name first and the amount
+// after it with the currency sign before the figures, whatever script the
+// name is in: Arabic letters would pull the sign after the figures
+// ("264.33$"), Hebrew ones would not.
+TEST_F(Calendar, AToolTipLineShowsTheAmountAsWrittenAfterANameInAnyScript) {
+    const struct {
+        const char* script;
+        const char* name;
+    } names[] = {{"Latin", "Rent"}, {"Hebrew", "שכר דירה"}, {"Arabic", "إيجار"}};
+    for (const auto& n : names) {
+        SCOPED_TRACE(n.script);
+        const QString name = QString::fromUtf8(n.name);
+        const QString line = calendarToolTipLine(CalendarItem{name, "-264.33"_dec, Color::accent});
+        QTextLayout layout(line);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        // Where the glyph of the character at `at` is drawn, left to right.
+        const auto x = [&](qsizetype at) {
+            const QList<QGlyphRun> runs = layout.glyphRuns(int(at), 1);
+            return runs.isEmpty() || runs.first().positions().isEmpty()
+                       ? -1.0
+                       : runs.first().positions().first().x();
+        };
+        const qsizetype sign = line.indexOf(u'$');
+        ASSERT_GT(sign, 0);
+        const QString amount = QStringLiteral("$264.33");
+        ASSERT_EQ(line.mid(sign, amount.size()), amount);
+        for (qsizetype i = 1; i < amount.size(); ++i)
+            EXPECT_LT(x(sign + i - 1), x(sign + i)) << "at " << amount.mid(i - 1, 2).toStdString();
+        EXPECT_LT(x(line.indexOf(name.front())), x(sign)) << "the name comes first";
+    }
 }
 
 TEST_F(Calendar, DaysEndAtTheirLastWholeSecond) {

@@ -251,6 +251,22 @@ TEST_F(ScreensWindow, TheDashboardMakesTheBillLinesInSightAndTheRestAsTheyScroll
     EXPECT_EQ(current(), nameAt(bills - 1));
     EXPECT_TRUE(inSight().contains(nameAt(bills - 1)));
     checkPlaces();
+    // Nothing in the list goes on moving once the row is current: the list's
+    // own invisible highlight would glide after it past every row between,
+    // redrawing the window for seconds with nothing to see. A glide shows
+    // within a few frames; half a second is many.
+    {
+        const auto content = list->property("contentItem").value<QQuickItem*>();
+        ASSERT_TRUE(content);
+        const auto places = [&] {
+            QList<std::pair<QQuickItem*, QPointF>> out;
+            for (QQuickItem* child : content->childItems())
+                out.append({child, child->position()});
+            return out;
+        };
+        const auto before = places();
+        EXPECT_FALSE(QTest::qWaitFor([&] { return places() != before; }, 500));
+    }
     shell.key(Qt::Key_Return);
     ASSERT_EQ(nav(shell)->sheet().kind(), TLSheet::Case::editBill);
     EXPECT_EQ(nav(shell)->sheet().bill()->name, nameAt(bills - 1));
@@ -259,6 +275,340 @@ TEST_F(ScreensWindow, TheDashboardMakesTheBillLinesInSightAndTheRestAsTheyScroll
     shell.key(Qt::Key_Home);
     EXPECT_EQ(current(), nameAt(0));
     EXPECT_TRUE(inSight().contains(nameAt(0)));
+}
+
+// Page Down, Page Up, End and Home scroll the pages, wherever the keyboard
+// is: nowhere yet, on the screen's row in the sidebar, or on a control in
+// the page. On the Accounts screen they scroll the accounts.
+TEST_F(ScreensWindow, PageKeysScrollThePageFromAnywhereInTheWindow) {
+    struct Case {
+        const char* name;
+        Screen::Value screen;
+        const char* scrolled;              // what the keys scroll
+        std::vector<const char*> startsAt; // what has the keyboard (null: nothing yet)
+    };
+    const std::vector<Case> cases{
+        {"Dashboard",
+         Screen::Value::dashboard,
+         "dashboardView",
+         {nullptr, "row_Dashboard", "allKey"}},
+        {"Calendar", Screen::Value::calendar, "calendarPage", {nullptr, "todayKey"}},
+        {"Reports", Screen::Value::reports, "reportsView", {"row_Reports", "periodPicker"}},
+        {"Accounts", Screen::Value::accounts, "accountsList", {nullptr, "backupsKey"}},
+    };
+    ShellHarness::Options o;
+    o.size = QSize(1380, 620);
+    o.seed = [](Store& store) {
+        for (int i = 0; i < 40; ++i)
+            store.saveBill(Bill{.name = QStringLiteral("Bill %1").arg(i),
+                                .amount = "10"_dec,
+                                .due = Cal::addDays(Cal::startOfToday(), -i)});
+        for (int i = 0; i < 30; ++i)
+            store.saveAccount(Account{.name = QStringLiteral("Account %1").arg(i)});
+        // Spending in every category this month: a long list in the Reports.
+        for (const Category& category : store.book().categories)
+            store.add(Transaction{.date = Cal::addDays(pinnedNow(), -1),
+                                  .accountID = store.activeAccounts()[0].id,
+                                  .amount = "-20"_dec,
+                                  .payee = "Shop",
+                                  .category = category.name});
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellHarness shell(o);
+        show(shell, c.screen);
+        shell.window()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+        // May 2026 spans six weeks, taller than the smallest window.
+        if (c.screen == Screen::Value::calendar)
+            for (int i = 0; i < 2; ++i)
+                shell.click(shell.find("nextMonthKey"));
+        QQuickItem* page = shell.find(c.scrolled);
+        ASSERT_TRUE(page);
+        const auto y = [&] { return page->property("contentY").toReal(); };
+        const auto at = [&](const char* end) { return page->property(end).toBool(); };
+        for (const char* from : c.startsAt) {
+            SCOPED_TRACE(from ? from : "nothing");
+            if (from) shell.find(from)->forceActiveFocus(Qt::TabFocusReason);
+            shell.settle();
+            QQuickItem* focused = shell.window()->activeFocusItem();
+            page->setProperty("contentY", page->property("originY"));
+            ASSERT_TRUE(at("atYBeginning"));
+            ASSERT_FALSE(at("atYEnd")) << "nothing to scroll: the case shows nothing";
+
+            shell.key(Qt::Key_PageDown);
+            // Most of a page, or to the end of a page only a little taller.
+            const qreal down = y() - page->property("originY").toReal();
+            EXPECT_TRUE(down > page->height() / 2 || (down > 0 && at("atYEnd"))) << down;
+            EXPECT_LE(down, page->height());
+            shell.key(Qt::Key_PageUp);
+            EXPECT_TRUE(at("atYBeginning"));
+            shell.key(Qt::Key_End);
+            EXPECT_TRUE(at("atYEnd"));
+            shell.key(Qt::Key_PageDown, Qt::KeypadModifier);
+            EXPECT_TRUE(at("atYEnd"));
+            shell.key(Qt::Key_Home);
+            EXPECT_TRUE(at("atYBeginning"));
+            EXPECT_EQ(shell.window()->activeFocusItem(), focused) << "the keyboard stays put";
+        }
+    }
+}
+
+// The Dashboard's latest transactions and its accounts from the keyboard
+// alone: Tab reaches each list with its first row current and ringed, the
+// arrows move along it, and Return or the keypad's Enter does what a
+// double-click does (nothing on a transfer leg).
+TEST_F(ScreensWindow, DashboardTransactionAndAccountRowsWorkFromTheKeyboard) {
+    struct Step {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        QString opens; // the record's name the editor opens with ("": none)
+    };
+    struct Case {
+        const char* name;
+        const char* tabFrom; // the control before the rows
+        const char* rowKeys; // the rows' stop
+        std::vector<Step> steps;
+    };
+    const auto payee = [](const ShellHarness& shell) {
+        const auto tx = nav(shell)->sheet().transaction();
+        return tx ? tx->payee : QString();
+    };
+    const auto accountName = [](const ShellHarness& shell) {
+        const auto account = nav(shell)->sheet().account();
+        return account ? account->name : QString();
+    };
+    const std::vector<Case> cases{
+        {"latest activity",
+         "allKey",
+         "latestRowKeys",
+         {{Qt::Key_Return, Qt::NoModifier, ""}, // a transfer leg
+          {Qt::Key_Down, Qt::NoModifier, ""},
+          {Qt::Key_Down, Qt::NoModifier, ""},
+          {Qt::Key_Return, Qt::NoModifier, markupPayee},
+          {Qt::Key_End, Qt::NoModifier, ""},
+          {Qt::Key_Enter, Qt::KeypadModifier, "Web design client"}}},
+        {"accounts",
+         "newAccountKey",
+         "accountRowKeys",
+         {{Qt::Key_Return, Qt::NoModifier, "Main checking"},
+          {Qt::Key_Down, Qt::NoModifier, ""},
+          {Qt::Key_Enter, Qt::KeypadModifier, "Savings"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellHarness shell(small());
+        shell.window()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+        QQuickItem* keys = shell.find(c.rowKeys);
+        ASSERT_TRUE(keys);
+        QQuickItem* ring = keys->findChild<QQuickItem*>(QStringLiteral("rowRing"));
+        ASSERT_TRUE(ring);
+        shell.find(c.tabFrom)->forceActiveFocus(Qt::TabFocusReason);
+        shell.key(Qt::Key_Tab);
+        ASSERT_TRUE(keys->hasActiveFocus());
+        EXPECT_TRUE(ring->isVisible());
+        for (const Step& step : c.steps) {
+            SCOPED_TRACE(step.key);
+            shell.key(step.key, step.modifiers);
+            EXPECT_EQ(nav(shell)->sheetOpen(), !step.opens.isEmpty());
+            EXPECT_EQ(c.rowKeys == std::string("accountRowKeys") ? accountName(shell)
+                                                                 : payee(shell),
+                      step.opens);
+            if (!nav(shell)->sheetOpen()) continue;
+            shell.key(Qt::Key_Escape);
+            keys->forceActiveFocus(Qt::TabFocusReason);
+        }
+    }
+}
+
+// Forty bills due: from the panel's "Bills" key, Tab reaches the list's row
+// stop, then each bill's Pay key in turn, each brought into sight although
+// only the lines in the page's sight are made, and then what follows the
+// list; Shift+Tab goes back the same way.
+TEST_F(ScreensWindow, TabReachesEveryBillOnTheDashboard) {
+    const int bills = 40;
+    ShellHarness::Options o;
+    o.seed = [](Store& store) {
+        for (int i = 0; i < bills; ++i)
+            store.saveBill(Bill{.name = QStringLiteral("Bill %1").arg(i, 2, 10, QLatin1Char('0')),
+                                .amount = "10"_dec,
+                                .due = Cal::addDays(Cal::startOfToday(), i - bills)});
+    };
+    ShellHarness shell(o);
+    shell.window()->requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+    QQuickItem* view = shell.find("dashboardView");
+    ASSERT_TRUE(view);
+    // What has the keyboard: a bill's name for its Pay key, shown whole in
+    // the page, or the object's name.
+    const auto focused = [&] {
+        QQuickItem* item = shell.window()->activeFocusItem();
+        if (!item) return QStringLiteral("(nothing)");
+        if (item->objectName() != "payKey") return item->objectName();
+        const QRectF inView =
+            item->mapRectToItem(view, QRectF(0, 0, item->width(), item->height()));
+        EXPECT_GE(inView.top(), 0);
+        EXPECT_LE(inView.bottom(), view->height());
+        return item->parentItem()->parentItem()->property("name").toString();
+    };
+    QStringList expected{"billRowKeys"};
+    for (int i = 0; i < bills; ++i)
+        expected << QStringLiteral("Bill %1").arg(i, 2, 10, QLatin1Char('0'));
+    expected << "royaltiesKey";
+
+    shell.find("billsKey")->forceActiveFocus(Qt::TabFocusReason);
+    QStringList forth;
+    for (qsizetype i = 0; i < expected.size(); ++i) {
+        shell.key(Qt::Key_Tab);
+        forth << focused();
+    }
+    EXPECT_EQ(forth, expected);
+    QStringList back{focused()};
+    for (qsizetype i = 1; i < expected.size(); ++i) {
+        shell.key(Qt::Key_Tab, Qt::ShiftModifier);
+        back.prepend(focused());
+    }
+    EXPECT_EQ(back, expected);
+    shell.key(Qt::Key_Tab, Qt::ShiftModifier);
+    EXPECT_EQ(focused(), "billsKey");
+
+    // From a row the arrows made current, Tab goes to that row's key.
+    shell.key(Qt::Key_Tab);
+    shell.key(Qt::Key_End);
+    shell.key(Qt::Key_Up);
+    shell.key(Qt::Key_Tab);
+    EXPECT_EQ(focused(), "Bill 38");
+}
+
+// However a sheet closes (Escape, Cancel, its confirming button), the
+// keyboard goes back to where the sheet came from, with its ring: the key
+// that opened it, or the row stop, or, where the key went with its row (a
+// royalty received, a bill paid on to next month), the row stop at the row
+// that took its place, or the stop before it where its list has none. The
+// next Tab goes on from there, not from the window's first key.
+TEST_F(ScreensWindow, ClosingASheetGivesTheKeyboardBackToWhereItCameFrom) {
+    enum class Close { escape, cancel, confirm };
+    struct Case {
+        const char* name;
+        Screen::Value screen;
+        const char* from; // what has the keyboard
+        std::vector<Qt::Key> open;
+        Close close;
+        const char* back;    // what has it after
+        const char* nextTab; // what the next Tab reaches ...
+        bool shift = false;  // ... or Shift+Tab, from the window's last stop
+    };
+    const std::vector<Case> cases{
+        {"Got it, then Log it",
+         Screen::Value::royalties,
+         "gotItKey",
+         {Qt::Key_Space},
+         Close::confirm,
+         "royaltyRowKeys",
+         "gotItKey"},
+        {"Got it, then Escape",
+         Screen::Value::royalties,
+         "gotItKey",
+         {Qt::Key_Space},
+         Close::escape,
+         "gotItKey",
+         "gotItKey"},
+        {"Got it, then Cancel",
+         Screen::Value::royalties,
+         "gotItKey",
+         {Qt::Key_Space},
+         Close::cancel,
+         "gotItKey",
+         "gotItKey"},
+        {"a bill's Pay, paid on past the list",
+         Screen::Value::dashboard,
+         "payKey",
+         {Qt::Key_Space},
+         Close::confirm,
+         "billRowKeys",
+         "payKey"},
+        {"a royalty's Got it on the Dashboard",
+         Screen::Value::dashboard,
+         "gotItKey",
+         {Qt::Key_Space},
+         Close::confirm,
+         "royaltiesKey",
+         "gotItKey"},
+        {"a transaction row",
+         Screen::Value::register_,
+         "registerRowKeys",
+         {Qt::Key_Down, Qt::Key_Down, Qt::Key_Return},
+         Close::cancel,
+         "registerRowKeys",
+         "searchField",
+         true},
+        {"a row's menu",
+         Screen::Value::bills,
+         "billRowKeys",
+         {Qt::Key_Menu, Qt::Key_Up, Qt::Key_Return},
+         Close::escape,
+         "billRowKeys",
+         "payKey"},
+        {"a header key",
+         Screen::Value::dashboard,
+         "moneyOutKey",
+         {Qt::Key_Space},
+         Close::escape,
+         "moneyOutKey",
+         "transferKey"},
+    };
+    ShellHarness::Options o;
+    o.seed = [](Store& store) {
+        seedSmallBook(store);
+        for (int i = 0; i < 2; ++i) {
+            store.saveBill(Bill{.name = QStringLiteral("Bill %1").arg(i),
+                                .amount = "10"_dec,
+                                .due = Cal::addDays(Cal::startOfToday(), 3 + i),
+                                .accountID = store.activeAccounts()[0].id});
+            store.saveRoyalty(Royalty{.payer = QStringLiteral("Payer %1").arg(i),
+                                      .expectedAmount = "100"_dec,
+                                      .expectedDate = Cal::addDays(pinnedNow(), 5 + i)});
+        }
+    };
+    const auto ringShown = [](QQuickItem* item) {
+        for (QQuickItem* child : item->findChildren<QQuickItem*>())
+            if (QByteArray(child->metaObject()->className()).startsWith("VQFocusRing") &&
+                child->isVisible())
+                return true;
+        return false;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellHarness shell(o);
+        show(shell, c.screen);
+        shell.window()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+        QQuickItem* from = shell.find(c.from);
+        ASSERT_TRUE(from);
+        from->forceActiveFocus(Qt::TabFocusReason);
+        for (Qt::Key key : c.open)
+            shell.key(key);
+        ASSERT_TRUE(nav(shell)->sheetOpen());
+        switch (c.close) {
+        case Close::escape:
+            shell.key(Qt::Key_Escape);
+            break;
+        case Close::cancel:
+            shell.click(shell.find("cancelButton"));
+            break;
+        case Close::confirm:
+            shell.click(shell.find("saveButton"));
+            break;
+        }
+        ASSERT_FALSE(nav(shell)->sheetOpen());
+        QQuickItem* focused = shell.window()->activeFocusItem();
+        ASSERT_TRUE(focused);
+        EXPECT_EQ(focused->objectName(), c.back);
+        EXPECT_TRUE(ringShown(focused));
+        shell.key(Qt::Key_Tab, c.shift ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(shell.window()->activeFocusItem()->objectName(), c.nextTab);
+    }
 }
 
 TEST_F(ScreensWindow, RegisterDoubleClickAndContextMenu) {
@@ -434,10 +784,16 @@ TEST_F(ScreensWindow, EveryRowWithAMenuWorksFromTheKeyboard) {
         EXPECT_EQ(keys->mapToScene(QPointF()), row()->mapToScene(QPointF()));
         EXPECT_EQ(keys->size(), row()->size());
 
-        shell.key(Qt::Key_Return);
-        EXPECT_TRUE(sheetIs(c.returns)(shell));
-        shell.key(Qt::Key_Escape);
-        ASSERT_FALSE(nav(shell)->sheetOpen());
+        // Return, and the keypad's Enter alike.
+        for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier},
+                                             std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+            SCOPED_TRACE(key);
+            focusRows();
+            shell.key(key, modifiers);
+            EXPECT_TRUE(sheetIs(c.returns)(shell));
+            shell.key(Qt::Key_Escape);
+            ASSERT_FALSE(nav(shell)->sheetOpen());
+        }
 
         for (const auto& [key, modifiers] :
              {std::pair{Qt::Key_Menu, Qt::NoModifier}, std::pair{Qt::Key_F10, Qt::ShiftModifier}}) {

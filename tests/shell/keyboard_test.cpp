@@ -95,10 +95,35 @@ TEST(Keyboard, ArrowsMoveThroughTheHelpChapters) {
     ShellHarness shell({});
     shell.window()->requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
-    shell.click(shell.find("helpKey"));
+    // Opened from the keyboard, the help sheet has the chapter list ringed
+    // and taking the arrows at once, as every sheet has its first field.
+    shell.find("helpKey")->forceActiveFocus(Qt::TabFocusReason);
+    shell.key(Qt::Key_Space);
     QQuickItem* list = shell.find("chapterList");
     ASSERT_TRUE(list);
-    list->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(list->hasActiveFocus());
+    // The ring shows on screen, in the accent, across the chapters' rows.
+    QQuickItem* ring = shell.find("chapterListRing", false);
+    ASSERT_TRUE(ring);
+    const auto ringDrawn = [&] {
+        const QImage shot = shell.grab();
+        const QColor accent = Look::studio().accent;
+        for (double y : {0.1, 0.5, 0.9}) {
+            bool found = false;
+            for (int dx = 0; dx < 4; ++dx) {
+                const QPoint at = ring->mapToScene(QPointF(dx, y * ring->height())).toPoint() *
+                                  shot.devicePixelRatio();
+                const QColor seen = shot.pixelColor(at);
+                found = found ||
+                        (qAbs(seen.red() - accent.red()) + qAbs(seen.green() - accent.green()) +
+                             qAbs(seen.blue() - accent.blue()) <
+                         30);
+            }
+            if (!found) return false;
+        }
+        return true;
+    };
+    EXPECT_TRUE(ringDrawn());
     shell.key(Qt::Key_Down);
     shell.key(Qt::Key_Down);
     EXPECT_EQ(shell.find("chapterHeading")->property("text").toString(), "MONEY IN & MONEY OUT");
@@ -107,6 +132,7 @@ TEST(Keyboard, ArrowsMoveThroughTheHelpChapters) {
     // Next moves the list with it, and the arrows go on from there.
     shell.click(shell.find("nextButton"));
     EXPECT_EQ(list->property("currentIndex").toInt(), 2);
+    EXPECT_FALSE(ringDrawn());
     list->forceActiveFocus(Qt::TabFocusReason);
     shell.key(Qt::Key_Down);
     EXPECT_EQ(shell.find("chapterHeading")->property("text").toString(), "BILLS & REMINDERS");

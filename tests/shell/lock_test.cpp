@@ -82,7 +82,7 @@ TEST(LockScreen, ThePromptHandsTheSecretOverOrCancels) {
     EXPECT_FALSE(shell.find("secretPrompt"));
 
     std::optional<QString> given = QStringLiteral("<none>");
-    shell.lock.ask("Open your Tillora", "Password: ", false,
+    shell.lock.ask("Open your Tillora", "Password: ", false, false,
                    [&](std::optional<QString> secret) { given = secret; });
     shell.settle();
     ASSERT_TRUE(shell.find("secretPrompt"));
@@ -97,10 +97,14 @@ TEST(LockScreen, ThePromptHandsTheSecretOverOrCancels) {
     shell.key(Qt::Key_Return);
     ASSERT_TRUE(given);
     EXPECT_EQ(*given, "hunter2");
-    EXPECT_FALSE(shell.find("secretPrompt"));
     EXPECT_TRUE(shell.find("secretField", false)->property("text").toString().isEmpty());
+    // Up until the owner check is over.
+    EXPECT_TRUE(shell.find("secretPrompt"));
+    shell.lock.ended();
+    shell.settle();
+    EXPECT_FALSE(shell.find("secretPrompt"));
 
-    shell.lock.ask("Open your Tillora", "Password: ", false,
+    shell.lock.ask("Open your Tillora", "Password: ", false, false,
                    [&](std::optional<QString> secret) { given = secret; });
     shell.settle();
     shell.click(shell.findText("Cancel"));
@@ -111,8 +115,8 @@ TEST(LockScreen, ThePromptHandsTheSecretOverOrCancels) {
 TEST(LockScreen, ANewPromptCancelsOneStillWaiting) {
     LockModel lock;
     int cancelled = 0;
-    lock.ask("r", "p", false, [&](std::optional<QString> s) { cancelled += !s; });
-    lock.ask("r", "p", false, [](std::optional<QString>) {});
+    lock.ask("r", "p", false, false, [&](std::optional<QString> s) { cancelled += !s; });
+    lock.ask("r", "p", false, false, [](std::optional<QString>) {});
     EXPECT_EQ(cancelled, 1);
     EXPECT_TRUE(lock.asking());
 }
@@ -127,7 +131,7 @@ TEST(OwnerPrompt, OverTheOpenBookItTakesTheKeysAndHandsTheSecretOverOrCancels) {
 
     std::optional<QString> given = QStringLiteral("<none>");
     const auto ask = [&] {
-        shell.lock.ask("Open your Tillora", "Password: ", false,
+        shell.lock.ask("Open your Tillora", "Password: ", false, false,
                        [&](std::optional<QString> secret) { given = secret; });
         shell.settle();
     };
@@ -151,6 +155,8 @@ TEST(OwnerPrompt, OverTheOpenBookItTakesTheKeysAndHandsTheSecretOverOrCancels) {
     shell.key(Qt::Key_Return);
     ASSERT_TRUE(given);
     EXPECT_EQ(*given, "hunter2");
+    shell.lock.ended();
+    shell.settle();
     EXPECT_FALSE(shell.find("secretPrompt"));
 
     // Escape cancels, and the next question comes up again.
@@ -164,4 +170,72 @@ TEST(OwnerPrompt, OverTheOpenBookItTakesTheKeysAndHandsTheSecretOverOrCancels) {
     ASSERT_TRUE(shell.find("secretPrompt"));
     shell.click(shell.findText("Cancel"));
     EXPECT_FALSE(given);
+}
+
+// An answer is checked with the prompt still up, with nothing to type,
+// cancel or unlock meanwhile; turned down, it is asked for again, saying
+// so, with the keyboard in the field for the next try; the end of the check
+// takes the prompt away. At start, on the lock screen, and over the open
+// book when the lock is switched on.
+TEST(SecretPrompt, StaysWhileTheAnswerIsCheckedAndSaysWhenItWasTurnedDown) {
+    for (const bool atStart : {true, false}) {
+        SCOPED_TRACE(atStart ? "lock screen" : "over the open book");
+        ShellHarness shell(atStart ? locked() : ShellHarness::Options{});
+        shell.window()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+        std::optional<QString> given;
+        const auto ask = [&](bool refused) {
+            shell.lock.ask("Open your Tillora", "Password: ", false, refused,
+                           [&](std::optional<QString> secret) { given = secret; });
+            shell.settle();
+        };
+        const auto note = [&] {
+            QQuickItem* item = shell.find("secretNote");
+            return item ? item->property("text").toString() : QString();
+        };
+        ask(false);
+        EXPECT_EQ(note(), "");
+        shell.type("wrong");
+        shell.key(Qt::Key_Return);
+        ASSERT_TRUE(given);
+        EXPECT_EQ(*given, "wrong");
+
+        ASSERT_TRUE(shell.find("secretPrompt"));
+        EXPECT_EQ(note(), "Checking\u2026");
+        EXPECT_FALSE(shell.find("secretField")->isEnabled());
+        EXPECT_FALSE(shell.find("okButton")->isEnabled());
+        EXPECT_FALSE(shell.find("cancelSecretButton")->isEnabled());
+        EXPECT_FALSE(shell.find("unlockButton"));
+        shell.key(Qt::Key_Escape);
+        EXPECT_TRUE(shell.find("secretPrompt"));
+
+        ask(true);
+        ASSERT_TRUE(shell.find("secretPrompt"));
+        EXPECT_EQ(note(), "Your password was not accepted. Try again.");
+        QQuickItem* field = shell.find("secretField");
+        ASSERT_TRUE(field);
+        EXPECT_TRUE(field->hasActiveFocus());
+        shell.type("right");
+        shell.key(Qt::Key_Return);
+        ASSERT_TRUE(given);
+        EXPECT_EQ(*given, "right");
+        EXPECT_TRUE(shell.find("secretPrompt"));
+        shell.lock.ended();
+        shell.settle();
+        EXPECT_FALSE(shell.find("secretPrompt"));
+    }
+}
+
+// The end of another authentication leaves a prompt that waits for its
+// answer where it is.
+TEST(SecretPrompt, TheEndOfACheckLeavesAWaitingPrompt) {
+    LockModel lock;
+    lock.ask("r", "p", false, false, [](std::optional<QString>) {});
+    lock.ended();
+    EXPECT_TRUE(lock.asking());
+    EXPECT_FALSE(lock.checking());
+    lock.submit("x");
+    EXPECT_TRUE(lock.checking());
+    lock.ended();
+    EXPECT_FALSE(lock.asking());
 }

@@ -384,7 +384,7 @@ const std::vector<Modal>& modals() {
          [](const ShellHarness& shell) { return shell.find(QStringLiteral("setAsideText")); }},
         {"the owner check's question", nullptr,
          [](ShellHarness& shell) {
-             shell.lock.ask("Switch the privacy lock on", "Password: ", false,
+             shell.lock.ask("Switch the privacy lock on", "Password: ", false, false,
                             [](std::optional<QString>) {});
              shell.settle();
          },

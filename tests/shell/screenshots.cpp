@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
         ShellHarness shell(o);
         run.save(shell.grab(), "lock-ice.png");
         shell.lock.ask(QStringLiteral("Open your Tillora"), QStringLiteral("Password: "), false,
-                       [](std::optional<QString>) {});
+                       false, [](std::optional<QString>) {});
         shell.settle();
         run.save(shell.grab(), "lock-prompt-ice.png");
         shell.lock.cancel();
