@@ -138,6 +138,35 @@ TEST(Keyboard, ArrowsMoveThroughTheHelpChapters) {
     EXPECT_EQ(shell.find("chapterHeading")->property("text").toString(), "BILLS & REMINDERS");
 }
 
+// Return and the keypad's Enter press the help's Back or Next while it has
+// the ring, and Done everywhere else in the sheet.
+TEST(Keyboard, ReturnInTheHelpPressesTheButtonWithTheRing) {
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key == Qt::Key_Return ? "Return" : "Enter");
+        ShellHarness shell({});
+        shell.window()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(shell.window()));
+        shell.find("helpKey")->forceActiveFocus(Qt::TabFocusReason);
+        shell.key(Qt::Key_Space);
+        QQuickItem* list = shell.find("chapterList");
+        ASSERT_TRUE(list);
+        const int first = list->property("currentIndex").toInt();
+        for (const char* button : {"nextButton", "nextButton", "backButton"}) {
+            QQuickItem* item = shell.find(button);
+            ASSERT_TRUE(item);
+            item->forceActiveFocus(Qt::TabFocusReason);
+            ASSERT_TRUE(item->property("visualFocus").toBool()) << button;
+            shell.key(key);
+            ASSERT_TRUE(shell.find("helpView", false))
+                << "Return on " << button << " closed the help";
+        }
+        EXPECT_EQ(list->property("currentIndex").toInt(), first + 1);
+        list->forceActiveFocus(Qt::TabFocusReason);
+        shell.key(key);
+        EXPECT_FALSE(shell.find("helpView", false)) << "Return on the chapter list pressed no Done";
+    }
+}
+
 // A closed sheet leaves nothing behind that takes keys: after the help
 // (whose Return presses Done) closes, Return picks a menu's entry again.
 TEST(Keyboard, ReturnPicksAMenuEntryAfterTheHelpSheetClosed) {
