@@ -28,6 +28,8 @@ public:
 class SystemClock final : public Clock {
 public:
     QDateTime now() const override;
+    // The machine's zone; where Qt reads no zone from TZ, the one the C
+    // library reckons in (UTC where it could not read TZ either).
     QTimeZone timeZone() const override;
 };
 
