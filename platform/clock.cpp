@@ -104,7 +104,13 @@ QTimeZone zone() {
 }
 
 QDateTime now() {
-    return Clock::current().now();
+    // Whole seconds, as the money file keeps dates: a record stamped with
+    // "now" reads back the same after a restart, and a month that ends at
+    // its last whole second still holds what was stamped in its last second.
+    const QDateTime instant = Clock::current().now();
+    if (!instant.isValid()) return instant;
+    const qint64 ms = instant.toMSecsSinceEpoch();
+    return QDateTime::fromSecsSinceEpoch(ms / 1000 - (ms % 1000 < 0 ? 1 : 0), Qt::UTC);
 }
 
 QDateTime local(const QDateTime& instant) {

@@ -65,6 +65,7 @@ private:
 // in UTC; only the reckoning is local.
 namespace Cal {
 QTimeZone zone();
+// The clock's instant in whole seconds.
 QDateTime now();
 // The instant as the user's wall clock shows it.
 QDateTime local(const QDateTime& instant);

@@ -2,8 +2,6 @@
 
 #include "sheets/dayfield.h"
 
-#include "platform/clock.h"
-
 SheetModel::SheetModel(QObject* parent) : QObject(parent) {}
 
 SheetModel::~SheetModel() = default;
@@ -74,10 +72,6 @@ bool SheetModel::remove() {
     erase();
     Q_EMIT finishedChanged();
     return true;
-}
-
-QDateTime SheetModel::now() {
-    return QDateTime::fromSecsSinceEpoch(Cal::now().toSecsSinceEpoch(), Qt::UTC);
 }
 
 // ---- AccountChoice ---------------------------------------------------------
