@@ -4,16 +4,21 @@
 
 #include <unicode/ucal.h>
 
-icu::LocalUDateFormatPointer openDateFormat(UDateFormatStyle timeStyle, UDateFormatStyle dateStyle,
-                                            const char* locale, QByteArrayView zone,
-                                            QStringView pattern) {
+bool icuKnowsZone(QByteArrayView zone) {
     const QString tz = QString::fromLatin1(zone);
     UChar canonical[128];
     UBool isSystem = false;
     UErrorCode check = U_ZERO_ERROR;
     ucal_getCanonicalTimeZoneID(reinterpret_cast<const UChar*>(tz.utf16()), int32_t(tz.size()),
                                 canonical, 128, &isSystem, &check);
-    const bool known = U_SUCCESS(check) && isSystem;
+    return U_SUCCESS(check) && isSystem;
+}
+
+icu::LocalUDateFormatPointer openDateFormat(UDateFormatStyle timeStyle, UDateFormatStyle dateStyle,
+                                            const char* locale, QByteArrayView zone,
+                                            QStringView pattern) {
+    const QString tz = QString::fromLatin1(zone);
+    const bool known = icuKnowsZone(zone);
 
     UErrorCode status = U_ZERO_ERROR;
     icu::LocalUDateFormatPointer format(udat_open(

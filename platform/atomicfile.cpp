@@ -189,7 +189,7 @@ struct Releases {
     std::mutex mutex;
     std::condition_variable done;
     int pending = 0;
-    ReleaseRunner runner;
+    ReleaseRunner runner = ownThreads();
 };
 
 Releases& releases() {
@@ -210,10 +210,7 @@ void releaseLater(QByteArray held) {
         const std::lock_guard lock(r.mutex);
         if (--r.pending == 0) r.done.notify_all();
     };
-    if (runner)
-        runner(std::move(release));
-    else
-        std::thread(std::move(release)).detach();
+    runner(std::move(release));
 }
 
 // A second name for the file that a rename to `target` is about to replace,
@@ -260,10 +257,14 @@ void waitForReleases() {
     r.done.wait(lock, [&r] { return r.pending == 0; });
 }
 
+ReleaseRunner ownThreads() {
+    return [](std::function<void()> release) { std::thread(std::move(release)).detach(); };
+}
+
 void setReleaseRunner(ReleaseRunner runner) {
     Releases& r = releases();
     const std::lock_guard lock(r.mutex);
-    r.runner = std::move(runner);
+    r.runner = runner ? std::move(runner) : ownThreads();
 }
 
 bool write(const QString& path, QByteArrayView bytes, const Options& options, QString* error) {

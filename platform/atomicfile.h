@@ -68,10 +68,13 @@ void waitForReleases();
 
 // Runs the release of one replaced file.
 using ReleaseRunner = std::function<void(std::function<void()> release)>;
-// Where releases run from now on: each on a thread of its own (an empty
-// runner, the default), or wherever the runner puts them; waitForReleases()
-// waits for those too. A test holds them back with it, to see a replaced
-// file still held after the write.
+// The runner in force unless another is set: each release on a thread of
+// its own, which the write does not wait for.
+ReleaseRunner ownThreads();
+// Where releases run from now on: wherever the runner puts them (an empty
+// runner: ownThreads()); waitForReleases() waits for those too. A test
+// holds them back with it, to see a replaced file still held after the
+// write.
 void setReleaseRunner(ReleaseRunner runner);
 
 // The same with the default options and `mode` as the permission bits.

@@ -1,6 +1,12 @@
 #include "platform/clock.h"
 
+#include "platform/regularfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
 #include <atomic>
+#include <mutex>
 #include <optional>
 
 namespace {
@@ -21,8 +27,66 @@ QDateTime SystemClock::now() const {
     return QDateTime::currentDateTimeUtc();
 }
 
+namespace {
+
+// The rule a zone file closes with (its last line, in the form TZ takes),
+// which the C library follows past the last change the file lists; empty
+// when the file has none.
+QByteArray closingRule(const QByteArray& file) {
+    // Only the second and later versions of the format carry one.
+    if (!file.startsWith("TZif") || file.size() < 5 || file[4] < '2' || !file.endsWith('\n'))
+        return {};
+    const qsizetype start = file.lastIndexOf('\n', file.size() - 2);
+    if (start < 0) return {};
+    const QByteArray rule = file.sliced(start + 1, file.size() - start - 2);
+    for (const char c : rule)
+        if (c < ' ' || c > '~') return {};
+    return rule;
+}
+
+// The zone the C library reckons in where TZ names none that Qt reads.
+QTimeZone zoneOfTheCLibrary(const QByteArray& tz) {
+    const QByteArray name = tz.startsWith(':') ? tz.sliced(1) : tz;
+    if (name.startsWith('/')) {
+        // A path to a zone file: the zone it names, where Qt knows that name.
+        const QString path = QFile::decodeName(name);
+        for (const QString& file : {path, QFileInfo(path).canonicalFilePath()}) {
+            const QLatin1StringView folder("/zoneinfo/");
+            const qsizetype at = file.lastIndexOf(folder);
+            if (at < 0) continue;
+            const QTimeZone zone(QFile::encodeName(file.sliced(at + folder.size())));
+            if (zone.isValid()) return zone;
+        }
+        // A zone file of its own: the rule it closes with, which is what the
+        // C library follows today.
+        if (const std::optional<QByteArray> file = RegularFile::read(path, 1 << 20)) {
+            const QByteArray rule = closingRule(*file);
+            if (const QTimeZone zone(rule); !rule.isEmpty() && zone.isValid()) return zone;
+        }
+    }
+    // The C library fell back to UTC (a name it could not read), or follows
+    // a rule Qt cannot read ("GMT-3"): its offset now, which is Qt's local
+    // time.
+    const int offset = QDateTime::currentDateTimeUtc().toLocalTime().offsetFromUtc();
+    return offset == 0 ? QTimeZone::utc() : QTimeZone(offset);
+}
+
+} // namespace
+
 QTimeZone SystemClock::timeZone() const {
-    return QTimeZone::systemTimeZone();
+    // Qt takes the zone's name from TZ, and some forms the C library reads
+    // (a misspelt name, for which it uses UTC; a path to a zone file) are no
+    // zone to Qt. Every day and month reckoned in an invalid zone is invalid,
+    // so the program reckons in the zone the C library uses, as the rest of
+    // the desktop does.
+    const QTimeZone system = QTimeZone::systemTimeZone();
+    if (system.isValid()) return system;
+    static std::mutex mutex;
+    static std::optional<std::pair<QByteArray, QTimeZone>> known;
+    const QByteArray tz = qgetenv("TZ");
+    const std::lock_guard lock(mutex);
+    if (!known || known->first != tz) known.emplace(tz, zoneOfTheCLibrary(tz));
+    return known->second;
 }
 
 ScopedClock::ScopedClock(const Clock& clock) : m_previous(gClock.load()) {
@@ -40,7 +104,13 @@ QTimeZone zone() {
 }
 
 QDateTime now() {
-    return Clock::current().now();
+    // Whole seconds, as the money file keeps dates: a record stamped with
+    // "now" reads back the same after a restart, and a month that ends at
+    // its last whole second still holds what was stamped in its last second.
+    const QDateTime instant = Clock::current().now();
+    if (!instant.isValid()) return instant;
+    const qint64 ms = instant.toMSecsSinceEpoch();
+    return QDateTime::fromSecsSinceEpoch(ms / 1000 - (ms % 1000 < 0 ? 1 : 0), Qt::UTC);
 }
 
 QDateTime local(const QDateTime& instant) {

@@ -28,6 +28,8 @@ public:
 class SystemClock final : public Clock {
 public:
     QDateTime now() const override;
+    // The machine's zone; where Qt reads no zone from TZ, the one the C
+    // library reckons in (UTC where it could not read TZ either).
     QTimeZone timeZone() const override;
 };
 
@@ -63,6 +65,7 @@ private:
 // in UTC; only the reckoning is local.
 namespace Cal {
 QTimeZone zone();
+// The clock's instant in whole seconds.
 QDateTime now();
 // The instant as the user's wall clock shows it.
 QDateTime local(const QDateTime& instant);

@@ -72,7 +72,7 @@ void BillEditorModel::load() {
         m_bill.accountID = existingAccount(*store(), m_bill.accountID);
     } else {
         m_bill = Bill{};
-        m_bill.due = Cal::addDays(now(), 7);
+        m_bill.due = Cal::addDays(Cal::now(), 7);
         m_bill.repeats = Repeat::monthly;
         const QList<Account> active = store()->activeAccounts();
         if (!active.isEmpty()) m_bill.accountID = active.first().id;
@@ -192,7 +192,7 @@ MoneyMovedModel::MoneyMovedModel(QObject* parent)
 void MoneyMovedModel::start(const std::optional<Decimal>& amount,
                             const std::optional<QUuid>& accountID) {
     m_amount.show(amount);
-    m_date.setInstant(now());
+    m_date.setInstant(Cal::now());
     m_account.setStore(store());
     m_account.setId(accountOrFirst(*store(), accountID));
 }

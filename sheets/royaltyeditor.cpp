@@ -42,7 +42,7 @@ void RoyaltyEditorModel::load() {
         m_royalty.accountID = existingAccount(*store(), m_royalty.accountID);
     } else {
         m_royalty = Royalty{};
-        m_royalty.expectedDate = Cal::addMonths(now(), 1);
+        m_royalty.expectedDate = Cal::addMonths(Cal::now(), 1);
         m_amount.show(std::nullopt);
         m_got.show(std::nullopt);
     }

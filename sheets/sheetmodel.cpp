@@ -4,8 +4,6 @@
 
 #include "ui/amountentry.h"
 
-#include "platform/clock.h"
-
 SheetModel::SheetModel(QObject* parent) : QObject(parent) {}
 
 SheetModel::~SheetModel() = default;
@@ -82,10 +80,6 @@ bool SheetModel::remove() {
     erase();
     Q_EMIT finishedChanged();
     return true;
-}
-
-QDateTime SheetModel::now() {
-    return QDateTime::fromSecsSinceEpoch(Cal::now().toSecsSinceEpoch(), Qt::UTC);
 }
 
 // ---- AccountChoice ---------------------------------------------------------

@@ -135,10 +135,6 @@ public:
     // The destructive button: erase() when canRemove, once per sheet.
     Q_INVOKABLE bool remove();
 
-    // "Now" as the sheets take it: the clock's instant in whole seconds, as
-    // the money file keeps dates.
-    static QDateTime now();
-
     void classBegin() override {}
     void componentComplete() override;
 

@@ -2,6 +2,7 @@
 
 #include "book/autocategory.h"
 #include "book/money.h"
+#include "platform/clock.h"
 
 namespace {
 const QString kRoyalties = QStringLiteral("Royalties");
@@ -30,7 +31,7 @@ void TxEditorModel::load() {
         m_note = m_tx->note;
         m_cleared = m_tx->cleared;
     } else {
-        m_date.setInstant(now());
+        m_date.setInstant(Cal::now());
         m_amount.show(std::nullopt);
         m_payee.clear();
         m_category = m_income ? QStringLiteral("Other income") : QStringLiteral("Other spending");
@@ -196,7 +197,7 @@ void TransferEditorModel::load() {
     m_from.setId(active.size() > 0 ? std::optional<QUuid>(active[0].id) : std::nullopt);
     m_to.setId(active.size() > 1 ? std::optional<QUuid>(active[1].id) : std::nullopt);
     m_amount.show(std::nullopt);
-    m_date.setInstant(now());
+    m_date.setInstant(Cal::now());
     m_note.clear();
 }
 

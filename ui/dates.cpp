@@ -6,6 +6,7 @@
 
 #include <QCoreApplication>
 #include <QThread>
+#include <QTimeZone>
 
 #include <unicode/udat.h>
 
@@ -46,10 +47,11 @@ public:
         icu::LocalUDateFormatPointer& f = m_formats[size_t(style)];
         if (f.isNull()) f = open(style);
         if (f.isNull()) return {};
+        qint64 at = instant.toMSecsSinceEpoch();
+        if (m_wallAsUtc) at += qint64(Cal::zone().offsetFromUtc(instant)) * 1000;
         UChar buffer[128];
         UErrorCode status = U_ZERO_ERROR;
-        const int32_t length = udat_format(f.getAlias(), UDate(instant.toMSecsSinceEpoch()), buffer,
-                                           128, nullptr, &status);
+        const int32_t length = udat_format(f.getAlias(), UDate(at), buffer, 128, nullptr, &status);
         if (U_FAILURE(status) || length <= 0) return {};
         return QString::fromUtf16(reinterpret_cast<const char16_t*>(buffer), length);
     }
@@ -75,7 +77,9 @@ public:
                                     int32_t(text.size()), &position, &status);
         if (U_FAILURE(status) || position != int32_t(text.size())) return std::nullopt;
         // The start of that day where the reader reads it, the user's zone.
-        const QDate day = QDateTime::fromMSecsSinceEpoch(qint64(at), Cal::zone()).date();
+        const QDate day =
+            QDateTime::fromMSecsSinceEpoch(qint64(at), m_wallAsUtc ? QTimeZone::utc() : Cal::zone())
+                .date();
         if (!day.isValid()) return std::nullopt;
         return day;
     }
@@ -84,11 +88,17 @@ private:
     void refresh() {
         const QString locale = dateLocaleId();
         const QByteArray zone = Cal::zone().id();
-        if (locale == m_locale && zone == m_zone) return;
+        if (locale == m_locale && zone == m_zoneId) return;
         for (icu::LocalUDateFormatPointer& f : m_formats)
             f.adoptInstead(nullptr);
         m_locale = locale;
-        m_zone = zone;
+        m_zoneId = zone;
+        // A zone ICU has no name for (a rule in the form TZ takes, a fixed
+        // offset) would be its default zone, which need not be the user's:
+        // the wall time is formatted in UTC instead. Every style is a date
+        // alone, so nothing shows the zone itself.
+        m_wallAsUtc = !icuKnowsZone(zone);
+        m_zone = m_wallAsUtc ? QByteArray("UTC") : zone;
     }
 
     icu::LocalUDateFormatPointer open(DateStyle style) const {
@@ -127,7 +137,9 @@ private:
     }
 
     QString m_locale;
-    QByteArray m_zone;
+    QByteArray m_zoneId; // the user's zone
+    QByteArray m_zone;   // the one the formatters are opened in
+    bool m_wallAsUtc = false;
     std::array<icu::LocalUDateFormatPointer, 6> m_formats;
 };
 

@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdlib>
+#include <future>
 #include <optional>
 #include <thread>
 #include <vector>
@@ -187,6 +188,55 @@ TEST_F(AtomicWrite, ALargeReplacedFileIsReleasedLaterAndLeavesNothing) {
         EXPECT_EQ(read(path(QStringLiteral("backup.json"))),
                   c.otherName ? "old content" : "<unreadable>");
     }
+}
+
+// The writer does not wait for the release: the runner in force by default
+// takes it to a thread of its own, so the write returns with the replaced
+// file still held. Here that thread waits at a gate until the write has
+// been looked at.
+TEST_F(AtomicWrite, TheReleaseRunsAfterTheWriteOnAThreadOfItsOwn) {
+    ASSERT_TRUE(put(path(), "old content", 0600));
+    const QStringList before = entries();
+    const std::thread::id writer = std::this_thread::get_id();
+    std::promise<void> gate;
+    const std::shared_future<void> opened = gate.get_future().share();
+    std::promise<std::thread::id> ran;
+    std::future<std::thread::id> ranOn = ran.get_future();
+    AtomicFile::setReleaseRunner([&](std::function<void()> release) {
+        AtomicFile::ownThreads()([&ran, opened, writer, release = std::move(release)] {
+            ran.set_value(std::this_thread::get_id());
+            // On the writer's own thread it would wait for ever.
+            if (std::this_thread::get_id() != writer) opened.wait();
+            release();
+        });
+    });
+    // Whatever fails below, the thread is let go and the runner put back.
+    struct Restore {
+        std::promise<void>& gate;
+        bool open = false;
+        ~Restore() {
+            if (!open) gate.set_value();
+            AtomicFile::waitForReleases();
+            AtomicFile::setReleaseRunner({});
+        }
+    } restore{gate};
+
+    AtomicFile::Options options;
+    options.releaseLaterFrom = 0;
+    QString error;
+    ASSERT_TRUE(AtomicFile::write(path(), "new", options, &error)) << error.toStdString();
+    QStringList beside = entries();
+    for (const QString& name : before)
+        beside.removeOne(name);
+    ASSERT_EQ(beside.size(), 1) << "the replaced file is gone with the write";
+    EXPECT_EQ(read(path(beside[0])), "old content");
+
+    gate.set_value();
+    restore.open = true;
+    AtomicFile::waitForReleases();
+    EXPECT_NE(ranOn.get(), writer);
+    EXPECT_EQ(entries(), before);
+    EXPECT_EQ(read(path()), "new");
 }
 
 // A file of many megabytes handed over in pieces is flushed while it is

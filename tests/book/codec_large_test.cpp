@@ -70,7 +70,8 @@ TEST_P(LargeBookWriting, IsTheSameDocumentByteForByte) {
     std::string elements;
     for (const Transaction& t : book.transactions) {
         one.transactions = {t};
-        elements += (elements.empty() ? "" : ",") + elementText(one);
+        if (!elements.empty()) elements += ',';
+        elements += elementText(one);
     }
     // An empty list is written "[]"; a full one closes on a line of its own.
     expected.replace(listAt, 1, elements + "\n  ]");

@@ -43,7 +43,7 @@ TEST_F(BillSheets, ANewBillStartsAWeekOnMonthlyFromTheFirstAccount) {
     EXPECT_EQ(editor.title(), "New bill");
     EXPECT_FALSE(editor.canRemove());
     EXPECT_EQ(editor.amount(), "");
-    EXPECT_EQ(editor.due()->instant(), Cal::addDays(SheetModel::now(), 7));
+    EXPECT_EQ(editor.due()->instant(), newYorkTime(2026, 3, 18, 10, 0, 5));
     EXPECT_EQ(editor.repeatChoices()[editor.repeatIndex()], "Monthly");
     EXPECT_EQ(editor.categoryChoices()[editor.categoryIndex()], "Bills & Utilities");
     EXPECT_EQ(editor.account()->id(), checking().id);
@@ -188,7 +188,7 @@ TEST_F(BillSheets, PayingBooksTheMagnitudeOnceAndMovesTheBillOn) {
     payer.open(store.get(), TLSheet::payBill(b));
     EXPECT_EQ(payer.title(), "Pay Rent");
     EXPECT_EQ(payer.amount(), "1200.00");
-    EXPECT_EQ(payer.date()->instant(), SheetModel::now());
+    EXPECT_EQ(payer.date()->instant(), newYorkTime(2026, 3, 11, 10, 0, 5));
     EXPECT_EQ(payer.account()->id(), checking().id);
     EXPECT_EQ(payer.note(), "Next one will be due Apr 16, 2026.");
     EXPECT_TRUE(payer.canSave());

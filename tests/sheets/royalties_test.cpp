@@ -42,7 +42,7 @@ TEST_F(RoyaltySheets, ANewRoyaltyIsExpectedInAMonthWithNoAccount) {
     EXPECT_EQ(editor.sourceChoices().size(), 10);
     EXPECT_EQ(editor.sourceChoices()[editor.sourceIndex()], "Streaming / distributor");
     EXPECT_EQ(editor.repeatChoices()[editor.repeatIndex()], "One time");
-    EXPECT_EQ(editor.expected()->instant(), Cal::addMonths(SheetModel::now(), 1));
+    EXPECT_EQ(editor.expected()->instant(), newYorkTime(2026, 4, 11, 10, 0, 5));
     EXPECT_FALSE(editor.account()->id());
     EXPECT_EQ(editor.amount(), "");
     EXPECT_FALSE(editor.received());

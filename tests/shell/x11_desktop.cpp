@@ -47,6 +47,12 @@ void xdotool(const QStringList& args) {
     (void)tool(QStringLiteral("xdotool"), args);
 }
 
+// How long the window may take to show what a click or the wheel did: on a
+// busy machine the first frame of a screen at 200 % in the software renderer
+// may take longer than qWaitFor's 5 s. A window that is stuck stays stuck,
+// so the longer wait only puts off its failure.
+constexpr int kAnswerMs = 30000;
+
 struct Geometry {
     QRect rect; // the content's position and size, as the server has it
 };
@@ -187,7 +193,7 @@ public:
     // Waits for the window's picture to hold still for a quarter of a
     // second: what the wheel set moving has come to rest (a window that is
     // stuck holds still at once).
-    bool waitForStill(int ms = 10000) {
+    bool waitForStill(int ms = kAnswerMs) {
         QElapsedTimer clock;
         clock.start();
         QImage last = grab();
@@ -199,23 +205,36 @@ public:
         }
         return false;
     }
+    // Waits for the window to show `expected` in `area`.
+    bool waitForArea(QRect area, const QImage& expected, int ms = kAnswerMs) {
+        return QTest::qWaitFor(
+            [&] {
+                const QImage now = grab();
+                return !now.isNull() && now.copy(area) == expected;
+            },
+            ms);
+    }
     // Clicks `at` and waits for the window to draw anything anew.
     bool clickAndWaitForAChange(QPoint at) {
         const QImage before = grab();
         click(at);
-        return QTest::qWaitFor([&] {
-            const QImage now = grab();
-            return !now.isNull() && !before.isNull() && now != before;
-        });
+        return QTest::qWaitFor(
+            [&] {
+                const QImage now = grab();
+                return !now.isNull() && !before.isNull() && now != before;
+            },
+            kAnswerMs);
     }
     // Clicks `at` and waits for what lies at `where` to be drawn anew.
     bool clickAndWaitForChangeAt(QPoint at, QPoint where) {
         const QImage before = grab();
         click(at);
-        return QTest::qWaitFor([&] {
-            const QImage now = grab();
-            return !now.isNull() && !before.isNull() && now.pixel(where) != before.pixel(where);
-        });
+        return QTest::qWaitFor(
+            [&] {
+                const QImage now = grab();
+                return !now.isNull() && !before.isNull() && now.pixel(where) != before.pixel(where);
+            },
+            kAnswerMs);
     }
     // The first menu's title, then its third entry, "Quit VLQ Tillora" (a
     // bar 26 high, the menu's 5-point padding, 26-point entries and a
@@ -530,6 +549,17 @@ QPoint zoomed(QPoint at, int zoom) {
     return QPoint(at.x() * zoom, 26 + (at.y() - 26) * zoom);
 }
 
+// Notches past a list's end scroll the page, by how many of them the list
+// took, which depends on the machine's pace: the page is wheeled back to its
+// top over the header and the sidebar, and the sidebar's rows are where the
+// clicks go once the header shows as it did at the start.
+void toPageTop(Program& program, int zoom, QRect header, const QImage& pageTop, const char* after) {
+    program.wheel(zoomed(QPoint(120, 100), zoom), -40);
+    ASSERT_TRUE(program.waitForArea(header, pageTop))
+        << "the page is not back at its top " << kAnswerMs / 1000 << " s after the " << after
+        << " list";
+}
+
 // Wheels each screen's list in turn to its end, one notch back, one on, and
 // back to its start, at a page zoom; the next screen's sidebar row must
 // then show its screen, and Ctrl+Q quit. A list whose rows grow once made
@@ -560,27 +590,41 @@ void wheelEveryList(int zoom) {
     ASSERT_FALSE(program.start().isEmpty()) << "no main window";
     const qint64 startKB = program.residentKB();
     ASSERT_GT(startKB, 0);
+    // The left of the header, which only the page's scrolling moves.
+    ASSERT_TRUE(program.waitForStill());
+    const QRect header(zoomed(QPoint(30, 40), zoom), zoomed(QPoint(330, 90), zoom));
+    const QImage pageTop = program.grab().copy(header);
+    ASSERT_FALSE(pageTop.isNull());
 
-    int shown = 0; // the sidebar row of the screen shown (Dashboard first)
+    int shown = 0;                // the sidebar row of the screen shown (Dashboard first)
+    const char* at = "dashboard"; // the list wheeled last
     for (const ScrollingList& list : lists) {
         if (zoom == 2 && !list.atDoubleZoom) continue;
         SCOPED_TRACE(list.name);
         if (list.sidebarRow != shown) {
+            ASSERT_NO_FATAL_FAILURE(toPageTop(program, zoom, header, pageTop, at));
             // A window that is stuck draws nothing new.
             ASSERT_TRUE(program.clickAndWaitForAChange(
                 zoomed(QPoint(120, 165 + 40 * list.sidebarRow), zoom)))
-                << "the window no longer answers";
+                << "the window no longer answers: nothing new within " << kAnswerMs / 1000
+                << " s of the click on the sidebar, after the " << at << " list, for the "
+                << list.name << " list";
             shown = list.sidebarRow;
         }
+        at = list.name;
         const QPoint over = zoomed(list.over, zoom);
         for (const int notches : {80, -1, 1, -80}) {
             program.wheel(over, notches);
-            ASSERT_TRUE(program.waitForStill()) << "still moving after " << notches;
+            ASSERT_TRUE(program.waitForStill())
+                << "the " << list.name << " list still moves " << kAnswerMs / 1000 << " s after "
+                << notches << " notches";
         }
     }
     // Back to the Dashboard, once more proving the window answers.
+    ASSERT_NO_FATAL_FAILURE(toPageTop(program, zoom, header, pageTop, at));
     ASSERT_TRUE(program.clickAndWaitForAChange(zoomed(QPoint(120, 165), zoom)))
-        << "the window no longer answers";
+        << "the window no longer answers: nothing new within " << kAnswerMs / 1000
+        << " s of the click on the sidebar, after the " << at << " list, for the Dashboard";
     // A few screens' rows made and dropped, not a loop's hundreds of
     // megabytes.
     EXPECT_LT(program.residentKB() - startKB, 150 * 1024);

@@ -1,7 +1,9 @@
 // The calendar as the program meets it on a user's machine: the process's
 // own time zone is the user's zone. Each CTest entry runs this binary with
 // TZ set to one zone of the table, and only that zone's cases run, each on
-// the day its clocks jump forward.
+// the day its clocks jump forward; or to a value that the C library reads
+// and Qt does not (tests/support/unreadzones.h), where the program reckons
+// in the zone the C library uses.
 
 #include "book/codec.h"
 #include "book/reminders.h"
@@ -13,6 +15,7 @@
 #include "tests/support/decimal.h"
 #include "tests/support/fakes.h"
 #include "tests/support/printers.h"
+#include "tests/support/unreadzones.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -64,8 +67,10 @@ std::vector<Zone> zonesOfThisProcess() {
 
 // A run with any other zone would test nothing.
 TEST(ZonePass, TheProcessRunsInOneOfTheZones) {
-    ASSERT_NE(processZone(), nullptr) << "set TZ to one of the zones of the table";
-    EXPECT_EQ(QTimeZone::systemTimeZoneId(), QByteArray(processZone()->id));
+    ASSERT_TRUE(processZone() || unreadZoneOfThisProcess())
+        << "set TZ to one of the zones of the tables";
+    // Qt reads the zones whose clocks jump, and none of the others.
+    EXPECT_EQ(QTimeZone::systemTimeZone().isValid(), processZone() != nullptr);
 }
 
 class ZoneDay : public ::testing::TestWithParam<Zone> {
@@ -293,5 +298,108 @@ INSTANTIATE_TEST_SUITE_P(Zones, ZoneDay, ::testing::ValuesIn(zonesOfThisProcess(
                              return std::string(info.param.name);
                          });
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(ZoneDay);
+
+// ---- A zone Qt cannot read -------------------------------------------------
+
+class UnreadZoneBook : public ::testing::TestWithParam<UnreadZone> {
+protected:
+    void SetUp() override {
+        ensureCoreApplication();
+        ASSERT_FALSE(QTimeZone::systemTimeZone().isValid()) << "Qt reads this TZ: nothing to test";
+        ASSERT_TRUE(home.isValid());
+        settings = std::make_unique<Settings>(home.filePath(QStringLiteral("settings.ini")));
+    }
+
+    std::unique_ptr<Store> openStore() {
+        return std::make_unique<Store>(*settings, owner, notifications,
+                                       home.filePath(QStringLiteral("data")));
+    }
+
+    const UnreadZone z = GetParam();
+    PinnedNow clock{cLibraryTime(2026, 3, 11, 15)};
+    ScopedClock pin{clock};
+    QTemporaryDir home;
+    FakeOwnerCheck owner;
+    FakeNotificationScheduler notifications;
+    std::unique_ptr<Settings> settings;
+};
+
+// Days and months as the C library has them, every few hours of two years,
+// across each change of its clocks.
+TEST_P(UnreadZoneBook, DaysAndMonthsAreThoseOfTheCLibrary) {
+    ASSERT_TRUE(Cal::zone().isValid());
+    // A zone file of the user's own names no zone.
+    EXPECT_EQ(z.id ? QString::fromLatin1(Cal::zone().id()) : QString(), QString::fromLatin1(z.id));
+    QStringList wrong;
+    for (QDateTime at(QDate(2026, 1, 1), QTime(0, 0), Qt::UTC); at.date().year() < 2028;
+         at = at.addSecs(5 * 3600 + 17 * 60)) {
+        const QDateTime wall = at.toLocalTime();
+        const QDate day = wall.date();
+        if (Cal::zone().offsetFromUtc(at) != wall.offsetFromUtc() || Cal::day(at) != day ||
+            Cal::monthRange(at).first != cLibraryTime(day.year(), day.month(), 1, 0))
+            wrong.append(at.toString(Qt::ISODate) + QStringLiteral(" shows ") +
+                         wall.toString(Qt::ISODate));
+    }
+    EXPECT_EQ(wrong.size(), 0) << "first: " << wrong.mid(0, 3).join(", ").toStdString();
+}
+
+// What the Dashboard and the header show: this month's money in and out,
+// the months of the chart, and the bills due within 14 days.
+TEST_P(UnreadZoneBook, FiguresOfTheMonthAndBillsDueCountInThatZone) {
+    const auto store = openStore();
+    const QUuid account = store->book().accounts.first().id;
+    const auto tx = [&](const QDateTime& date, Decimal amount) {
+        return Transaction{.date = date,
+                           .accountID = account,
+                           .amount = amount,
+                           .payee = QStringLiteral("Shop"),
+                           .category = QStringLiteral("Groceries")};
+    };
+    Book book = store->book();
+    book.transactions = {
+        tx(cLibraryTime(2026, 4, 1, 0), "-5"_dec),                // April's first second
+        tx(cLibraryTime(2026, 3, 31, 23, 59, 59), "-250.50"_dec), // March's last
+        tx(cLibraryTime(2026, 3, 1, 0), "1000"_dec),              // its first
+        tx(cLibraryTime(2026, 2, 28, 23, 59, 59), "77"_dec),      // February's last
+    };
+    store->setBook(book);
+
+    const DateRange month = store->monthRange();
+    EXPECT_EQ(month.start, cLibraryTime(2026, 3, 1, 0));
+    EXPECT_EQ(month.end, cLibraryTime(2026, 3, 31, 23, 59, 59));
+    EXPECT_EQ(store->income(month), "1000"_dec);
+    EXPECT_EQ(store->spending(month), "250.50"_dec);
+    const QList<MonthTotals> months = store->monthly(2);
+    ASSERT_EQ(months.size(), 2);
+    EXPECT_EQ(months[0].month, cLibraryTime(2026, 2, 1, 0));
+    EXPECT_EQ(months[0].income, "77"_dec);
+    EXPECT_EQ(months[0].spending, Decimal());
+    EXPECT_EQ(months[1].month, month.start);
+    EXPECT_EQ(months[1].income, "1000"_dec);
+    EXPECT_EQ(months[1].spending, "250.50"_dec);
+
+    // Today began at midnight on 11 March: due within 14 days is due by
+    // midnight on the 25th, overdue ones included.
+    const auto bill = [](const char* name, const QDateTime& due) {
+        return Bill{.name = QString::fromUtf8(name), .amount = Decimal(10), .due = due};
+    };
+    store->saveBill(bill("a second later", cLibraryTime(2026, 3, 25, 0, 0, 1)));
+    store->saveBill(bill("on the day", cLibraryTime(2026, 3, 25, 0)));
+    store->saveBill(bill("yesterday", cLibraryTime(2026, 3, 10, 23, 59, 59)));
+    store->saveBill(bill("today", cLibraryTime(2026, 3, 11, 0)));
+    QStringList names, overdue;
+    for (const Bill& b : store->upcomingBills(14)) {
+        names.append(b.name);
+        if (store->isOverdue(b)) overdue.append(b.name);
+    }
+    EXPECT_EQ(names, (QStringList{"yesterday", "today", "on the day"}));
+    EXPECT_EQ(overdue, QStringList{"yesterday"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Unread, UnreadZoneBook, ::testing::ValuesIn(unreadZonesOfThisProcess()),
+                         [](const ::testing::TestParamInfo<UnreadZone>& info) {
+                             return std::string(info.param.name);
+                         });
+GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(UnreadZoneBook);
 
 } // namespace
