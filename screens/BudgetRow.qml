@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Tillora.Appearance
 import Tillora.Ui
 import Tillora.Screens
@@ -9,7 +8,9 @@ import Tillora.Screens
 // typed stays with this category (in `drafts` when the row scrolls away);
 // Return stores it, and so does the row's end. A limit that does not read
 // in the user's locale is not stored: the field says why under the row.
-ColumnLayout {
+// Laid out by hand, so that the row knows its height as it is made: a list
+// whose rows grow a polish later keeps dropping and making them at its end.
+Item {
     id: row
     required property Store store
     required property int position
@@ -18,7 +19,7 @@ ColumnLayout {
     property AccountsModel drafts: null
     readonly property BudgetRowModel model: budget
 
-    spacing: 3
+    implicitHeight: field.height + (note.visible ? note.implicitHeight + 3 : 0)
 
     BudgetRowModel {
         id: budget
@@ -27,46 +28,47 @@ ColumnLayout {
         drafts: row.drafts
     }
 
-    RowLayout {
-        Layout.fillWidth: true
-
-        RowName {
-            objectName: "budgetName"
-            Layout.fillWidth: true
-            text: budget.name
-            font: EFonts.body(12)
-            color: row.look.text
+    RowName {
+        objectName: "budgetName"
+        anchors.left: parent.left
+        anchors.right: field.left
+        anchors.rightMargin: 5
+        anchors.verticalCenter: field.verticalCenter
+        text: budget.name
+        font: EFonts.body(12)
+        color: row.look.text
+    }
+    VQTextField {
+        id: field
+        objectName: "budgetField"
+        anchors.right: parent.right
+        width: 100
+        look: row.look
+        placeholderText: "no limit"
+        horizontalAlignment: TextInput.AlignRight
+        text: budget.text
+        Accessible.description: note.visible ? note.text : ""
+        onTextEdited: budget.text = text
+        onAccepted: budget.commit()
+        onActiveFocusChanged: {
+            if (!activeFocus)
+                budget.entry.take()
         }
-        VQTextField {
-            id: field
-            objectName: "budgetField"
-            Layout.preferredWidth: 100
-            look: row.look
-            placeholderText: "no limit"
-            horizontalAlignment: TextInput.AlignRight
-            text: budget.text
-            Accessible.description: note.visible ? note.text : ""
-            onTextEdited: budget.text = text
-            onAccepted: budget.commit()
-            onActiveFocusChanged: {
-                if (!activeFocus)
-                    budget.entry.take()
-            }
-            // The rim of a text that does not read.
-            Rectangle {
-                anchors.fill: parent
-                radius: 6
-                visible: !budget.entry.reads
-                color: "transparent"
-                border.width: 1
-                border.color: row.look.red
-            }
+        // The rim of a text that does not read.
+        Rectangle {
+            anchors.fill: parent
+            radius: 6
+            visible: !budget.entry.reads
+            color: "transparent"
+            border.width: 1
+            border.color: row.look.red
         }
     }
     Text {
         id: note
         objectName: "budgetNote"
-        Layout.fillWidth: true
+        y: field.height + 3
+        width: parent.width
         visible: !budget.entry.reads
         text: budget.entry.note
         textFormat: Text.PlainText
